@@ -1,0 +1,4 @@
+# Compiler warnings as errors for our own targets only; third-party headers come in as system.
+function(nembra_warnings alvo)
+  target_compile_options(${alvo} PRIVATE -Wall -Wextra -Wpedantic -Werror)
+endfunction()

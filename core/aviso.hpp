@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <variant>
+
+#include "core/gatilho.hpp"
+
+namespace lumora {
+
+// A notice to the user, produced by a transition.
+class Aviso {
+public:
+    struct Ligou {
+        Gatilho gatilho;
+        bool operator==(const Ligou&) const = default;
+    };
+    struct Desligou {
+        Gatilho gatilho;
+        bool operator==(const Desligou&) const = default;
+    };
+    // A timed session ran out; `duracao` is the length the user had chosen.
+    struct TempoAcabou {
+        double duracao;
+        bool operator==(const TempoAcabou&) const = default;
+    };
+    using Caso = std::variant<Ligou, Desligou, TempoAcabou>;
+
+    static Aviso ligou(Gatilho g) { return Aviso{Ligou{g}}; }
+    static Aviso desligou(Gatilho g) { return Aviso{Desligou{g}}; }
+    static Aviso tempoAcabou(double duracao) { return Aviso{TempoAcabou{duracao}}; }
+
+    const Caso& caso() const { return caso_; }
+
+    // The case name with its payload, e.g. "ligou(tomada)" or "tempoAcabou(900.0)".
+    std::string texto() const;
+
+    bool operator==(const Aviso&) const = default;
+
+private:
+    explicit Aviso(Caso caso) : caso_(caso) {}
+
+    Caso caso_;
+};
+
+}  // namespace lumora

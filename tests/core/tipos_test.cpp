@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include "core/aviso.hpp"
+#include "core/conjunto_de_gatilhos.hpp"
+#include "core/decisao.hpp"
+#include "core/estado.hpp"
+#include "core/gatilho.hpp"
+#include "core/modo.hpp"
+
+using namespace lumora;
+
+TEST(Gatilho, RawValuesMatchExactly) {
+    struct Caso {
+        const char* texto;
+        std::optional<Gatilho> esperado;
+    };
+    const Caso casos[] = {
+        {"tomada", Gatilho::tomada}, {"monitor", Gatilho::monitor}, {"app", Gatilho::app},
+        {"Tomada", std::nullopt},    {" tomada", std::nullopt},     {"tomada ", std::nullopt},
+        {"", std::nullopt},          {"APP", std::nullopt},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(Gatilho::deRawValue(c.texto), c.esperado) << '"' << c.texto << '"';
+    }
+    for (Gatilho g : Gatilho::allCases()) EXPECT_EQ(Gatilho::deRawValue(g.rawValue()), g);
+}
+
+TEST(Gatilho, AllCasesIsTheGatilhoOrder) {
+    const auto todos = Gatilho::allCases();
+    ASSERT_EQ(todos.size(), 3u);
+    EXPECT_EQ(todos[0], Gatilho::tomada);
+    EXPECT_EQ(todos[1], Gatilho::monitor);
+    EXPECT_EQ(todos[2], Gatilho::app);
+}
+
+TEST(Modo, RawValuesMatchExactly) {
+    EXPECT_EQ(Modo::deRawValue("telaAcesa"), Modo::telaAcesa);
+    EXPECT_EQ(Modo::deRawValue("macLigado"), Modo::macLigado);
+    EXPECT_EQ(Modo::deRawValue("telaacesa"), std::nullopt);
+    EXPECT_EQ(Modo::deRawValue(""), std::nullopt);
+    EXPECT_EQ(Modo(Modo::macLigado).rawValue(), "macLigado");
+    EXPECT_NE(std::hash<Modo>{}(Modo::telaAcesa), std::hash<Modo>{}(Modo::macLigado));
+}
+
+TEST(ConjuntoDeGatilhos, SetOperationsAndOrder) {
+    ConjuntoDeGatilhos s{Gatilho::app, Gatilho::tomada};
+    EXPECT_TRUE(s.contem(Gatilho::app));
+    EXPECT_FALSE(s.contem(Gatilho::monitor));
+    EXPECT_EQ(s.emOrdem(), (std::vector<Gatilho>{Gatilho::tomada, Gatilho::app}));
+    EXPECT_EQ(s, (ConjuntoDeGatilhos{Gatilho::tomada, Gatilho::app}));
+    EXPECT_EQ(s.intersecao({Gatilho::app, Gatilho::monitor}), ConjuntoDeGatilhos{Gatilho::app});
+    EXPECT_EQ(s.uniao({Gatilho::monitor}).emOrdem().size(), 3u);
+    EXPECT_TRUE(ConjuntoDeGatilhos{Gatilho::app}.contidoEm(s));
+    EXPECT_FALSE(s.contidoEm({Gatilho::app}));
+    s.remover(Gatilho::tomada);
+    s.remover(Gatilho::tomada);
+    EXPECT_EQ(s, ConjuntoDeGatilhos{Gatilho::app});
+    EXPECT_TRUE(ConjuntoDeGatilhos{}.vazio());
+}
+
+TEST(Estado, InitialValues) {
+    EXPECT_EQ(Estado{}, (Estado{Sessao::nenhuma(), {}, {}}));
+    EXPECT_NE(Estado{}, (Estado{Sessao::semPrazo(), {}, {}}));
+}
+
+TEST(Sessao, AteComparesBothFields) {
+    EXPECT_EQ(Sessao::ate(100, 900), Sessao::ate(100, 900));
+    EXPECT_NE(Sessao::ate(100, 900), Sessao::ate(100, 1800));
+    EXPECT_NE(Sessao::ate(100, 900), Sessao::ate(101, 900));
+    EXPECT_NE(Sessao::nenhuma(), Sessao::semPrazo());
+}
+
+TEST(Decisao, AsleepHasNoReasonAndNoEnd) {
+    const Decisao d;
+    EXPECT_FALSE(d.acordado);
+    EXPECT_FALSE(d.motivo.has_value());
+    EXPECT_FALSE(d.fim.has_value());
+    EXPECT_NE(Motivo::manual(), Motivo::gatilho(Gatilho::tomada));
+    EXPECT_NE(Motivo::gatilho(Gatilho::app), Motivo::gatilho(Gatilho::tomada));
+}
+
+TEST(Aviso, TextualFormIsCaseAndPayload) {
+    EXPECT_EQ(Aviso::ligou(Gatilho::tomada).texto(), "ligou(tomada)");
+    EXPECT_EQ(Aviso::desligou(Gatilho::app).texto(), "desligou(app)");
+    EXPECT_EQ(Aviso::tempoAcabou(900).texto(), "tempoAcabou(900.0)");
+    EXPECT_EQ(Aviso::tempoAcabou(90.5).texto(), "tempoAcabou(90.5)");
+    EXPECT_NE(Aviso::ligou(Gatilho::app), Aviso::desligou(Gatilho::app));
+}
