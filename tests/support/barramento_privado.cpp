@@ -1,0 +1,49 @@
+#include "tests/support/barramento_privado.hpp"
+
+#include <QDBusConnection>
+#include <QFile>
+#include <stdexcept>
+
+BarramentoPrivado::BarramentoPrivado() : daemon_(std::make_unique<QProcess>()) {
+    if (!pasta_.isValid()) throw std::runtime_error("no temporary folder for the test bus");
+    const QString config = pasta_.filePath("bus.conf");
+    QFile arquivo(config);
+    if (!arquivo.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write the test bus config");
+    arquivo.write(QStringLiteral(
+                      "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                      " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                      "<busconfig>\n"
+                      "  <type>session</type>\n"
+                      "  <listen>unix:dir=%1</listen>\n"
+                      "  <auth>EXTERNAL</auth>\n"
+                      "  <policy context=\"default\">\n"
+                      "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+                      "    <allow eavesdrop=\"true\"/>\n"
+                      "    <allow own=\"*\"/>\n"
+                      "  </policy>\n"
+                      "</busconfig>\n")
+                      .arg(pasta_.path())
+                      .toUtf8());
+    arquivo.close();
+
+    daemon_->setProgram("dbus-daemon");
+    daemon_->setArguments({"--config-file=" + config, "--nofork", "--nopidfile", "--print-address"});
+    daemon_->start();
+    if (!daemon_->waitForStarted(5000)) throw std::runtime_error("dbus-daemon did not start");
+    while (!daemon_->canReadLine()) {
+        if (!daemon_->waitForReadyRead(5000)) throw std::runtime_error("dbus-daemon printed no address");
+    }
+    endereco_ = QString::fromUtf8(daemon_->readLine()).trimmed();
+}
+
+BarramentoPrivado::~BarramentoPrivado() {
+    daemon_->terminate();
+    if (!daemon_->waitForFinished(2000)) {
+        daemon_->kill();
+        daemon_->waitForFinished(2000);
+    }
+}
+
+QDBusConnection BarramentoPrivado::conectar(const QString& nome) const {
+    return QDBusConnection::connectToBus(endereco_, nome);
+}
