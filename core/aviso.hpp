@@ -3,7 +3,11 @@
 #include <string>
 #include <variant>
 
+#include <optional>
+
 #include "core/gatilho.hpp"
+#include "core/localizacao.hpp"
+#include "core/modo.hpp"
 
 namespace lumora {
 
@@ -33,6 +37,12 @@ public:
 
     // The case name with its payload, e.g. "ligou(tomada)" or "tempoAcabou(900.0)".
     std::string texto() const;
+
+    // The notification's title and body, looked up in the given table.
+    std::string titulo(const Localizacao& pacote) const;
+    std::string corpo(Modo modo, const std::optional<std::string>& nomeDoApp, const Localizacao& pacote) const;
+    // Only a trigger that turned the machine's wakefulness on offers "Desligar".
+    bool temBotaoDesligar() const;
 
     bool operator==(const Aviso&) const = default;
 

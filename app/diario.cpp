@@ -1,0 +1,10 @@
+#include "app/diario.hpp"
+
+namespace lumora {
+
+const plataforma::Diario& diario() {
+    static const plataforma::Diario d("com.sorvane.nembra", "nembra");
+    return d;
+}
+
+}  // namespace lumora

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "plataforma/diario.hpp"
+
+namespace lumora {
+
+// The application's logger: a fixed subsystem, whatever bundle it runs from.
+const plataforma::Diario& diario();
+
+}  // namespace lumora

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QMenu;
+
+namespace plataforma {
+
+// A vector image for the status area: drawn in black on transparent and tinted by the host.
+struct ImagemDeStatus {
+    QByteArray svg;         // the document
+    QString nomeDoIcone;    // the symbolic icon name shipped in the bundle, for hosts that use themes
+    double largura = 16;    // in points (device-independent pixels)
+    double altura = 16;
+    double opacidade = 1;
+    QString descricao;      // the accessibility description; empty for none
+    bool modelo = true;     // a template: the host may recolour it
+
+    // The image rendered `alturaEmPixels` high, in `tinta` when it is a template.
+    QImage pintar(int alturaEmPixels, QColor tinta = Qt::black) const;
+
+    bool operator==(const ImagemDeStatus&) const = default;
+};
+
+// How a click reached the item. No value at all means a plain left click.
+struct CliqueNoItem {
+    enum class Botao { esquerdo, direito };
+    Botao botao = Botao::esquerdo;
+    bool control = false;
+
+    bool operator==(const CliqueNoItem&) const = default;
+};
+
+// The application's one item in the desktop's status area.
+class ItemDeStatus {
+public:
+    virtual ~ItemDeStatus() = default;
+
+    virtual void definirImagem(const ImagemDeStatus& imagem) = 0;
+    // The text beside the image (the remaining time); empty for none.
+    virtual void definirTitulo(const QString& titulo) = 0;
+    // The status sentence, for hosts that show one (a tooltip).
+    virtual void definirTextoDoEstado(const QString& texto) = 0;
+    // Every click on the item reaches this callback, on the main thread.
+    virtual void aoClicar(std::function<void(std::optional<CliqueNoItem>)> callback) = 0;
+    // Opens the menu next to the item; returns once the menu has closed.
+    virtual void mostrarMenu(QMenu& menu) = 0;
+};
+
+}  // namespace plataforma
