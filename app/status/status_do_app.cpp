@@ -70,8 +70,7 @@ QString AppDelegate::textoDoEstado() const {
     if (d.fim) return q(TempoTexto::faltam(*d.fim - instante, textos()));
     if (d.motivo) {
         if (auto g = d.motivo->qualGatilho()) {
-            return q(formatar(textos().texto("Ligado pelo gatilho: %@"), {nomeDoGatilho(*g).toStdString()},
-                              textos()));
+            return q(localizado(textos(), "Ligado pelo gatilho: %@", {nomeDoGatilho(*g).toStdString()}));
         }
     }
     return q(textos().texto("Acordado até você desligar"));
