@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "app/status/avisos.hpp"
-#include "tests/app/tabela_de_textos.hpp"
+#include "tests/support/textos_de_teste.hpp"
 #include "tests/support/centro_de_avisos_na_memoria.hpp"
 
 using namespace lumora;
@@ -46,7 +46,7 @@ protected:
         return d;
     }
 
-    TabelaDeTextos tabela{{{"Desligar", "Turn Off"}, {"Nembra: ligado", "Nembra: on"}}};
+    TextosDeTeste tabela{{{"Desligar", "Turn Off"}, {"Nembra: ligado", "Nembra: on"}}};
     std::shared_ptr<CentroDeAvisosNaMemoria> centro;
     std::unique_ptr<Avisos> avisos;
     std::vector<std::string> ordem;
@@ -219,7 +219,7 @@ TEST(AvisosSemCentroVivo, AnAnswerStillPendingDoesNotKeepTheCentreAlive) {
         std::function<void(bool)>* guardada = nullptr;
         void pedirAutorizacao(unsigned, std::function<void(bool)> resposta) override { *guardada = std::move(resposta); }
     };
-    TabelaDeTextos tabela;
+    TextosDeTeste tabela;
     std::function<void(bool)> resposta;
     auto centro = std::make_shared<CentroQueGuarda>();
     centro->guardada = &resposta;

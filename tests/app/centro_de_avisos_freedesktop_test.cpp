@@ -8,7 +8,7 @@
 
 #include "app/status/avisos.hpp"
 #include "plataforma/linux/centro_de_avisos_freedesktop.hpp"
-#include "tests/app/tabela_de_textos.hpp"
+#include "tests/support/textos_de_teste.hpp"
 #include "tests/support/barramento_privado.hpp"
 #include "tests/support/esperar_ate.hpp"
 #include "tests/support/servidor_de_avisos.hpp"
@@ -73,7 +73,7 @@ protected:
     QStringList conexoes;
     QString nomeDoCliente;  // the client's unique name on the bus
     std::vector<std::unique_ptr<ServidorDeAvisos>> servidores;
-    TabelaDeTextos tabela{{{"Desligar", "Turn Off"}}};
+    TextosDeTeste tabela{{{"Desligar", "Turn Off"}}};
     std::shared_ptr<plataforma::CentroDeAvisosFreedesktop> centro;
     std::unique_ptr<Avisos> avisos;
     std::vector<Gatilho> dispensados;

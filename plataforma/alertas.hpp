@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace plataforma {
+
+// A modal alert with a message, an informative text and buttons, first button first.
+struct Alerta {
+    std::string mensagem;
+    std::string informativo;
+    std::vector<std::string> botoes;
+
+    bool operator==(const Alerta&) const = default;
+};
+
+class Alertas {
+public:
+    virtual ~Alertas() = default;
+    // Runs the alert and answers the index of the button pressed (0 for the first); -1 when
+    // it was closed without a button.
+    virtual int mostrar(const Alerta& alerta) = 0;
+};
+
+}  // namespace plataforma

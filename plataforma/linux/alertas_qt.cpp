@@ -1,0 +1,30 @@
+#include "plataforma/linux/alertas_qt.hpp"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace plataforma {
+
+int AlertasQt::mostrar(const Alerta& alerta) {
+    QMessageBox caixa;
+    caixa.setWindowTitle(QStringLiteral("Nembra"));
+    caixa.setText(QString::fromStdString(alerta.mensagem));
+    caixa.setInformativeText(QString::fromStdString(alerta.informativo));
+    std::vector<QAbstractButton*> botoes;
+    for (std::size_t i = 0; i < alerta.botoes.size(); ++i) {
+        // The first button is the default one and answers Return, as on every desktop.
+        const auto papel = i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole;
+        QPushButton* b = caixa.addButton(QString::fromStdString(alerta.botoes[i]), papel);
+        if (i == 0) caixa.setDefaultButton(b);
+        botoes.push_back(b);
+    }
+    if (botoes.empty()) caixa.addButton(QMessageBox::Ok);
+    caixa.exec();
+    for (std::size_t i = 0; i < botoes.size(); ++i) {
+        if (caixa.clickedButton() == botoes[i]) return static_cast<int>(i);
+    }
+    return botoes.empty() ? 0 : -1;
+}
+
+}  // namespace plataforma

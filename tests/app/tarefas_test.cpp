@@ -1,0 +1,21 @@
+#include <gtest/gtest.h>
+
+#include "plataforma/linux/tarefas_linux.hpp"
+
+using namespace std::chrono_literals;
+
+TEST(TarefasLinux, RunsWithAnArgumentVectorNeverAShell) {
+    plataforma::TarefasLinux t;
+    // Quotes, spaces and shell syntax reach the program as they are.
+    const auto r = t.executar("/bin/echo", {"a b", "'c'", "$(false)", ";", "d"}, 5000ms);
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->codigo, 0);
+    EXPECT_EQ(r->saida, "a b 'c' $(false) ; d\n");
+
+    const auto falhou = t.executar("/bin/sh", {"-c", "exit 3"}, 5000ms);
+    ASSERT_TRUE(falhou.has_value());
+    EXPECT_EQ(falhou->codigo, 3);
+
+    EXPECT_FALSE(t.executar("/nonexistent/program", {}, 2000ms).has_value());
+    EXPECT_FALSE(t.executar("/bin/sleep", {"5"}, 100ms).has_value());
+}
