@@ -3,6 +3,9 @@
 #include <charconv>
 #include <string_view>
 
+#include "core/formato.hpp"
+#include "core/tempo_texto.hpp"
+
 namespace lumora {
 
 namespace {
@@ -30,6 +33,47 @@ std::string Aviso::texto() const {
     if (auto* a = std::get_if<Ligou>(&caso_)) return comCarga("ligou", a->gatilho.rawValue());
     if (auto* a = std::get_if<Desligou>(&caso_)) return comCarga("desligou", a->gatilho.rawValue());
     return comCarga("tempoAcabou", textoDeReal(std::get<TempoAcabou>(caso_).duracao));
+}
+
+std::string Aviso::titulo(const Localizacao& pacote) const {
+    if (std::holds_alternative<Ligou>(caso_)) return pacote.texto("Nembra: ligado");
+    return pacote.texto("Nembra: desligado");
+}
+
+bool Aviso::temBotaoDesligar() const { return std::holds_alternative<Ligou>(caso_); }
+
+std::string Aviso::corpo(Modo modo, const std::optional<std::string>& nomeDoApp, const Localizacao& pacote) const {
+    const bool tela = modo == Modo::telaAcesa;
+    if (const auto* a = std::get_if<Ligou>(&caso_)) {
+        switch (a->gatilho) {
+            case Gatilho::tomada:
+                return pacote.texto(tela ? "O carregador foi conectado, a tela vai ficar acesa."
+                                         : "O carregador foi conectado, o Mac vai ficar ligado.");
+            case Gatilho::monitor:
+                return pacote.texto(tela ? "Um monitor externo foi conectado, a tela vai ficar acesa."
+                                         : "Um monitor externo foi conectado, o Mac vai ficar ligado.");
+            case Gatilho::app:
+                if (nomeDoApp) {
+                    return localizado(pacote,
+                                      tela ? "O app %@ foi aberto, a tela vai ficar acesa."
+                                           : "O app %@ foi aberto, o Mac vai ficar ligado.",
+                                      {*nomeDoApp});
+                }
+                return pacote.texto(tela ? "Um app escolhido foi aberto, a tela vai ficar acesa."
+                                         : "Um app escolhido foi aberto, o Mac vai ficar ligado.");
+        }
+    }
+    if (const auto* a = std::get_if<Desligou>(&caso_)) {
+        switch (a->gatilho) {
+            case Gatilho::tomada: return pacote.texto("O carregador foi desconectado.");
+            case Gatilho::monitor: return pacote.texto("O monitor externo foi desconectado.");
+            case Gatilho::app:
+                if (nomeDoApp) return localizado(pacote, "O app %@ foi fechado.", {*nomeDoApp});
+                return pacote.texto("Os apps escolhidos foram fechados.");
+        }
+    }
+    const double d = std::get<TempoAcabou>(caso_).duracao;
+    return localizado(pacote, "O tempo de %@ acabou.", {TempoTexto::duracao(d, pacote)});
 }
 
 }  // namespace lumora

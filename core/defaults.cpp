@@ -49,4 +49,9 @@ void DefaultsNaMemoria::gravar(std::string_view chave, std::optional<Valor> valo
     }
 }
 
+Valor::Dicionario DefaultsNaMemoria::dominioPersistente(std::string_view nome) const {
+    if (dominio_.empty() || nome != dominio_) return {};
+    return valores_;
+}
+
 }  // namespace lumora

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/controller/servicos.hpp"
+#include "app/status/sensores.hpp"
+#include "app/status/trava.hpp"
+#include "core/defaults.hpp"
+#include "core/estado.hpp"
+#include "core/evento.hpp"
+#include "core/preferencias.hpp"
+#include "plataforma/item_de_status.hpp"
+
+namespace lumora {
+
+class Avisos;
+
+// The one controller: owns the state, the preferences, the lock, the sensors, the presenter,
+// the status item and the timer, and is the single entry point for events.
+class AppDelegate : public QObject {
+    Q_OBJECT
+public:
+    AppDelegate(Defaults& defaults, Servicos servicos);
+    ~AppDelegate() override;
+
+    void applicationDidFinishLaunching();
+    bool applicationShouldHandleReopen();
+    void applicationWillTerminate();
+
+    void receber(const Evento& evento);
+    void aplicarTrava();
+    void agendarRelogio();
+    void lerGatilhos(bool avisar);
+
+    // The status item.
+    void desenhar();
+    void clicou(std::optional<plataforma::CliqueNoItem> clique);
+    void mostrarMenu();
+    QString textoDoEstado() const;
+    QString linhaDaPlaca() const;
+    QString nomeDoGatilho(Gatilho gatilho) const;
+    std::optional<std::string> nomeDoAppNoAviso() const;
+
+    double agora() const;
+    const Localizacao& textos() const { return *servicos_.textos; }
+    const Servicos& servicos() const { return servicos_; }
+
+    Estado estado;
+    Preferencias prefs;
+    std::function<void(const std::vector<Aviso>&)> mostrarAvisos;
+    Trava trava;
+    Defaults& defaults;
+    std::unique_ptr<plataforma::ItemDeStatus> item;
+    QPointer<QTimer> relogio;
+    bool falhou = false;
+    std::unique_ptr<Sensores> sensores;
+    std::shared_ptr<Avisos> avisos;
+
+private:
+    Servicos servicos_;
+};
+
+}  // namespace lumora

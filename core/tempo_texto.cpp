@@ -1,0 +1,66 @@
+#include "core/tempo_texto.hpp"
+
+#include <cmath>
+
+#include "core/formato.hpp"
+
+namespace lumora::TempoTexto {
+
+namespace {
+
+// Converting a double out of range is undefined; no caller passes one, but a bad clock must
+// not become undefined behaviour.
+long long inteiroLimitado(double x) {
+    constexpr double limite = 9.2e18;
+    if (std::isnan(x)) return 0;
+    if (x >= limite) return static_cast<long long>(limite);
+    if (x <= -limite) return -static_cast<long long>(limite);
+    return static_cast<long long>(x);
+}
+
+std::string doisDigitos(long long n) {
+    std::string texto = std::to_string(n);
+    if (texto.size() < 2) texto.insert(texto.begin(), '0');
+    return texto;
+}
+
+}  // namespace
+
+Partes partes(double segundos) {
+    const long long n = inteiroLimitado(std::ceil(segundos));
+    const long long positivo = n > 0 ? n : 0;
+    if (n < 60) return {0, 0, positivo};
+    const long long m = (positivo + 59) / 60;
+    return {m / 60, m % 60, 0};
+}
+
+std::string curto(double segundos, const Localizacao& pacote) {
+    const Partes p = partes(segundos);
+    if (p.horas > 0) return localizado(pacote, "%lldh%@", {p.horas, doisDigitos(p.minutos)});
+    if (p.minutos > 0) return localizado(pacote, "%lldmin", {p.minutos});
+    return localizado(pacote, "%llds", {p.segundos});
+}
+
+std::string faltam(double segundos, const Localizacao& pacote) {
+    const Partes p = partes(segundos);
+    if (p.horas > 0) return localizado(pacote, "Faltam %lld h %@ min", {p.horas, doisDigitos(p.minutos)});
+    if (p.minutos > 0) return localizado(pacote, "Faltam %lld min", {p.minutos});
+    return localizado(pacote, "Faltam %lld s", {p.segundos});
+}
+
+std::string duracao(double segundos, const Localizacao& pacote) {
+    const long long m = inteiroLimitado(std::round(segundos / 60));
+    if (m >= 60 || m <= -60) {
+        const long long h = m / 60;
+        const long long r = m % 60;
+        if (r != 0) return localizado(pacote, "%lld h %lld min", {h, r});
+        return localizado(pacote, "%lld h", {h});
+    }
+    return localizado(pacote, "%lld min", {m});
+}
+
+std::string ate(double instante, const Localizacao& pacote, const HoraCurta& hora) {
+    return localizado(pacote, "Acordado até %@", {hora.formatar(instante)});
+}
+
+}  // namespace lumora::TempoTexto

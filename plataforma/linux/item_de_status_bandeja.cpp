@@ -1,0 +1,108 @@
+#include "plataforma/linux/item_de_status_bandeja.hpp"
+
+#include <QApplication>
+#include <QCursor>
+#include <QEvent>
+#include <QIcon>
+#include <QMenu>
+#include <QPalette>
+#include <QPixmap>
+#include <QSystemTrayIcon>
+
+namespace plataforma {
+
+namespace {
+
+// The sizes trays ask for: small and large panels, at one and two device pixels per point.
+constexpr int tamanhos[] = {16, 22, 24, 32, 48};
+
+// Panels draw their own text in the application palette's text colour; the eye follows it.
+QColor corDoPainel() { return QGuiApplication::palette().color(QPalette::WindowText); }
+
+}  // namespace
+
+ItemDeStatusBandeja::ItemDeStatusBandeja()
+    : bandeja_(std::make_unique<QSystemTrayIcon>()), tinta_(corDoPainel()) {
+    connect(bandeja_.get(), &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason motivo) {
+                std::optional<CliqueNoItem> clique;
+                switch (motivo) {
+                    case QSystemTrayIcon::Context:
+                        clique = CliqueNoItem{CliqueNoItem::Botao::direito, false};
+                        break;
+                    case QSystemTrayIcon::Trigger:
+                    case QSystemTrayIcon::DoubleClick:  // the second press of two quick clicks
+                    case QSystemTrayIcon::MiddleClick:
+                        if (QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier))
+                            clique = CliqueNoItem{CliqueNoItem::Botao::esquerdo, true};
+                        break;
+                    default:
+                        return;
+                }
+                if (aoClicar_) aoClicar_(clique);
+            });
+    qApp->installEventFilter(this);
+}
+
+ItemDeStatusBandeja::~ItemDeStatusBandeja() {
+    if (qApp) qApp->removeEventFilter(this);
+}
+
+void ItemDeStatusBandeja::definirImagem(const ImagemDeStatus& imagem) {
+    if (imagem_ == imagem) return;
+    imagem_ = imagem;
+    pintarIcone();
+    atualizarDica();
+}
+
+void ItemDeStatusBandeja::definirTitulo(const QString& titulo) {
+    titulo_ = titulo;
+    atualizarDica();
+}
+
+void ItemDeStatusBandeja::definirTextoDoEstado(const QString& texto) {
+    textoDoEstado_ = texto;
+    atualizarDica();
+}
+
+void ItemDeStatusBandeja::aoClicar(std::function<void(std::optional<CliqueNoItem>)> callback) {
+    aoClicar_ = std::move(callback);
+}
+
+void ItemDeStatusBandeja::mostrarMenu(QMenu& menu) { menu.exec(QCursor::pos()); }
+
+QString ItemDeStatusBandeja::dica(const QString& titulo, const QString& textoDoEstado,
+                                  const QString& descricao) {
+    const QString t = titulo.trimmed();
+    if (t.isEmpty() && textoDoEstado.isEmpty()) return descricao;
+    if (t.isEmpty()) return textoDoEstado;
+    if (textoDoEstado.isEmpty()) return t;
+    return t + QStringLiteral(" — ") + textoDoEstado;
+}
+
+bool ItemDeStatusBandeja::eventFilter(QObject* objeto, QEvent* evento) {
+    if (objeto == qApp && evento->type() == QEvent::ApplicationPaletteChange) {
+        const QColor tinta = corDoPainel();
+        if (tinta != tinta_) {
+            tinta_ = tinta;
+            pintarIcone();
+        }
+    }
+    return QObject::eventFilter(objeto, evento);
+}
+
+void ItemDeStatusBandeja::pintarIcone() {
+    if (!imagem_) return;
+    QIcon icone;
+    for (int tamanho : tamanhos) icone.addPixmap(QPixmap::fromImage(imagem_->pintar(tamanho, tinta_)));
+    bandeja_->setIcon(icone);
+    // Shown with its first image; without a tray yet, Qt embeds it once a tray appears.
+    if (!bandeja_->isVisible()) bandeja_->show();
+}
+
+void ItemDeStatusBandeja::atualizarDica() {
+    const QString texto = dica(titulo_, textoDoEstado_, imagem_ ? imagem_->descricao : QString());
+    if (texto != bandeja_->toolTip()) bandeja_->setToolTip(texto);
+}
+
+}  // namespace plataforma

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <memory>
+#include <optional>
+
+#include "plataforma/item_de_status.hpp"
+
+class QSystemTrayIcon;
+
+namespace plataforma {
+
+// The item as a QSystemTrayIcon: an XEmbed tray icon, or Qt's own StatusNotifierItem when a
+// watcher runs at start. The title has no place of its own there, so it goes into the tooltip.
+// Created before any tray exists, the icon appears as soon as one does.
+class ItemDeStatusBandeja : public QObject, public ItemDeStatus {
+    Q_OBJECT
+public:
+    ItemDeStatusBandeja();
+    ~ItemDeStatusBandeja() override;
+
+    void definirImagem(const ImagemDeStatus& imagem) override;
+    void definirTitulo(const QString& titulo) override;
+    void definirTextoDoEstado(const QString& texto) override;
+    void aoClicar(std::function<void(std::optional<CliqueNoItem>)> callback) override;
+    void mostrarMenu(QMenu& menu) override;
+
+    // "12min — Faltam 12 min": the title without its padding, then the status sentence;
+    // the image's description when both are empty.
+    static QString dica(const QString& titulo, const QString& textoDoEstado, const QString& descricao);
+
+protected:
+    QSystemTrayIcon& bandeja() { return *bandeja_; }
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
+    void pintarIcone();
+    void atualizarDica();
+
+    std::unique_ptr<QSystemTrayIcon> bandeja_;
+    std::optional<ImagemDeStatus> imagem_;
+    QColor tinta_;
+    QString titulo_;
+    QString textoDoEstado_;
+    std::function<void(std::optional<CliqueNoItem>)> aoClicar_;
+};
+
+}  // namespace plataforma

@@ -1,0 +1,7 @@
+#include "sorvkit/mover_para_aplicativos.hpp"
+
+namespace sorvkit::MoverParaAplicativos {
+
+void oferecerSePreciso() {}
+
+}  // namespace sorvkit::MoverParaAplicativos

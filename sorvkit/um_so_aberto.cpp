@@ -1,0 +1,7 @@
+#include "sorvkit/um_so_aberto.hpp"
+
+namespace sorvkit::UmSoAberto {
+
+void fecharCopiasAntigas() {}
+
+}  // namespace sorvkit::UmSoAberto

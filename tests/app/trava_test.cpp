@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/status/trava.hpp"
+#include "tests/support/energia_gravada.hpp"
+#include "tests/support/diario_capturado.hpp"
+
+using lumora::Modo;
+using lumora::Trava;
+using plataforma::NivelDoDiario;
+
+namespace {
+
+
+struct Passo {
+    std::optional<Modo> pedido;
+    std::int32_t resposta;  // what the system answers if this step creates an assertion
+    bool resultado;
+    std::optional<Modo> depois;
+};
+
+struct Caso {
+    const char* nome;
+    std::vector<Passo> passos;
+    std::vector<std::string> chamadas;
+    std::vector<std::string> linhas;  // "P " for the default level, "E " for the error level
+};
+
+constexpr const char* tela = "criar PreventUserIdleDisplaySleep 255 Nembra";
+constexpr const char* mac = "criar PreventUserIdleSystemSleep 255 Nembra";
+constexpr std::int32_t kIOReturnError = static_cast<std::int32_t>(0xE00002BC);
+
+const std::vector<Caso> casos = {
+    {"NadaPresoNadaPedido", {{std::nullopt, 0, true, std::nullopt}}, {}, {}},
+    {"MesmoModoDuasVezes",
+     {{Modo::telaAcesa, 0, true, Modo::telaAcesa}, {Modo::telaAcesa, 0, true, Modo::telaAcesa}},
+     {tela},
+     {"P trava: telaAcesa"}},
+    {"TrocaCriaAntesDeSoltar",
+     {{Modo::telaAcesa, 0, true, Modo::telaAcesa}, {Modo::macLigado, 0, true, Modo::macLigado}},
+     {tela, mac, "liberar 1"},
+     {"P trava: telaAcesa", "P trava: macLigado"}},
+    {"SoltarUmaVez",
+     {{Modo::macLigado, 0, true, Modo::macLigado},
+      {std::nullopt, 0, true, std::nullopt},
+      {std::nullopt, 0, true, std::nullopt}},
+     {mac, "liberar 1"},
+     {"P trava: macLigado", "P trava: solta"}},
+    {"RecusaComTravaPresaSoltaAVelha",
+     {{Modo::telaAcesa, 0, true, Modo::telaAcesa}, {Modo::macLigado, kIOReturnError, false, std::nullopt},
+      {std::nullopt, 0, true, std::nullopt}},
+     {tela, mac, "liberar 1"},
+     {"P trava: telaAcesa", "E trava recusada pelo macOS: -536870212"}},
+    {"RecusaSemNadaPresoNaoSoltaNada",
+     {{Modo::telaAcesa, 5, false, std::nullopt}, {std::nullopt, 0, true, std::nullopt}},
+     {tela},
+     {"E trava recusada pelo macOS: 5"}},
+    {"DepoisDaRecusaTentaDeNovo",
+     {{Modo::telaAcesa, -1, false, std::nullopt}, {Modo::telaAcesa, 0, true, Modo::telaAcesa},
+      {std::nullopt, 0, true, std::nullopt}},
+     {tela, tela, "liberar 1"},
+     {"E trava recusada pelo macOS: -1", "P trava: telaAcesa", "P trava: solta"}},
+};
+
+void PrintTo(const Caso& caso, std::ostream* os) { *os << caso.nome; }
+
+class TravaCasos : public testing::TestWithParam<Caso> {};
+
+TEST_P(TravaCasos, ChamadasResultadosELinhas) {
+    const Caso& caso = GetParam();
+    DiarioCapturado diario;
+    auto energia = std::make_shared<EnergiaGravada>();
+    Trava trava(energia);
+    EXPECT_EQ(trava.modoAtual(), std::nullopt);
+
+    for (std::size_t i = 0; i < caso.passos.size(); ++i) {
+        const Passo& passo = caso.passos[i];
+        energia->respostas = {passo.resposta};
+        EXPECT_EQ(trava.aplicar(passo.pedido), passo.resultado) << "step " << i;
+        EXPECT_EQ(trava.modoAtual(), passo.depois) << "step " << i;
+    }
+
+    EXPECT_EQ(energia->chamadas, caso.chamadas);
+    std::vector<std::string> linhas;
+    for (const auto& l : diario.linhas()) {
+        EXPECT_EQ(l.subsistema, "com.sorvane.nembra");
+        linhas.push_back((l.nivel == NivelDoDiario::erro ? "E " : "P ") + l.mensagem);
+    }
+    EXPECT_EQ(linhas, caso.linhas);
+}
+
+INSTANTIATE_TEST_SUITE_P(Trava, TravaCasos, testing::ValuesIn(casos),
+                         [](const testing::TestParamInfo<Caso>& info) { return std::string(info.param.nome); });
+
+}  // namespace

@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/preferencias.hpp"
+
+using namespace lumora;
+
+namespace {
+
+Valor::Bytes bytes(std::string_view texto) { return Valor::Bytes(texto.begin(), texto.end()); }
+
+Preferencias com(auto mudar) {
+    Preferencias p;
+    mudar(p);
+    return p;
+}
+
+const AppEscolhido notas{"com.apple.Notes", "Notas"};
+const AppEscolhido xcode{"com.apple.dt.Xcode", "Xcode"};
+
+// Remembers the order of the writes.
+class DefaultsQueAnota : public DefaultsNaMemoria {
+public:
+    using DefaultsNaMemoria::DefaultsNaMemoria;
+    void gravar(std::string_view chave, std::optional<Valor> valor) override {
+        ordem.emplace_back(chave);
+        DefaultsNaMemoria::gravar(chave, std::move(valor));
+    }
+    std::vector<std::string> ordem;
+};
+
+}  // namespace
+
+TEST(Preferencias, LoadFallsBackKeyByKey) {
+    struct Caso {
+        const char* nome;
+        Valor::Dicionario guardado;
+        Preferencias esperado;
+    };
+    const Caso casos[] = {
+        {"empty store", {}, Preferencias()},
+        {"modo macLigado", {{"modo", "macLigado"}}, com([](auto& p) { p.modo = Modo::macLigado; })},
+        {"modo telaAcesa", {{"modo", "telaAcesa"}}, Preferencias()},
+        {"modo with a capital", {{"modo", "MacLigado"}}, Preferencias()},
+        {"modo not a text", {{"modo", 1}}, Preferencias()},
+        {"gatilhos skips unknown texts and repeats",
+         {{"gatilhos", Valor::Lista{"app", "sofa", "tomada", "app"}}},
+         com([](auto& p) { p.gatilhos = {Gatilho::tomada, Gatilho::app}; })},
+        {"gatilhos all three", {{"gatilhos", Valor::Lista{"monitor", "app", "tomada"}}},
+         com([](auto& p) { p.gatilhos = {Gatilho::tomada, Gatilho::monitor, Gatilho::app}; })},
+        {"gatilhos with a non-text", {{"gatilhos", Valor::Lista{"tomada", 1}}}, Preferencias()},
+        {"gatilhos a text, not a list", {{"gatilhos", "tomada"}}, Preferencias()},
+        {"apps in order, extra members and member order ignored",
+         {{"apps", bytes(R"([{"nome":"Notas","id":"com.apple.Notes","x":1},{"id":"com.apple.dt.Xcode","nome":"Xcode"}])")}},
+         com([](auto& p) { p.apps = {notas, xcode}; })},
+        {"apps empty array", {{"apps", bytes("[]")}}, Preferencias()},
+        {"apps second object lacks nome",
+         {{"apps", bytes(R"([{"id":"com.apple.Notes","nome":"Notas"},{"id":"com.apple.dt.Xcode"}])")}},
+         Preferencias()},
+        {"apps nome not a text", {{"apps", bytes(R"([{"id":"a","nome":3}])")}}, Preferencias()},
+        {"apps element not an object", {{"apps", bytes(R"([{"id":"a","nome":"A"},"b"])")}}, Preferencias()},
+        {"apps an object, not an array", {{"apps", bytes(R"({"id":"a","nome":"A"})")}}, Preferencias()},
+        {"apps bad JSON", {{"apps", bytes(R"([{"id":"a","nome":"A"})")}}, Preferencias()},
+        {"apps invalid UTF-8", {{"apps", bytes("[{\"id\":\"a\",\"nome\":\"\xff\"}]")}}, Preferencias()},
+        {"apps as text, not data", {{"apps", R"([{"id":"a","nome":"A"}])"}}, Preferencias()},
+        {"mostrarTempo false", {{"mostrarTempo", false}}, com([](auto& p) { p.mostrarTempo = false; })},
+        {"mostrarTempo true", {{"mostrarTempo", true}}, Preferencias()},
+        {"mostrarTempo 0", {{"mostrarTempo", 0}}, com([](auto& p) { p.mostrarTempo = false; })},
+        {"mostrarTempo text NO", {{"mostrarTempo", "NO"}}, com([](auto& p) { p.mostrarTempo = false; })},
+        {"mostrarTempo text yes", {{"mostrarTempo", "yes"}}, Preferencias()},
+        {"mostrarTempo a list", {{"mostrarTempo", Valor::Lista{true}}}, com([](auto& p) { p.mostrarTempo = false; })},
+        {"avisar false", {{"avisar", false}}, com([](auto& p) { p.avisar = false; })},
+        {"avisar 2.5", {{"avisar", 2.5}}, Preferencias()},
+        {"avisar data", {{"avisar", Valor::Bytes{1}}}, com([](auto& p) { p.avisar = false; })},
+        {"a bad key leaves the others alone",
+         {{"modo", 7}, {"gatilhos", Valor::Lista{"monitor"}}, {"apps", bytes("nope")}, {"mostrarTempo", false},
+          {"avisar", "x"}},
+         com([](auto& p) {
+             p.gatilhos = {Gatilho::monitor};
+             p.mostrarTempo = false;
+             p.avisar = false;
+         })},
+    };
+    for (const auto& c : casos) {
+        const DefaultsNaMemoria d(c.guardado);
+        EXPECT_EQ(Preferencias::load(d), c.esperado) << c.nome;
+    }
+}
+
+TEST(Preferencias, SaveWritesAllFiveKeysInOrder) {
+    DefaultsQueAnota d(Valor::Dicionario{{"outra", "fica"}});
+    Preferencias p;
+    p.modo = Modo::macLigado;
+    p.gatilhos = {Gatilho::app, Gatilho::tomada};
+    p.apps = {{"com.apple.Notes", "Notas \"de\" São Paulo"}, xcode};
+    p.mostrarTempo = false;
+    p.save(d);
+
+    EXPECT_EQ(d.ordem, (std::vector<std::string>{"modo", "gatilhos", "apps", "mostrarTempo", "avisar"}));
+    const Valor::Dicionario esperado{
+        {"outra", "fica"},
+        {"modo", "macLigado"},
+        {"gatilhos", Valor::Lista{"tomada", "app"}},
+        {"apps", bytes("[{\"id\":\"com.apple.Notes\",\"nome\":\"Notas \\\"de\\\" S\xc3\xa3o Paulo\"},"
+                       "{\"id\":\"com.apple.dt.Xcode\",\"nome\":\"Xcode\"}]")},
+        {"mostrarTempo", false},
+        {"avisar", true},
+    };
+    EXPECT_EQ(d.valores(), esperado);
+    EXPECT_EQ(Preferencias::load(d), p);
+
+    // Unchanged fields are written too, and an empty choice is written, not skipped.
+    DefaultsQueAnota vazio;
+    Preferencias().save(vazio);
+    EXPECT_EQ(vazio.valores(), (Valor::Dicionario{{"modo", "telaAcesa"},
+                                                  {"gatilhos", Valor::Lista{}},
+                                                  {"apps", bytes("[]")},
+                                                  {"mostrarTempo", true},
+                                                  {"avisar", true}}));
+}
+
+TEST(Preferencias, AppsThatCannotBeEncodedRemoveTheKey) {
+    DefaultsNaMemoria d({{"apps", bytes(R"([{"id":"a","nome":"A"}])")}});
+    Preferencias p;
+    p.apps = {notas, {"com.exemplo", "quebrado \xff"}};
+    p.save(d);
+    EXPECT_FALSE(d.existe("apps"));
+    EXPECT_EQ(d.objeto("modo"), Valor("telaAcesa"));
+    EXPECT_EQ(d.objeto("avisar"), Valor(true));
+}
+
+TEST(Preferencias, TirarApp) {
+    const AppEscolhido a{"com.a", "A"};
+    const AppEscolhido b{"com.b", "B"};
+
+    Preferencias p;
+    p.gatilhos = {Gatilho::app, Gatilho::monitor};
+    p.apps = {a, b, a};
+    p.tirarApp("com.a");
+    EXPECT_EQ(p.apps, std::vector<AppEscolhido>{b});
+    EXPECT_TRUE(p.gatilhos.contem(Gatilho::app));
+
+    p.tirarApp("com.a");
+    EXPECT_EQ(p.apps, std::vector<AppEscolhido>{b});
+
+    p.tirarApp("com.b");
+    EXPECT_TRUE(p.apps.empty());
+    EXPECT_EQ(p.gatilhos, ConjuntoDeGatilhos{Gatilho::monitor});
+
+    Preferencias semApps;
+    semApps.gatilhos = {Gatilho::app};
+    semApps.tirarApp("com.nenhum");
+    EXPECT_TRUE(semApps.gatilhos.vazio());
+}
+
+TEST(Preferencias, AvisosPermitidos) {
+    const std::vector<Aviso> avisos{Aviso::ligou(Gatilho::tomada), Aviso::tempoAcabou(900),
+                                    Aviso::desligou(Gatilho::app), Aviso::tempoAcabou(1800)};
+    Preferencias p;
+    EXPECT_EQ(p.avisosPermitidos(avisos), avisos);
+    p.avisar = false;
+    EXPECT_EQ(p.avisosPermitidos(avisos), (std::vector<Aviso>{Aviso::tempoAcabou(900), Aviso::tempoAcabou(1800)}));
+    EXPECT_EQ(p.avisosPermitidos({Aviso::ligou(Gatilho::tomada), Aviso::tempoAcabou(900)}),
+              std::vector<Aviso>{Aviso::tempoAcabou(900)});
+}
+
+TEST(DefaultsNaMemoria, KnowsItsOwnDomainByName) {
+    DefaultsNaMemoria d({{"AppleLanguages", Valor::Lista{"en"}}}, "com.sorvane.nembra");
+    EXPECT_EQ(d.dominioPersistente("com.sorvane.nembra"), d.valores());
+    EXPECT_TRUE(d.dominioPersistente("outro").empty());
+    EXPECT_TRUE(DefaultsNaMemoria(d.valores()).dominioPersistente("").empty());
+}

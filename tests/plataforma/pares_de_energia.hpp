@@ -1,0 +1,156 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QDBusContext>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusUnixFileDescriptor>
+#include <QObject>
+#include <QThread>
+#include <QVariantMap>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// Test stand-ins for the services that hold power assertions: the desktop portal's Inhibit, the
+// ScreenSaver idle inhibition and logind. They run on a thread of their own (Pares) so that the
+// adapter's blocking calls from the test's thread get answered.
+
+// Every call the peers received, in the order they received it, shared by all peers of a test.
+class Registro {
+public:
+    void anotar(std::string linha);
+    std::vector<std::string> linhas() const;
+    // Waits until `condicao` holds for the lines, at most `limite`.
+    bool esperar(const std::function<bool(const std::vector<std::string>&)>& condicao,
+                 std::chrono::milliseconds limite) const;
+
+private:
+    mutable std::mutex tranca_;
+    mutable std::condition_variable mudou_;
+    std::vector<std::string> linhas_;
+};
+
+// How a peer answers its creating method.
+enum class Resposta { aceitar, erro, calar };
+
+// org.freedesktop.portal.Inhibit at /org/freedesktop/portal/desktop. Each accepted Inhibit
+// exports a Request at the handle the real portal would use, which only its caller may Close.
+class PortalDeTeste : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Inhibit")
+public:
+    PortalDeTeste(QDBusConnection barramento, Registro& registro) : barramento_(barramento), registro_(registro) {}
+
+    std::atomic<Resposta> resposta{Resposta::aceitar};
+
+    struct Pedido {
+        QString caminho, ficha, remetente;
+        uint bandeiras;
+        QVariantMap opcoes;
+    };
+    std::vector<Pedido> pedidos() const;
+    // Handles exported now (made and not yet closed).
+    std::vector<QString> abertos() const;
+
+public slots:
+    QDBusObjectPath Inhibit(const QString& window, uint flags, const QVariantMap& options);
+
+private:
+    friend class PedidoDeTeste;
+    void fechou(const QString& caminho);
+
+    QDBusConnection barramento_;
+    Registro& registro_;
+    mutable std::mutex tranca_;
+    std::vector<Pedido> pedidos_;
+    std::vector<QString> abertos_;
+    std::vector<QDBusMessage> semResposta_;
+};
+
+class PedidoDeTeste : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Request")
+public:
+    PedidoDeTeste(PortalDeTeste& portal, QString caminho, QString dono)
+        : QObject(&portal), portal_(portal), caminho_(std::move(caminho)), dono_(std::move(dono)) {}
+
+public slots:
+    void Close();
+
+private:
+    PortalDeTeste& portal_;
+    QString caminho_;
+    QString dono_;
+};
+
+// org.freedesktop.ScreenSaver at /org/freedesktop/ScreenSaver; cookies count up from 0.
+class ProtetorDeTelaDeTeste : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.ScreenSaver")
+public:
+    explicit ProtetorDeTelaDeTeste(Registro& registro) : registro_(registro) {}
+
+    std::atomic<Resposta> resposta{Resposta::aceitar};
+
+public slots:
+    uint Inhibit(const QString& application_name, const QString& reason_for_inhibit);
+    void UnInhibit(uint cookie);
+
+private:
+    Registro& registro_;
+    uint proximo_ = 0;
+};
+
+// org.freedesktop.login1.Manager at /org/freedesktop/login1. Each lock handed out is the write
+// end of a pipe whose read end the peer keeps, so the test sees when the last copy is closed.
+class LogindDeTeste : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Manager")
+public:
+    explicit LogindDeTeste(Registro& registro) : registro_(registro) {}
+    ~LogindDeTeste() override;
+
+    std::atomic<Resposta> resposta{Resposta::aceitar};
+
+    std::size_t travasEntregues() const;
+    // Whether every copy of lock `i` is closed, waiting for it at most `limite`.
+    bool fechada(std::size_t i, std::chrono::milliseconds limite) const;
+
+public slots:
+    QDBusUnixFileDescriptor Inhibit(const QString& what, const QString& who, const QString& why, const QString& mode);
+
+private:
+    Registro& registro_;
+    mutable std::mutex tranca_;
+    std::vector<int> leituras_;
+};
+
+// The peers of one test and the thread that serves them. Peers are made on that thread and
+// destroyed with this object.
+class Pares {
+public:
+    Pares();
+    ~Pares();
+    Pares(const Pares&) = delete;
+    Pares& operator=(const Pares&) = delete;
+
+    Registro registro;
+
+    // Owns `servico` on `barramento` and exports a new peer at `caminho`; a null `caminho`
+    // only takes the name.
+    PortalDeTeste* portal(QDBusConnection barramento, const QString& caminho = "/org/freedesktop/portal/desktop");
+    ProtetorDeTelaDeTeste* protetorDeTela(QDBusConnection barramento);
+    LogindDeTeste* logind(QDBusConnection barramento);
+
+private:
+    void noFio(const std::function<void()>& tarefa);
+    static void publicar(QDBusConnection& barramento, const QString& servico, const QString& caminho, QObject* par);
+
+    QThread fio_;
+    QObject* raiz_;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QMenu>
+#include <vector>
+
+#include "plataforma/item_de_status.hpp"
+
+// Records what the controller shows, and lets the test click.
+class ItemDeTeste : public plataforma::ItemDeStatus {
+public:
+    void definirImagem(const plataforma::ImagemDeStatus& imagem) override { this->imagem = imagem; }
+    void definirTitulo(const QString& titulo) override { this->titulo = titulo; }
+    void definirTextoDoEstado(const QString& texto) override { textoDoEstado = texto; }
+    void aoClicar(std::function<void(std::optional<plataforma::CliqueNoItem>)> callback) override {
+        clique_ = std::move(callback);
+    }
+    void mostrarMenu(QMenu& menu) override {
+        ++menusAbertos;
+        titulosDoUltimoMenu.clear();
+        for (QAction* a : menu.actions()) titulosDoUltimoMenu.push_back(a->text());
+    }
+
+    void clicar(std::optional<plataforma::CliqueNoItem> c = std::nullopt) { clique_(c); }
+
+    plataforma::ImagemDeStatus imagem;
+    QString titulo;
+    QString textoDoEstado;
+    int menusAbertos = 0;
+    std::vector<QString> titulosDoUltimoMenu;
+
+private:
+    std::function<void(std::optional<plataforma::CliqueNoItem>)> clique_;
+};

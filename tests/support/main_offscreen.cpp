@@ -1,0 +1,12 @@
+// main for test programs that need a QApplication: widgets on the offscreen platform, so no
+// test ever reaches the user's display or tray.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    ::testing::InitGoogleTest(&argc, argv);
+    QApplication aplicativo(argc, argv);
+    return RUN_ALL_TESTS();
+}
