@@ -14,7 +14,6 @@
 #include "plataforma/janela_ativa.hpp"
 #include "sorvkit/boas_vindas.hpp"
 #include "sorvkit/boas_vindas_botao.hpp"
-#include "tests/support/aplicacao_offscreen.hpp"
 
 namespace BV = sorvkit::BoasVindas;
 using plataforma::Janela;
@@ -55,7 +54,6 @@ bool perto(const QColor& a, const QColor& b, int folga = 1) {
 class BoasVindas : public ::testing::Test {
 protected:
     void SetUp() override {
-        aplicacaoOffscreen();
         plataforma::trocarJanelaAtiva(porta);
     }
     void TearDown() override {

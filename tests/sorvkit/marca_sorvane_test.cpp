@@ -4,7 +4,6 @@
 #include <QPainter>
 
 #include "sorvkit/marca_sorvane.hpp"
-#include "tests/support/aplicacao_offscreen.hpp"
 
 namespace M = sorvkit::MarcaSorvane;
 
@@ -22,7 +21,6 @@ QImage desenhar(const QIcon& marca) {
 }  // namespace
 
 TEST(MarcaSorvane, OneDrawingInTwoColoursWithTheAmberSquare) {
-    aplicacaoOffscreen();
     EXPECT_DOUBLE_EQ(M::proporcao, 4.387);
     for (const auto& [marca, palavra] : {std::pair{&M::clara(), QColor(11, 11, 12)}, {&M::negativa(), QColor(237, 235, 230)}}) {
         const QImage i = desenhar(*marca);
@@ -41,7 +39,6 @@ TEST(MarcaSorvane, OneDrawingInTwoColoursWithTheAmberSquare) {
 }
 
 TEST(MarcaSorvane, ScalesUpAndDownKeepingItsProportion) {
-    aplicacaoOffscreen();
     // Drawn into a tall square the word is centred vertically, full width.
     QImage imagem(200, 200, QImage::Format_ARGB32);
     imagem.fill(Qt::transparent);
