@@ -78,10 +78,17 @@ void AppDelegate::applicationDidFinishLaunching() {
     }
 
     desenhar();
+    if (temIdentificador && !defaults.booleano("boasVindasVista")) {
+        defaults.gravarBooleano("boasVindasVista", true);
+        if (servicos_.mostrarBoasVindas) servicos_.mostrarBoasVindas();
+    }
     lerGatilhos(true);
 }
 
-bool AppDelegate::applicationShouldHandleReopen() { return false; }
+bool AppDelegate::applicationShouldHandleReopen() {
+    if (servicos_.mostrarBoasVindas) servicos_.mostrarBoasVindas();
+    return false;
+}
 
 void AppDelegate::applicationWillTerminate() { trava.aplicar(std::nullopt); }
 
