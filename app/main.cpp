@@ -1,6 +1,7 @@
 // The entry: one application without windows, one controller, the real adapters.
 #include <QApplication>
 #include <QDBusConnection>
+#include <QPainter>
 #include <QThread>
 
 #include "app/controller/app_delegate.hpp"
@@ -51,11 +52,23 @@ lumora::Servicos servicosReais() {
     return s;
 }
 
-// The open eye in the welcome window's ink, for the windows and the panel header.
+// The open eye in the welcome window's ink on a light tile, for the windows and the panel header.
 QIcon iconeDoApp() {
-    const auto imagem = lumora::IconesDaBarra::imagem(lumora::IconesDaBarra::nembraLigado(), 1, std::nullopt);
+    const auto olho = lumora::IconesDaBarra::imagem(lumora::IconesDaBarra::nembraLigado(), 1, std::nullopt);
     QIcon icone;
-    for (int px : {32, 64, 128}) icone.addPixmap(QPixmap::fromImage(imagem.pintar(px, QColor(0x1B, 0x21, 0x40))));
+    for (int px : {32, 64, 128}) {
+        QImage quadro(px, px, QImage::Format_ARGB32_Premultiplied);
+        quadro.fill(Qt::transparent);
+        QPainter p(&quadro);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xF4, 0xF1, 0xEA));
+        p.drawRoundedRect(QRectF(0, 0, px, px), px * 0.22, px * 0.22);
+        const int lado = px * 3 / 4;
+        p.drawImage(QPoint((px - lado) / 2, (px - lado) / 2), olho.pintar(lado, QColor(0x1B, 0x21, 0x40)));
+        p.end();
+        icone.addPixmap(QPixmap::fromImage(quadro));
+    }
     return icone;
 }
 
