@@ -131,6 +131,8 @@ void AppDelegate::agendarRelogio() {
 }
 
 void AppDelegate::lerGatilhos(bool avisar) {
+    // Running apps matter only to the app trigger: without it nothing needs the periodic scan.
+    sensores->vigiarApps(prefs.gatilhos.contem(Gatilho::app) && !prefs.apps.empty());
     const ConjuntoDeGatilhos s = prefs.gatilhos.intersecao(sensores->situacoes(prefs.apps));
     if (s != estado.valendo) receber(Evento::gatilhos(s, avisar));
 }

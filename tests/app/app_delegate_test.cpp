@@ -364,3 +364,24 @@ TEST_F(Controlador, NoWelcomeWindowOutsideABundle) {
     EXPECT_EQ(boasVindas, 0);
     EXPECT_FALSE(defaults.existe("boasVindasVista"));
 }
+
+TEST_F(Controlador, RunningAppsAreWatchedOnlyForTheAppTrigger) {
+    iniciar();
+    EXPECT_EQ(espaco->observacoes(), 0u);
+    app->prefs.apps = {{"org.gnome.Notas", "Notas"}};
+    app->lerGatilhos(false);
+    EXPECT_EQ(espaco->observacoes(), 0u);  // chosen, but the trigger is off
+    app->prefs.gatilhos.inserir(Gatilho::app);
+    app->lerGatilhos(false);
+    EXPECT_EQ(espaco->observacoes(), 1u);
+
+    espaco->apps = {aberto("org.gnome.Notas", "Notas")};
+    espaco->mudar();
+    EXPECT_EQ(app->estado.valendo, ConjuntoDeGatilhos{Gatilho::app});
+    EXPECT_EQ(energia->chamadas, std::vector<std::string>{tela});
+
+    app->prefs.tirarApp("org.gnome.Notas");
+    app->lerGatilhos(false);
+    EXPECT_EQ(espaco->observacoes(), 0u);
+    EXPECT_EQ(energia->chamadas, (std::vector<std::string>{tela, "liberar 1"}));
+}
