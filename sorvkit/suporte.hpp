@@ -73,7 +73,7 @@ std::string enderecoMailto(std::string_view assunto, std::string_view corpo);
 std::string enderecoDoWebmail(std::string_view assunto, std::string_view corpo);
 
 // At start-up: offers the newest crash report written since the last check, through an alert
-// posted to the main queue. The first check ever only notes the time.
+// posted to the main queue (the context must outlive it). The first check ever only notes the time.
 void verificarQuedaAnterior(lumora::Defaults& defaults, Contexto& contexto = principal());
 // This executable's crash reports in the folder modified after the date, oldest first.
 std::vector<std::filesystem::path> relatoriosDeErro(const std::filesystem::path& em, std::string_view executavel,
