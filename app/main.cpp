@@ -4,6 +4,8 @@
 #include <QThread>
 
 #include "app/controller/app_delegate.hpp"
+#include "app/status/icones_da_barra.hpp"
+#include "app/welcome/boas_vindas_do_app.hpp"
 #include "plataforma/defaults_padrao.hpp"
 #include "plataforma/hora_curta_qt.hpp"
 #include "plataforma/linux/centro_de_avisos_freedesktop.hpp"
@@ -32,6 +34,7 @@ lumora::Servicos servicosReais() {
     s.espaco = std::make_shared<plataforma::EspacoLinux>();
     s.despertar = std::make_shared<plataforma::DespertarLogind>(sistema);
     s.criarItem = [] { return std::make_unique<plataforma::ItemDeStatusBandeja>(); };
+    s.mostrarBoasVindas = [] { lumora::BoasVindasDoApp::mostrar(); };
 
     s.identificador = pacote.identificador();
     // The main bundle lives for the whole process: its table needs no owner.
@@ -48,12 +51,21 @@ lumora::Servicos servicosReais() {
     return s;
 }
 
+// The open eye in the welcome window's ink, for the windows and the panel header.
+QIcon iconeDoApp() {
+    const auto imagem = lumora::IconesDaBarra::imagem(lumora::IconesDaBarra::nembraLigado(), 1, std::nullopt);
+    QIcon icone;
+    for (int px : {32, 64, 128}) icone.addPixmap(QPixmap::fromImage(imagem.pintar(px, QColor(0x1B, 0x21, 0x40))));
+    return icone;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Nembra"));
     QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(iconeDoApp());
 
     Q_ASSERT(QThread::currentThread() == app.thread());
     lumora::AppDelegate delegate(plataforma::defaultsPadrao(), servicosReais());

@@ -24,13 +24,13 @@ bool naThreadPrincipal() { return QThread::currentThread() == QCoreApplication::
 }  // namespace
 
 AppDelegate::AppDelegate(Defaults& defaults_, Servicos servicos)
-    : prefs(Preferencias::load(defaults_)),
+    : servicos_(std::move(servicos)),
+      prefs(Preferencias::load(defaults_)),
       mostrarAvisos([](const std::vector<Aviso>& lista) {
           for (const Aviso& a : lista) diario().padrao("aviso: %{public}s", a.texto());
       }),
-      trava(servicos.energia),
-      defaults(defaults_),
-      servicos_(std::move(servicos)) {
+      trava(servicos_.energia),
+      defaults(defaults_) {
     QPointer<AppDelegate> eu(this);
     sensores = std::make_unique<Sensores>(
         [eu] {
@@ -78,10 +78,17 @@ void AppDelegate::applicationDidFinishLaunching() {
     }
 
     desenhar();
+    if (temIdentificador && !defaults.booleano("boasVindasVista")) {
+        defaults.gravarBooleano("boasVindasVista", true);
+        if (servicos_.mostrarBoasVindas) servicos_.mostrarBoasVindas();
+    }
     lerGatilhos(true);
 }
 
-bool AppDelegate::applicationShouldHandleReopen() { return false; }
+bool AppDelegate::applicationShouldHandleReopen() {
+    if (servicos_.mostrarBoasVindas) servicos_.mostrarBoasVindas();
+    return false;
+}
 
 void AppDelegate::applicationWillTerminate() { trava.aplicar(std::nullopt); }
 
