@@ -19,6 +19,7 @@
 #include "plataforma/linux/telas_linux.hpp"
 #include "plataforma/pacote.hpp"
 #include "plataforma/relogio.hpp"
+#include "sorvkit/escritor_de_quedas.hpp"
 
 namespace {
 
@@ -75,6 +76,9 @@ QIcon iconeDoApp() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // First of all, so a crash anywhere later leaves a report for the next start to offer.
+    sorvkit::EscritorDeQuedas::instalarDoPacote();
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Nembra"));
     QApplication::setQuitOnLastWindowClosed(false);

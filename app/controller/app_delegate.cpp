@@ -13,6 +13,7 @@
 #include "plataforma/relogio.hpp"
 #include "sorvkit/mover_para_aplicativos.hpp"
 #include "sorvkit/posicao_na_barra.hpp"
+#include "sorvkit/suporte.hpp"
 #include "sorvkit/um_so_aberto.hpp"
 
 namespace lumora {
@@ -49,6 +50,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     sorvkit::PosicaoNaBarra::preparar("Lumora.olho", "olhoPosicionado", defaults);
     sorvkit::UmSoAberto::fecharCopiasAntigas();
     sorvkit::MoverParaAplicativos::oferecerSePreciso();
+    sorvkit::Suporte::verificarQuedaAnterior(defaults);
 
     QPointer<AppDelegate> eu(this);
     item = servicos_.criarItem();
