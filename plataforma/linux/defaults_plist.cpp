@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "plataforma/linux/escrita_atomica.hpp"
 #include "plataforma/linux/plist_valor.hpp"
 
 namespace plataforma {
@@ -43,21 +44,6 @@ bool renomearSemSubstituir(const fs::path& de, const fs::path& para) {
         unlink(para.c_str());
         errno = erro;
         return false;
-    }
-    return true;
-}
-
-bool escreverTudo(int fd, const std::string& texto) {
-    const char* p = texto.data();
-    std::size_t resta = texto.size();
-    while (resta > 0) {
-        const ssize_t n = ::write(fd, p, resta);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        resta -= static_cast<std::size_t>(n);
     }
     return true;
 }
@@ -183,38 +169,11 @@ bool DefaultsEmPlist::escrever() {
     if (ilegivel_ && !guardarIlegivel()) return false;
 
     const std::string xml = plist::paraXml(valores_);
-    std::string modelo = (pasta_ / (arquivo_.filename().string() + ".tmp-XXXXXX")).string();
-    std::vector<char> nome(modelo.begin(), modelo.end());
-    nome.push_back('\0');
-    const int fd = mkstemp(nome.data());
-    if (fd < 0) {
-        falhar(pasta_.string() + ": " + descricaoDoErro(errno));
+    if (const auto f = escreverAtomicamente(arquivo_, xml, opcoes_.antesDeTrocar)) {
+        falhar(f->onde.string() + ": " + descricaoDoErro(f->numero));
         return false;
     }
-    const fs::path temporario(nome.data());
-    auto desistir = [&](int numero) {
-        unlink(temporario.c_str());
-        falhar(arquivo_.string() + ": " + descricaoDoErro(numero));
-        return false;
-    };
-    if (!escreverTudo(fd, xml) || fsync(fd) != 0) {
-        const int numero = errno;
-        close(fd);
-        return desistir(numero);
-    }
-    if (close(fd) != 0) return desistir(errno);
-
-    if (opcoes_.antesDeTrocar) opcoes_.antesDeTrocar(temporario);
-
-    if (::rename(temporario.c_str(), arquivo_.c_str()) != 0) return desistir(errno);
     ilegivel_ = false;
-
-    // The rename itself is only durable once the folder is synced.
-    const int pasta = open(pasta_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (pasta >= 0) {
-        fsync(pasta);
-        close(pasta);
-    }
 
     Identidade nova;
     if (lerIdentidade(arquivo_, nova) == 0) {

@@ -83,9 +83,12 @@ constexpr std::array<std::string_view, 14> kIntermediarios{
 
 }  // namespace
 
-std::optional<EntradaDesktop> EntradaDesktop::ler(std::string_view texto, std::string id) {
-    EntradaDesktop e;
-    e.id = std::move(id);
+namespace {
+
+// Calls `porChave(chave, valor)` for each key of the first "Desktop Entry" group, values
+// unescaped, until it answers false; false when the text has no such group.
+template <typename PorChave>
+bool percorrerEntrada(std::string_view texto, PorChave porChave) {
     bool achou = false;
     bool noGrupo = false;
     while (!texto.empty()) {
@@ -103,26 +106,46 @@ std::optional<EntradaDesktop> EntradaDesktop::ler(std::string_view texto, std::s
         if (!noGrupo) continue;
         const auto igual = linha.find('=');
         if (igual == std::string_view::npos) continue;
-        const auto chave = aparar(linha.substr(0, igual));
-        const auto valor = desescapar(aparar(linha.substr(igual + 1)));
+        if (!porChave(aparar(linha.substr(0, igual)), desescapar(aparar(linha.substr(igual + 1))))) break;
+    }
+    return achou;
+}
+
+}  // namespace
+
+std::optional<EntradaDesktop> EntradaDesktop::ler(std::string_view texto, std::string id) {
+    EntradaDesktop e;
+    e.id = std::move(id);
+    const bool achou = percorrerEntrada(texto, [&e](std::string_view chave, std::string valor) {
         if (chave == "Type") {
-            e.tipo = valor;
+            e.tipo = std::move(valor);
         } else if (chave == "Name") {
-            e.nomes.insert_or_assign(std::string(), valor);
+            e.nomes.insert_or_assign(std::string(), std::move(valor));
         } else if (chave.starts_with("Name[") && chave.ends_with("]")) {
-            e.nomes.insert_or_assign(std::string(chave.substr(5, chave.size() - 6)), valor);
+            e.nomes.insert_or_assign(std::string(chave.substr(5, chave.size() - 6)), std::move(valor));
         } else if (chave == "Icon") {
-            e.icone = valor;
+            e.icone = std::move(valor);
         } else if (chave == "Exec") {
-            e.exec = valor;
+            e.exec = std::move(valor);
         } else if (chave == "NoDisplay") {
             e.noDisplay = verdadeiro(valor);
         } else if (chave == "Hidden") {
             e.hidden = verdadeiro(valor);
         }
-    }
+        return true;
+    });
     if (!achou) return std::nullopt;
     return e;
+}
+
+std::optional<std::string> EntradaDesktop::valor(std::string_view texto, std::string_view chave) {
+    std::optional<std::string> achado;
+    percorrerEntrada(texto, [&](std::string_view c, std::string v) {
+        if (c != chave) return true;
+        achado = std::move(v);
+        return false;
+    });
+    return achado;
 }
 
 std::string EntradaDesktop::nomeEm(std::string_view idioma) const {

@@ -31,6 +31,8 @@ struct EntradaDesktop {
 
     // The group "Desktop Entry" of a desktop file's text; none when the text has no such group.
     static std::optional<EntradaDesktop> ler(std::string_view texto, std::string id);
+    // The value of one key of that group, unescaped; none when the group or the key is missing.
+    static std::optional<std::string> valor(std::string_view texto, std::string_view chave);
 };
 
 // Every desktop entry of the applications folders of some data folders, read once.
