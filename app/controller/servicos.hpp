@@ -7,7 +7,11 @@
 
 #include "core/localizacao.hpp"
 
+class QAction;
+class QObject;
+
 namespace plataforma {
+class AjustesDoSistema;
 class CentroDeAvisos;
 class Despertar;
 class Energia;
@@ -15,6 +19,7 @@ class Espaco;
 class FontesDeEnergia;
 class ItemDeStatus;
 class Relogio;
+class ServicoDeLogin;
 class Telas;
 }  // namespace plataforma
 
@@ -39,6 +44,13 @@ struct Servicos {
     // The main bundle's string table, and the current locale's short time of day.
     std::shared_ptr<const Localizacao> textos;
     std::shared_ptr<const HoraCurta> hora;
+
+    // The settings window: the application's own login item; the desktop's settings, for the
+    // notifications page; and the "report a problem" action, owned by the given parent (when
+    // unset, SorvKit's own for the main bundle).
+    std::shared_ptr<plataforma::ServicoDeLogin> servicoDeLogin;
+    std::shared_ptr<plataforma::AjustesDoSistema> ajustesDoSistema;
+    std::function<QAction*(QObject* pai)> itemDeRelatar;
 };
 
 }  // namespace lumora

@@ -158,5 +158,38 @@
         <source>Começar</source>
         <translation>Get Started</translation>
     </message>
+    <!-- Settings window -->
+    <message>
+        <source>Ajustes do Nembra</source>
+        <translation>Nembra Settings</translation>
+    </message>
+    <message>
+        <source>Mostrar tempo restante na barra</source>
+        <translation>Show remaining time in the menu bar</translation>
+    </message>
+    <message>
+        <source>Avisar quando um gatilho ligar ou desligar</source>
+        <translation>Notify when a trigger turns on or off</translation>
+    </message>
+    <message>
+        <source>Liberar notificações…</source>
+        <translation>Allow Notifications…</translation>
+    </message>
+    <message>
+        <source>Abrir junto com o Mac</source>
+        <translation>Open at Login</translation>
+    </message>
+    <message>
+        <source>Aprovar em Ajustes › Itens de Início…</source>
+        <translation>Approve in Settings › Login Items…</translation>
+    </message>
+    <message>
+        <source>Idioma</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>Automático (segue o Mac)</source>
+        <translation>Automatic (follows the Mac)</translation>
+    </message>
 </context>
 </TS>

@@ -1,0 +1,228 @@
+#include "app/settings/ajustes.hpp"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "app/controller/app_delegate.hpp"
+#include "app/menu/cores.hpp"
+#include "app/status/avisos.hpp"
+#include "plataforma/ajustes_do_sistema.hpp"
+#include "plataforma/servico_de_login.hpp"
+#include "sorvkit/abrir_com_mac.hpp"
+#include "sorvkit/suporte.hpp"
+
+namespace lumora::Ajustes {
+
+namespace {
+
+constexpr int largura = 420;
+
+// Created once and never released; the content is the window's only child widget in use.
+QWidget* janela_ = nullptr;
+QPointer<QWidget> conteudo_;
+
+QString texto(const AppDelegate& app, const char* chave) { return QString::fromStdString(app.textos().texto(chave)); }
+
+plataforma::ServicoDeLogin* servicoDeLogin(const AppDelegate& app) { return app.servicos().servicoDeLogin.get(); }
+
+void porConteudo(AppDelegate& app) {
+    auto novo = conteudo(app);
+    auto* pilha = static_cast<QVBoxLayout*>(janela_->layout());
+    if (conteudo_) {
+        // The old content may be the sender of the action that rebuilds it.
+        pilha->removeWidget(conteudo_);
+        conteudo_->hide();
+        conteudo_->deleteLater();
+    }
+    conteudo_ = novo.release();
+    pilha->addWidget(conteudo_);
+    conteudo_->show();
+    // The window takes the content's fitting size, and keeps it: it is not resizable.
+    pilha->activate();
+}
+
+QWidget* criarJanela(const AppDelegate& app) {
+    auto* j = new QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                       Qt::WindowCloseButtonHint);
+    j->setObjectName(QStringLiteral("ajustesDoNembra"));
+    j->setWindowTitle(texto(app, "Ajustes do Nembra"));
+    auto* pilha = new QVBoxLayout(j);
+    pilha->setContentsMargins(0, 0, 0, 0);
+    pilha->setSizeConstraint(QLayout::SetFixedSize);
+    return j;
+}
+
+void centrar(QWidget& j) {
+    QScreen* tela = j.screen() ? j.screen() : QGuiApplication::primaryScreen();
+    if (tela == nullptr) return;
+    const QRect area = tela->availableGeometry();
+    const QSize tamanho = j.frameGeometry().size();
+    j.move(area.x() + (area.width() - tamanho.width()) / 2, area.y() + (area.height() - tamanho.height()) / 2);
+}
+
+QWidget* relatorio(AppDelegate& app, QWidget* dono) {
+    QAction* acao = app.servicos().itemDeRelatar ? app.servicos().itemDeRelatar(dono) : sorvkit::Suporte::itemDeMenu(dono);
+    auto* b = new QPushButton(acao ? acao->text() : QString());
+    b->setObjectName(QStringLiteral("relatar"));
+    if (acao) QObject::connect(b, &QPushButton::clicked, acao, [acao] { acao->trigger(); });
+    return b;
+}
+
+QLabel* etiqueta() {
+    auto* l = new QLabel(QStringLiteral("SORVANE · TX-09"));
+    l->setObjectName(QStringLiteral("etiqueta"));
+    QFont fonte = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fonte.setPointSizeF(10.5);
+    fonte.setWeight(QFont::DemiBold);
+    l->setFont(fonte);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, Cores::secundario(p));
+    l->setPalette(p);
+    return l;
+}
+
+}  // namespace
+
+Alvo& Alvo::compartilhado() {
+    static auto* alvo = new Alvo();
+    return *alvo;
+}
+
+void Alvo::alternarTempo() {
+    if (app) {
+        app->prefs.mostrarTempo = !app->prefs.mostrarTempo;
+        app->prefs.save(app->defaults);
+        app->desenhar();
+    }
+    atualizar();
+}
+
+void Alvo::alternarAvisos() {
+    if (app) {
+        app->prefs.avisar = !app->prefs.avisar;
+        app->prefs.save(app->defaults);
+        app->desenhar();
+    }
+    atualizar();
+}
+
+void Alvo::liberarNotificacoes() {
+    // No refresh: the row follows the presenter's answer the next time the content is built.
+    if (app && app->servicos().ajustesDoSistema) app->servicos().ajustesDoSistema->abrirNotificacoes();
+}
+
+void Alvo::alternarAbrirComMac() {
+    if (app) {
+        if (auto* login = servicoDeLogin(*app)) sorvkit::AbrirComMac::alternar(*login);
+    }
+    atualizar();
+}
+
+void Alvo::aprovarAbrirComMac() {
+    if (!app) return;
+    if (auto* login = servicoDeLogin(*app)) sorvkit::AbrirComMac::abrirAjustes(*login);
+}
+
+void Alvo::escolheuIdioma(int indice) {
+    if (indice >= 0 && static_cast<std::size_t>(indice) < acoesDoIdioma.size()) {
+        if (QAction* acao = acoesDoIdioma[static_cast<std::size_t>(indice)]) acao->trigger();
+    }
+    atualizar();
+}
+
+QWidget* janela() { return janela_; }
+QWidget* conteudoAtual() { return conteudo_; }
+
+QCheckBox* caixa(const QString& titulo, bool ligado, Acao acao) {
+    auto* c = new QCheckBox(titulo);
+    c->setChecked(ligado);
+    QObject::connect(c, &QCheckBox::clicked, &Alvo::compartilhado(), acao);
+    return c;
+}
+
+QPushButton* botao(const QString& titulo, Acao acao) {
+    auto* b = new QPushButton(titulo);
+    QObject::connect(b, &QPushButton::clicked, &Alvo::compartilhado(), acao);
+    return b;
+}
+
+std::unique_ptr<QWidget> conteudo(AppDelegate& app) {
+    Alvo& alvo = Alvo::compartilhado();
+    alvo.app = &app;
+
+    auto raiz = std::make_unique<QWidget>();
+    raiz->setObjectName(QStringLiteral("conteudo"));
+    raiz->setFixedWidth(largura);
+    auto* pilha = new QVBoxLayout(raiz.get());
+    pilha->setContentsMargins(20, 20, 20, 16);
+    pilha->setSpacing(14);
+
+    auto* opcoes = new QWidget();
+    opcoes->setObjectName(QStringLiteral("opcoes"));
+    auto* linhas = new QVBoxLayout(opcoes);
+    linhas->setContentsMargins(0, 0, 0, 0);
+    linhas->setSpacing(10);
+    auto linha = [linhas](QWidget* w) { linhas->addWidget(w, 0, Qt::AlignLeft); };
+
+    linha(caixa(texto(app, "Mostrar tempo restante na barra"), app.prefs.mostrarTempo, &Alvo::alternarTempo));
+    if (app.avisos && app.avisos->negado()) {
+        linha(botao(texto(app, "Liberar notificações…"), &Alvo::liberarNotificacoes));
+    } else {
+        linha(caixa(texto(app, "Avisar quando um gatilho ligar ou desligar"), app.prefs.avisar, &Alvo::alternarAvisos));
+    }
+    const plataforma::ServicoDeLogin* login = servicoDeLogin(app);
+    if (login && sorvkit::AbrirComMac::precisaAprovar(*login)) {
+        linha(botao(texto(app, "Aprovar em Ajustes › Itens de Início…"), &Alvo::aprovarAbrirComMac));
+    } else {
+        linha(caixa(texto(app, "Abrir junto com o Mac"), login && sorvkit::AbrirComMac::ligado(*login),
+                    &Alvo::alternarAbrirComMac));
+    }
+    pilha->addWidget(opcoes);
+
+    auto* separador = new QFrame();
+    separador->setObjectName(QStringLiteral("separador"));
+    separador->setFrameShape(QFrame::HLine);
+    separador->setFrameShadow(QFrame::Sunken);
+    pilha->addWidget(separador);
+
+    auto* rodape = new QWidget();
+    rodape->setObjectName(QStringLiteral("rodape"));
+    auto* fila = new QHBoxLayout(rodape);
+    fila->setContentsMargins(0, 0, 0, 0);
+    fila->addWidget(relatorio(app, raiz.get()));
+    // The free width goes between them: the button at the left, the tag at the right.
+    fila->addStretch(1);
+    fila->addWidget(etiqueta());
+    pilha->addWidget(rodape);
+
+    return raiz;
+}
+
+void mostrar(AppDelegate& app) {
+    if (janela_ == nullptr) janela_ = criarJanela(app);
+    Alvo::compartilhado().app = &app;
+    porConteudo(app);
+    centrar(*janela_);
+    janela_->show();
+    // Once shown the frame may be known: centre the whole window, title bar included.
+    centrar(*janela_);
+    janela_->raise();
+    janela_->activateWindow();
+}
+
+void atualizar() {
+    AppDelegate* app = Alvo::compartilhado().app;
+    if (janela_ == nullptr || !janela_->isVisible() || app == nullptr) return;
+    porConteudo(*app);
+}
+
+}  // namespace lumora::Ajustes
