@@ -109,5 +109,9 @@
         <source>O tempo de %@ acabou.</source>
         <translation>Your %@ session has ended.</translation>
     </message>
+    <message>
+        <source>Desligar</source>
+        <translation>Turn Off</translation>
+    </message>
 </context>
 </TS>
