@@ -63,7 +63,7 @@ void AppDelegate::applicationDidFinishLaunching() {
             [eu](Gatilho g) {
                 if (eu) eu->receber(Evento::dispensar(g));
             },
-            servicos_.criarCentroDeAvisos(), servicos_.textos);
+            servicos_.criarCentroDeAvisos(), *servicos_.textos);
         mostrarAvisos = [presenter = avisos, eu](const std::vector<Aviso>& lista) {
             if (!eu) return;
             presenter->mostrar(eu->prefs.avisosPermitidos(lista), eu->prefs.modo, eu->nomeDoAppNoAviso());
