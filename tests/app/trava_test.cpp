@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/status/trava.hpp"
+#include "tests/support/energia_gravada.hpp"
 #include "tests/support/diario_capturado.hpp"
 
 using lumora::Modo;
@@ -15,27 +16,6 @@ using plataforma::NivelDoDiario;
 
 namespace {
 
-// Writes down every call and answers creations with the codes it was given, 0 once they run out.
-class EnergiaGravada : public plataforma::Energia {
-public:
-    std::int32_t criarAsseracao(std::string_view tipo, std::uint32_t nivel, std::string_view nome,
-                                std::uint32_t& id) override {
-        chamadas.push_back("criar " + std::string(tipo) + " " + std::to_string(nivel) + " " + std::string(nome));
-        std::int32_t codigo = 0;
-        if (!respostas.empty()) {
-            codigo = respostas.front();
-            respostas.pop_front();
-        }
-        // A refusal scribbles over the id too, so a Trava that keeps it anyway shows up later.
-        id = codigo == 0 ? ++ultimoId : 999;
-        return codigo;
-    }
-    void liberarAsseracao(std::uint32_t id) override { chamadas.push_back("liberar " + std::to_string(id)); }
-
-    std::vector<std::string> chamadas;
-    std::deque<std::int32_t> respostas;
-    std::uint32_t ultimoId = 0;
-};
 
 struct Passo {
     std::optional<Modo> pedido;

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <plist/plist.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <QTemporaryDir>
 #include <cmath>
@@ -16,8 +14,7 @@
 #include "plataforma/linux/defaults_plist.hpp"
 #include "plataforma/linux/plist_valor.hpp"
 #include "tests/plataforma/preferencias_de_prova.hpp"
-
-extern char** environ;
+#include "tests/plataforma/processo_filho.hpp"
 
 using lumora::Data;
 using lumora::Valor;
@@ -50,16 +47,9 @@ protected:
     }
 
     static int rodarAjudante(const std::vector<std::string>& argumentos) {
-        std::vector<std::string> todos{NEMBRA_AJUDANTE_DEFAULTS};
+        std::vector<std::string> todos{NEMBRA_AJUDANTE};
         todos.insert(todos.end(), argumentos.begin(), argumentos.end());
-        std::vector<char*> argv;
-        for (auto& a : todos) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-        int estado = 0;
-        if (waitpid(pid, &estado, 0) != pid || !WIFEXITED(estado)) return -1;
-        return WEXITSTATUS(estado);
+        return rodarFilho(todos).codigo;
     }
 
     QTemporaryDir temporaria_;
@@ -241,11 +231,16 @@ TEST_F(DefaultsEmPlistTest, AFailedWriteKeepsTheOldFileAndTheValueInMemory) {
     EXPECT_NE(falhas[0].find(arquivo().string()), std::string::npos) << falhas[0];
     EXPECT_TRUE(d.falha().has_value());
 
+    // Another writer meanwhile: its change is read, ours is still there.
+    abrir().gravar("c", 3);
+    EXPECT_EQ(d.objeto("c"), Valor(3));
+    EXPECT_EQ(d.objeto("a"), Valor("novo"));
+
     // The pending change goes out with the next one.
     estragar = false;
     d.gravar("b", 2);
     EXPECT_EQ(d.falha(), std::nullopt);
-    EXPECT_EQ(abrir().dominioPersistente("com.exemplo.prova"), (Valor::Dicionario{{"a", "novo"}, {"b", 2}}));
+    EXPECT_EQ(abrir().dominioPersistente("com.exemplo.prova"), (Valor::Dicionario{{"a", "novo"}, {"b", 2}, {"c", 3}}));
 }
 
 TEST_F(DefaultsEmPlistTest, AnUnwritableFolderLosesNothingInMemoryAndThrowsNothing) {

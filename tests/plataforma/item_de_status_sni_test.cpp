@@ -219,7 +219,8 @@ TEST_F(ItemSniTest, HostCallsBecomeClicksAfterTheHostHasItsAnswer) {
     bool respondida = false;
     item->aoClicar([&](std::optional<CliqueNoItem> c) {
         cliques.push_back(c);
-        respondida = pendente && pendente->isFinished();
+        // Were the click handled inside the host's call, no answer could reach the host now.
+        respondida = pendente && esperarAte([&] { return pendente->isFinished(); }, 2000);
         if (c && c->botao == CliqueNoItem::Botao::direito) {
             // What the controller does on a right click: its menu, opened by the item.
             QMenu menu;

@@ -333,7 +333,7 @@ TEST_F(MenuDBusTest, AnActionThatOpensALoopDoesNotHoldTheHostsCall) {
     ASSERT_NE(acao, nullptr);
     QObject::connect(acao, &QAction::triggered, [&] {
         // A modal dialog would spin its own loop here; the host must have its answer already.
-        respondida = esperarAte([&] { return pendente.isFinished(); }, std::chrono::seconds(2));
+        respondida = esperarAte([&] { return pendente.isFinished(); }, 2000);
         rodou = true;
     });
     EXPECT_TRUE(esperarAte([&] { return rodou; }));

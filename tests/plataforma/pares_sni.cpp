@@ -4,12 +4,7 @@
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusVariant>
-#include <QTest>
 #include <stdexcept>
-
-bool esperarAte(const std::function<bool()>& condicao, std::chrono::milliseconds limite) {
-    return QTest::qWaitFor(condicao, static_cast<int>(limite.count()));
-}
 
 WatcherDeTeste::WatcherDeTeste(const BarramentoPrivado& barramento, QString nomeDaConexao)
     : nomeDaConexao_(std::move(nomeDaConexao)), conexao_(barramento.conectar(nomeDaConexao_)) {

@@ -8,20 +8,16 @@
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
-#include <chrono>
 #include <functional>
 #include <vector>
 
 #include "tests/support/barramento_privado.hpp"
+#include "tests/support/laco_de_eventos.hpp"
 
 // Test stand-ins for the desktop side of StatusNotifierItem: the watcher items register with,
 // and a host that reads items and their menus the way a panel does. Both live on the test's
 // thread, each on a connection of its own; the host's calls keep the event loop running while
 // they wait, so the item, on the same thread, can answer.
-
-// Runs the event loop until `condicao` holds, at most `limite`.
-bool esperarAte(const std::function<bool()>& condicao,
-                std::chrono::milliseconds limite = std::chrono::seconds(5));
 
 // org.kde.StatusNotifierWatcher at /StatusNotifierWatcher. Leaves the bus when destroyed.
 class WatcherDeTeste : public QObject, protected QDBusContext {

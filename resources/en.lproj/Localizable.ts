@@ -1,0 +1,204 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<!-- The default string table: one context, "Localizable"; each source is the Portuguese text
+     the program looks up, with "%lld" for a whole number and "%@" for a text. A translation
+     keeps the same placeholders; "%1$@" / "%2$lld" may reorder them. Group new keys by the
+     part of the program that shows them. -->
+<TS version="2.1" language="en" sourcelanguage="pt_BR">
+<context>
+    <name>Localizable</name>
+    <!-- Remaining time and session lengths -->
+    <message>
+        <source>%lldh%@</source>
+        <translation>%lldh%@</translation>
+    </message>
+    <message>
+        <source>%lldmin</source>
+        <translation>%lldm</translation>
+    </message>
+    <message>
+        <source>%llds</source>
+        <translation>%llds</translation>
+    </message>
+    <message>
+        <source>Faltam %lld h %@ min</source>
+        <translation>%lld h %@ min left</translation>
+    </message>
+    <message>
+        <source>Faltam %lld min</source>
+        <translation>%lld min left</translation>
+    </message>
+    <message>
+        <source>Faltam %lld s</source>
+        <translation>%lld s left</translation>
+    </message>
+    <message>
+        <source>%lld h %lld min</source>
+        <translation>%lld h %lld min</translation>
+    </message>
+    <message>
+        <source>%lld h</source>
+        <translation>%lld h</translation>
+    </message>
+    <message>
+        <source>%lld min</source>
+        <translation>%lld min</translation>
+    </message>
+    <message>
+        <source>Acordado até %@</source>
+        <translation>Awake until %@</translation>
+    </message>
+    <!-- Notifications -->
+    <message>
+        <source>Nembra: ligado</source>
+        <translation>Nembra: on</translation>
+    </message>
+    <message>
+        <source>Nembra: desligado</source>
+        <translation>Nembra: off</translation>
+    </message>
+    <message>
+        <source>O carregador foi conectado, a tela vai ficar acesa.</source>
+        <translation>The charger was connected, so the screen will stay on.</translation>
+    </message>
+    <message>
+        <source>O carregador foi conectado, o Mac vai ficar ligado.</source>
+        <translation>The charger was connected, so the Mac will stay awake.</translation>
+    </message>
+    <message>
+        <source>Um monitor externo foi conectado, a tela vai ficar acesa.</source>
+        <translation>An external display was connected, so the screen will stay on.</translation>
+    </message>
+    <message>
+        <source>Um monitor externo foi conectado, o Mac vai ficar ligado.</source>
+        <translation>An external display was connected, so the Mac will stay awake.</translation>
+    </message>
+    <message>
+        <source>O app %@ foi aberto, a tela vai ficar acesa.</source>
+        <translation>%@ was opened, so the screen will stay on.</translation>
+    </message>
+    <message>
+        <source>O app %@ foi aberto, o Mac vai ficar ligado.</source>
+        <translation>%@ was opened, so the Mac will stay awake.</translation>
+    </message>
+    <message>
+        <source>Um app escolhido foi aberto, a tela vai ficar acesa.</source>
+        <translation>A chosen app was opened, so the screen will stay on.</translation>
+    </message>
+    <message>
+        <source>Um app escolhido foi aberto, o Mac vai ficar ligado.</source>
+        <translation>A chosen app was opened, so the Mac will stay awake.</translation>
+    </message>
+    <message>
+        <source>O carregador foi desconectado.</source>
+        <translation>The charger was disconnected.</translation>
+    </message>
+    <message>
+        <source>O monitor externo foi desconectado.</source>
+        <translation>The external display was disconnected.</translation>
+    </message>
+    <message>
+        <source>O app %@ foi fechado.</source>
+        <translation>%@ was closed.</translation>
+    </message>
+    <message>
+        <source>Os apps escolhidos foram fechados.</source>
+        <translation>The chosen apps were closed.</translation>
+    </message>
+    <message>
+        <source>O tempo de %@ acabou.</source>
+        <translation>Your %@ session has ended.</translation>
+    </message>
+    <!-- Welcome window -->
+    <message>
+        <source>Bem-vindo ao Nembra</source>
+        <translation>Welcome to Nembra</translation>
+    </message>
+    <message>
+        <source>TX-09 · MAC ACORDADO</source>
+        <translation>TX-09 · MAC AWAKE</translation>
+    </message>
+    <message>
+        <source>Seu Mac acordado só quando você precisa.</source>
+        <translation>Your Mac awake only when you need it.</translation>
+    </message>
+    <message>
+        <source>Clique</source>
+        <translation>Click</translation>
+    </message>
+    <message>
+        <source>Clique no olho da barra para manter o Mac acordado. Outro clique desliga.</source>
+        <translation>Click the eye in the menu bar to keep the Mac awake. Click again to turn it off.</translation>
+    </message>
+    <message>
+        <source>Botão direito</source>
+        <translation>Right-click</translation>
+    </message>
+    <message>
+        <source>Escolha por quanto tempo e se a tela fica acesa.</source>
+        <translation>Choose for how long, and whether the screen stays on.</translation>
+    </message>
+    <message>
+        <source>Gatilhos</source>
+        <translation>Triggers</translation>
+    </message>
+    <message>
+        <source>Deixe ligar sozinho na tomada, com monitor ou com um app aberto.</source>
+        <translation>Let it turn on by itself on the charger, with a monitor or with an app open.</translation>
+    </message>
+    <message>
+        <source>O ícone fica na barra de menus, perto do relógio.</source>
+        <translation>The icon sits in the menu bar, near the clock.</translation>
+    </message>
+    <message>
+        <source>Versão %@ (%@)</source>
+        <translation>Version %@ (%@)</translation>
+    </message>
+    <message>
+        <source>Começar</source>
+        <translation>Get Started</translation>
+    </message>
+    <!-- Notifications -->
+    <message>
+        <source>Desligar</source>
+        <translation>Turn Off</translation>
+    </message>
+    <!-- Status item -->
+    <message>
+        <source>Nembra: acordado</source>
+        <translation>Nembra: awake</translation>
+    </message>
+    <message>
+        <source>Nembra: normal</source>
+        <translation>Nembra: normal</translation>
+    </message>
+    <message>
+        <source>Não consegui manter o Mac acordado</source>
+        <translation>Couldn’t keep the Mac awake</translation>
+    </message>
+    <message>
+        <source>Ligado pelo gatilho: %@</source>
+        <translation>Turned on by trigger: %@</translation>
+    </message>
+    <message>
+        <source>Acordado até você desligar</source>
+        <translation>Awake until you turn it off</translation>
+    </message>
+    <message>
+        <source>Dormindo normalmente</source>
+        <translation>Sleeping normally</translation>
+    </message>
+    <message>
+        <source>carregador</source>
+        <translation>charger</translation>
+    </message>
+    <message>
+        <source>monitor externo</source>
+        <translation>external display</translation>
+    </message>
+    <message>
+        <source>app aberto</source>
+        <translation>open app</translation>
+    </message>
+</context>
+</TS>

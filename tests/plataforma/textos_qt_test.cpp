@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/aviso.hpp"
+#include "core/tempo_texto.hpp"
+#include "plataforma/hora_curta_qt.hpp"
+#include "plataforma/textos_qt.hpp"
+
+using lumora::Aviso;
+using lumora::Gatilho;
+using lumora::Modo;
+using plataforma::HoraCurtaQt;
+using plataforma::TextosQt;
+namespace TempoTexto = lumora::TempoTexto;
+
+namespace {
+
+const TextosQt& ingles() {
+    static const TextosQt t(NEMBRA_QM_INGLES, QLocale(QLocale::English, QLocale::UnitedStates));
+    return t;
+}
+
+struct Mensagem {
+    QString fonte;
+    QString traducao;
+};
+
+std::vector<Mensagem> mensagensDoTs() {
+    QFile arquivo(QStringLiteral(NEMBRA_TS_INGLES));
+    EXPECT_TRUE(arquivo.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&arquivo);
+    std::vector<Mensagem> mensagens;
+    int contextos = 0;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement()) continue;
+        if (xml.name() == u"context") ++contextos;
+        if (xml.name() == u"source") mensagens.push_back({xml.readElementText(), {}});
+        if (xml.name() == u"translation" && !mensagens.empty()) {
+            EXPECT_FALSE(xml.attributes().hasAttribute(QStringLiteral("type"))) << mensagens.back().fonte.toStdString();
+            mensagens.back().traducao = xml.readElementText();
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_EQ(contextos, 1);
+    return mensagens;
+}
+
+// "%lld" and "%@" in order, with "%N$" positions put back in their place.
+std::vector<QString> marcadores(const QString& texto) {
+    static const QRegularExpression re(QStringLiteral(R"(%(?:(\d+)\$)?(lld|@))"));
+    std::vector<std::pair<int, QString>> achados;
+    int seguinte = 0;
+    for (auto it = re.globalMatch(texto); it.hasNext();) {
+        const auto m = it.next();
+        const int posicao = m.captured(1).isEmpty() ? seguinte++ : m.captured(1).toInt() - 1;
+        achados.emplace_back(posicao, m.captured(2));
+    }
+    std::sort(achados.begin(), achados.end());
+    std::vector<QString> tipos;
+    for (const auto& [p, t] : achados) tipos.push_back(t);
+    return tipos;
+}
+
+}  // namespace
+
+TEST(TextosQt, EveryEnglishTranslationIsThereWithTheSamePlaceholders) {
+    const auto mensagens = mensagensDoTs();
+    ASSERT_FALSE(mensagens.empty());
+    for (const auto& m : mensagens) {
+        const std::string fonte = m.fonte.toStdString();
+        EXPECT_FALSE(m.traducao.isEmpty()) << fonte;
+        EXPECT_EQ(marcadores(m.traducao), marcadores(m.fonte)) << fonte;
+        EXPECT_EQ(ingles().texto(fonte), m.traducao.toStdString()) << fonte;
+    }
+}
+
+TEST(TextosQt, WithoutATableKeysStandForThemselves) {
+    const TextosQt semTabela(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    EXPECT_FALSE(semTabela.temTabela());
+    EXPECT_EQ(TempoTexto::faltam(5400, semTabela), "Faltam 1 h 30 min");
+    EXPECT_EQ(Aviso::tempoAcabou(900).corpo(Modo::telaAcesa, std::nullopt, semTabela), "O tempo de 15 min acabou.");
+    EXPECT_EQ(semTabela.inteiro(1234567), "1.234.567");
+
+    const TextosQt estragado("/nao/existe/Localizable.qm", QLocale(QLocale::English));
+    EXPECT_FALSE(estragado.temTabela());
+    EXPECT_EQ(estragado.texto("Nembra: ligado"), "Nembra: ligado");
+    EXPECT_TRUE(ingles().temTabela());
+}
+
+TEST(TextosQt, TextsWithTheEnglishTable) {
+    struct Caso {
+        std::string obtido;
+        const char* esperado;
+    };
+    const TextosQt& t = ingles();
+    const Caso casos[] = {
+        {TempoTexto::curto(3720, t), "1h02"},
+        {TempoTexto::curto(700, t), "12m"},
+        {TempoTexto::curto(40, t), "40s"},
+        {TempoTexto::faltam(5400, t), "1 h 30 min left"},
+        {TempoTexto::faltam(700, t), "12 min left"},
+        {TempoTexto::faltam(1, t), "1 s left"},
+        {TempoTexto::duracao(5400, t), "1 h 30 min"},
+        {TempoTexto::duracao(7200, t), "2 h"},
+        {TempoTexto::duracao(900, t), "15 min"},
+        {Aviso::ligou(Gatilho::app).titulo(t), "Nembra: on"},
+        {Aviso::tempoAcabou(900).titulo(t), "Nembra: off"},
+        {Aviso::ligou(Gatilho::app).corpo(Modo::macLigado, "Notas", t), "Notas was opened, so the Mac will stay awake."},
+        {Aviso::ligou(Gatilho::tomada).corpo(Modo::telaAcesa, std::nullopt, t),
+         "The charger was connected, so the screen will stay on."},
+        {Aviso::desligou(Gatilho::app).corpo(Modo::telaAcesa, std::nullopt, t), "The chosen apps were closed."},
+        {Aviso::tempoAcabou(900).corpo(Modo::telaAcesa, std::nullopt, t), "Your 15 min session has ended."},
+        // Whole numbers are written the English way; the two-digit minutes stay as they are.
+        {TempoTexto::curto(3600.0 * 1234 + 60, t), "1,234h01"},
+    };
+    for (const auto& c : casos) EXPECT_EQ(c.obtido, c.esperado);
+}
+
+TEST(HoraCurtaQt, ShortTimeInTwoLocalesAndTwoZones) {
+    const QTimeZone saoPaulo("America/Sao_Paulo");
+    const QTimeZone toquio("Asia/Tokyo");
+    ASSERT_TRUE(saoPaulo.isValid());
+    ASSERT_TRUE(toquio.isValid());
+    const QLocale eua(QLocale::English, QLocale::UnitedStates);
+    const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
+    const double instante = 1700000000.9;  // 2023-11-14 22:13:20.9 UTC
+
+    EXPECT_EQ(HoraCurtaQt(eua, saoPaulo).formatar(instante), "7:13 PM");
+    EXPECT_EQ(HoraCurtaQt(brasil, saoPaulo).formatar(instante), "19:13");
+    EXPECT_EQ(HoraCurtaQt(eua, toquio).formatar(instante), "7:13 AM");
+    EXPECT_EQ(HoraCurtaQt(brasil, toquio).formatar(instante), "07:13");
+    // The last second of a minute stays in that minute.
+    EXPECT_EQ(HoraCurtaQt(brasil, saoPaulo).formatar(1700000039.999), "19:13");
+
+    const TextosQt semTabela(brasil);
+    EXPECT_EQ(TempoTexto::ate(instante, semTabela, HoraCurtaQt(brasil, saoPaulo)), "Acordado até 19:13");
+    EXPECT_EQ(TempoTexto::ate(instante, ingles(), HoraCurtaQt(eua, toquio)), "Awake until 7:13 AM");
+}
