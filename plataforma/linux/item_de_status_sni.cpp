@@ -192,6 +192,11 @@ bool ItemDeStatusSni::eventFilter(QObject* objeto, QEvent* evento) {
 
 void ItemDeStatusSni::registrar() {
     const unsigned pedido = ++geracao_;
+    if (nome_.isEmpty() || !objetoRegistrado_) {
+        // Without our own name and object there is nothing a host could read.
+        mudarRegistro(Registro::recusado);
+        return;
+    }
     // Read before the watcher learns of us: its host reads every property at once then.
     exportarMenu_ = hostDesenhaOMenu(ambiente_.desktopAtual, programaDoWatcher());
     mudarRegistro(Registro::pedindo);

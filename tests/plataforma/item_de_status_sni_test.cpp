@@ -296,6 +296,18 @@ TEST_F(ItemSniTest, AWatcherThatRefusesLeavesTheItemUnregistered) {
     EXPECT_FALSE(item->registrado());
 }
 
+TEST_F(ItemSniTest, AnItemThatCannotExportItselfDoesNotRegister) {
+    // Something else of this connection already sits where the item would be.
+    QObject outro;
+    QDBusConnection conexao = barramento.conectar("item");
+    ASSERT_TRUE(conexao.registerObject(caminhoDoItem, &outro));
+    WatcherDeTeste watcher(barramento, "watcher");
+    criar();
+    EXPECT_TRUE(esperarAte([&] { return item->registro() == ItemDeStatusSni::Registro::recusado; }));
+    EXPECT_TRUE(watcher.registros.empty());
+    conexao.unregisterObject(caminhoDoItem);
+}
+
 TEST_F(ItemSniTest, OnlyHostsThatDrawMenusGetTheExportedMenu) {
     // The test's own process runs the watcher; a /proc of our own names its program.
     QTemporaryDir proc;
