@@ -11,7 +11,7 @@
 #include "tests/support/centro_de_avisos_na_memoria.hpp"
 #include "tests/support/diario_capturado.hpp"
 #include "tests/support/energia_gravada.hpp"
-#include "tests/support/esperar_ate.hpp"
+#include "tests/support/laco_de_eventos.hpp"
 #include "tests/support/item_de_teste.hpp"
 #include "tests/support/relogio_de_teste.hpp"
 #include "tests/support/sensores_na_memoria.hpp"

@@ -2,7 +2,6 @@
 // folders: nothing of the user's session is touched.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <csignal>
@@ -18,19 +17,6 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 namespace {
-
-class ComAplicacao : public testing::Environment {
-public:
-    void SetUp() override { app_ = std::make_unique<QCoreApplication>(argc_, argv_); }
-    void TearDown() override { app_.reset(); }
-
-private:
-    int argc_ = 1;
-    char nome_[8] = "e2e";
-    char* argv_[2] = {nome_, nullptr};
-    std::unique_ptr<QCoreApplication> app_;
-};
-const auto* const comAplicacao = testing::AddGlobalTestEnvironment(new ComAplicacao);
 
 bool temInhibit(const std::vector<std::string>& linhas) {
     for (const auto& l : linhas) {

@@ -7,7 +7,7 @@
 
 #include "plataforma/linux/leitor_de_pastas_linux.hpp"
 #include "sorvkit/suporte.hpp"
-#include "tests/support/esperar_ate.hpp"
+#include "tests/support/laco_de_eventos.hpp"
 #include "tests/support/relogio_de_teste.hpp"
 
 struct SistemaDeTeste : plataforma::InformacoesDoSistema {
