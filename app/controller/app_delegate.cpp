@@ -24,13 +24,13 @@ bool naThreadPrincipal() { return QThread::currentThread() == QCoreApplication::
 }  // namespace
 
 AppDelegate::AppDelegate(Defaults& defaults_, Servicos servicos)
-    : prefs(Preferencias::load(defaults_)),
+    : servicos_(std::move(servicos)),
+      prefs(Preferencias::load(defaults_)),
       mostrarAvisos([](const std::vector<Aviso>& lista) {
           for (const Aviso& a : lista) diario().padrao("aviso: %{public}s", a.texto());
       }),
-      trava(servicos.energia),
-      defaults(defaults_),
-      servicos_(std::move(servicos)) {
+      trava(servicos_.energia),
+      defaults(defaults_) {
     QPointer<AppDelegate> eu(this);
     sensores = std::make_unique<Sensores>(
         [eu] {
@@ -63,7 +63,7 @@ void AppDelegate::applicationDidFinishLaunching() {
             [eu](Gatilho g) {
                 if (eu) eu->receber(Evento::dispensar(g));
             },
-            servicos_.criarCentroDeAvisos(), servicos_.textos);
+            servicos_.criarCentroDeAvisos(), *servicos_.textos);
         mostrarAvisos = [presenter = avisos, eu](const std::vector<Aviso>& lista) {
             if (!eu) return;
             presenter->mostrar(eu->prefs.avisosPermitidos(lista), eu->prefs.modo, eu->nomeDoAppNoAviso());
