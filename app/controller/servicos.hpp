@@ -62,8 +62,6 @@ struct Servicos {
     std::function<void()> terminar = [] {
         QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
     };
-    // The welcome window ("Sobre" in the menu).
-    std::function<void()> mostrarBoasVindas;
     // The settings window ("Ajustes…" in the menu).
     std::function<void(AppDelegate&)> mostrarAjustes;
 };

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QShortcut>
+#include <QWidgetAction>
 #include <QStringList>
 #include <QVariant>
 #include <array>

@@ -21,6 +21,7 @@
 #include "app/menu/fontes.hpp"
 #include "app/menu/interruptor.hpp"
 #include "app/menu/quadro.hpp"
+#include "app/welcome/boas_vindas_do_app.hpp"
 #include "core/juiz.hpp"
 #include "plataforma/equivalentes_de_menu.hpp"
 
@@ -290,7 +291,7 @@ void Alvo::ligarPeloChip(QObject* remetente) {
 void Alvo::sobre(QObject* remetente) {
     fecharMenuDe(remetente);
     if (!app) return;
-    if (app->servicos().mostrarBoasVindas) app->servicos().mostrarBoasVindas();
+    BoasVindasDoApp::mostrar();
 }
 
 void Alvo::sair(QObject* remetente) {
