@@ -1,6 +1,7 @@
 #include "app/menu/menu.hpp"
 
 #include <QAction>
+#include <QApplication>
 #include <QShortcut>
 #include <QWidgetAction>
 #include <QStringList>
@@ -32,12 +33,19 @@ std::optional<std::string> textoDoDado(const QAction* item) {
     return dado.toString().toStdString();
 }
 
-// A shortcut that works while the menu is open: Qt matches an action's own shortcut only in
-// a window it belongs to, and a popup is none, so the menu itself carries it.
+// A shortcut that works while the menu is open, in any of its submenus too: Qt matches an
+// action's own shortcut only in a window the action belongs to, and a popup menu is none. The
+// shortcut lives with the menu and counts only while the menu is visible.
 void atalhoNoMenu(QMenu& menu, QAction* acao) {
     auto* atalho = new QShortcut(acao->shortcut(), &menu);
-    atalho->setContext(Qt::WidgetWithChildrenShortcut);
+    atalho->setContext(Qt::ApplicationShortcut);
     QObject::connect(atalho, &QShortcut::activated, acao, [&menu, acao] {
+        // Like a click on the item: every open level of the menu closes first.
+        for (int i = 0; i < 16; ++i) {
+            auto* aberto = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (aberto == nullptr || aberto == &menu) break;
+            aberto->close();
+        }
         menu.close();
         acao->trigger();
     });
