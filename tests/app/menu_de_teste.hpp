@@ -23,6 +23,10 @@
 #include "tests/support/sensores_na_memoria.hpp"
 #include "tests/support/textos_de_teste.hpp"
 
+namespace lumora {
+inline void PrintTo(const AppEscolhido& a, std::ostream* os) { *os << "{" << a.id << ", " << a.nome << "}"; }
+}  // namespace lumora
+
 // Answers alerts from a script, and keeps every alert it was shown.
 class AlertasRoteirizados : public plataforma::Alertas {
 public:
