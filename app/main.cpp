@@ -1,9 +1,12 @@
 // The entry: one application without windows, one controller, the real adapters.
 #include <QApplication>
 #include <QDBusConnection>
+#include <QPainter>
 #include <QThread>
 
 #include "app/controller/app_delegate.hpp"
+#include "app/status/icones_da_barra.hpp"
+#include "app/welcome/boas_vindas_do_app.hpp"
 #include "plataforma/defaults_padrao.hpp"
 #include "plataforma/hora_curta_qt.hpp"
 #include "plataforma/linux/centro_de_avisos_freedesktop.hpp"
@@ -16,6 +19,7 @@
 #include "plataforma/linux/telas_linux.hpp"
 #include "plataforma/pacote.hpp"
 #include "plataforma/relogio.hpp"
+#include "sorvkit/escritor_de_quedas.hpp"
 
 namespace {
 
@@ -32,6 +36,7 @@ lumora::Servicos servicosReais() {
     s.espaco = std::make_shared<plataforma::EspacoLinux>();
     s.despertar = std::make_shared<plataforma::DespertarLogind>(sistema);
     s.criarItem = [] { return std::make_unique<plataforma::ItemDeStatusBandeja>(); };
+    s.mostrarBoasVindas = [] { lumora::BoasVindasDoApp::mostrar(); };
 
     s.identificador = pacote.identificador();
     // The main bundle lives for the whole process: its table needs no owner.
@@ -48,12 +53,36 @@ lumora::Servicos servicosReais() {
     return s;
 }
 
+// The open eye in the welcome window's ink on a light tile, for the windows and the panel header.
+QIcon iconeDoApp() {
+    const auto olho = lumora::IconesDaBarra::imagem(lumora::IconesDaBarra::nembraLigado(), 1, std::nullopt);
+    QIcon icone;
+    for (int px : {32, 64, 128}) {
+        QImage quadro(px, px, QImage::Format_ARGB32_Premultiplied);
+        quadro.fill(Qt::transparent);
+        QPainter p(&quadro);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xF4, 0xF1, 0xEA));
+        p.drawRoundedRect(QRectF(0, 0, px, px), px * 0.22, px * 0.22);
+        const int lado = px * 3 / 4;
+        p.drawImage(QPoint((px - lado) / 2, (px - lado) / 2), olho.pintar(lado, QColor(0x1B, 0x21, 0x40)));
+        p.end();
+        icone.addPixmap(QPixmap::fromImage(quadro));
+    }
+    return icone;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    // First of all, so a crash anywhere later leaves a report for the next start to offer.
+    sorvkit::EscritorDeQuedas::instalarDoPacote();
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Nembra"));
     QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(iconeDoApp());
 
     Q_ASSERT(QThread::currentThread() == app.thread());
     lumora::AppDelegate delegate(plataforma::defaultsPadrao(), servicosReais());

@@ -13,6 +13,7 @@
 #include "plataforma/relogio.hpp"
 #include "sorvkit/mover_para_aplicativos.hpp"
 #include "sorvkit/posicao_na_barra.hpp"
+#include "sorvkit/suporte.hpp"
 #include "sorvkit/um_so_aberto.hpp"
 
 namespace lumora {
@@ -49,6 +50,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     sorvkit::PosicaoNaBarra::preparar("Lumora.olho", "olhoPosicionado", defaults);
     sorvkit::UmSoAberto::fecharCopiasAntigas();
     sorvkit::MoverParaAplicativos::oferecerSePreciso();
+    sorvkit::Suporte::verificarQuedaAnterior(defaults);
 
     QPointer<AppDelegate> eu(this);
     item = servicos_.criarItem();
@@ -78,10 +80,17 @@ void AppDelegate::applicationDidFinishLaunching() {
     }
 
     desenhar();
+    if (temIdentificador && !defaults.booleano("boasVindasVista")) {
+        defaults.gravarBooleano("boasVindasVista", true);
+        if (servicos_.mostrarBoasVindas) servicos_.mostrarBoasVindas();
+    }
     lerGatilhos(true);
 }
 
-bool AppDelegate::applicationShouldHandleReopen() { return false; }
+bool AppDelegate::applicationShouldHandleReopen() {
+    if (servicos_.mostrarBoasVindas) servicos_.mostrarBoasVindas();
+    return false;
+}
 
 void AppDelegate::applicationWillTerminate() { trava.aplicar(std::nullopt); }
 
@@ -124,6 +133,8 @@ void AppDelegate::agendarRelogio() {
 }
 
 void AppDelegate::lerGatilhos(bool avisar) {
+    // Running apps matter only to the app trigger: without it nothing needs the periodic scan.
+    sensores->vigiarApps(prefs.gatilhos.contem(Gatilho::app) && !prefs.apps.empty());
     const ConjuntoDeGatilhos s = prefs.gatilhos.intersecao(sensores->situacoes(prefs.apps));
     if (s != estado.valendo) receber(Evento::gatilhos(s, avisar));
 }

@@ -15,7 +15,7 @@ const QString servico = QStringLiteral("org.freedesktop.Notifications");
 const QString caminho = QStringLiteral("/org/freedesktop/Notifications");
 const QString interface = QStringLiteral("org.freedesktop.Notifications");
 
-// The specification takes a URI or an icon-theme name, not a bare path.
+// Notification servers take a URI or an icon-theme name, not a bare path.
 QString iconeParaOServidor(const QString& icone) {
     if (QDir::isAbsolutePath(icone)) return QUrl::fromLocalFile(icone).toString();
     return icone;

@@ -158,6 +158,48 @@
         <source>Começar</source>
         <translation>Get Started</translation>
     </message>
+    <!-- Notifications -->
+    <message>
+        <source>Desligar</source>
+        <translation>Turn Off</translation>
+    </message>
+    <!-- Status item -->
+    <message>
+        <source>Nembra: acordado</source>
+        <translation>Nembra: awake</translation>
+    </message>
+    <message>
+        <source>Nembra: normal</source>
+        <translation>Nembra: normal</translation>
+    </message>
+    <message>
+        <source>Não consegui manter o Mac acordado</source>
+        <translation>Couldn’t keep the Mac awake</translation>
+    </message>
+    <message>
+        <source>Ligado pelo gatilho: %@</source>
+        <translation>Turned on by trigger: %@</translation>
+    </message>
+    <message>
+        <source>Acordado até você desligar</source>
+        <translation>Awake until you turn it off</translation>
+    </message>
+    <message>
+        <source>Dormindo normalmente</source>
+        <translation>Sleeping normally</translation>
+    </message>
+    <message>
+        <source>carregador</source>
+        <translation>charger</translation>
+    </message>
+    <message>
+        <source>monitor externo</source>
+        <translation>external display</translation>
+    </message>
+    <message>
+        <source>app aberto</source>
+        <translation>open app</translation>
+    </message>
     <!-- Status menu -->
     <message>
         <source>Modo</source>

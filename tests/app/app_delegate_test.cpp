@@ -11,7 +11,7 @@
 #include "tests/support/centro_de_avisos_na_memoria.hpp"
 #include "tests/support/diario_capturado.hpp"
 #include "tests/support/energia_gravada.hpp"
-#include "tests/support/esperar_ate.hpp"
+#include "tests/support/laco_de_eventos.hpp"
 #include "tests/support/item_de_teste.hpp"
 #include "tests/support/relogio_de_teste.hpp"
 #include "tests/support/sensores_na_memoria.hpp"
@@ -61,6 +61,7 @@ protected:
             return novo;
         };
         s.criarCentroDeAvisos = [this] { return centro; };
+        s.mostrarBoasVindas = [this] { ++boasVindas; };
         if (comIdentificador) s.identificador = "com.sorvane.nembra";
         s.textos = textos;
         s.hora = std::make_shared<HoraDeTeste>();
@@ -95,6 +96,7 @@ protected:
     std::shared_ptr<CentroDeAvisosNaMemoria> centro = std::make_shared<CentroDeAvisosNaMemoria>();
     std::shared_ptr<TextosDeTeste> textos = std::make_shared<TextosDeTeste>();
     ItemDeTeste* item = nullptr;
+    int boasVindas = 0;
     std::unique_ptr<AppDelegate> app;
 };
 
@@ -344,4 +346,42 @@ TEST_F(Controlador, DismissingFromANotificationReleasesTheLock) {
     ASSERT_TRUE(esperarAte([&] { return energia->chamadas.size() == 2; }));
     EXPECT_EQ(energia->chamadas.back(), "liberar 1");
     EXPECT_EQ(app->estado.dispensados, ConjuntoDeGatilhos{Gatilho::tomada});
+}
+
+TEST_F(Controlador, TheWelcomeWindowShowsOnFirstRunAndOnReopen) {
+    iniciar(true);
+    EXPECT_EQ(boasVindas, 1);
+    EXPECT_TRUE(defaults.booleano("boasVindasVista"));
+    EXPECT_FALSE(app->applicationShouldHandleReopen());
+    EXPECT_EQ(boasVindas, 2);
+
+    iniciar(true);  // the next start
+    EXPECT_EQ(boasVindas, 2);
+}
+
+TEST_F(Controlador, NoWelcomeWindowOutsideABundle) {
+    iniciar(false);
+    EXPECT_EQ(boasVindas, 0);
+    EXPECT_FALSE(defaults.existe("boasVindasVista"));
+}
+
+TEST_F(Controlador, RunningAppsAreWatchedOnlyForTheAppTrigger) {
+    iniciar();
+    EXPECT_EQ(espaco->observacoes(), 0u);
+    app->prefs.apps = {{"org.gnome.Notas", "Notas"}};
+    app->lerGatilhos(false);
+    EXPECT_EQ(espaco->observacoes(), 0u);  // chosen, but the trigger is off
+    app->prefs.gatilhos.inserir(Gatilho::app);
+    app->lerGatilhos(false);
+    EXPECT_EQ(espaco->observacoes(), 1u);
+
+    espaco->apps = {aberto("org.gnome.Notas", "Notas")};
+    espaco->mudar();
+    EXPECT_EQ(app->estado.valendo, ConjuntoDeGatilhos{Gatilho::app});
+    EXPECT_EQ(energia->chamadas, std::vector<std::string>{tela});
+
+    app->prefs.tirarApp("org.gnome.Notas");
+    app->lerGatilhos(false);
+    EXPECT_EQ(espaco->observacoes(), 0u);
+    EXPECT_EQ(energia->chamadas, (std::vector<std::string>{tela, "liberar 1"}));
 }

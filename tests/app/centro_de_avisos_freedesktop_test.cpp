@@ -10,7 +10,7 @@
 #include "plataforma/linux/centro_de_avisos_freedesktop.hpp"
 #include "tests/support/textos_de_teste.hpp"
 #include "tests/support/barramento_privado.hpp"
-#include "tests/support/esperar_ate.hpp"
+#include "tests/support/laco_de_eventos.hpp"
 #include "tests/support/servidor_de_avisos.hpp"
 
 using namespace lumora;

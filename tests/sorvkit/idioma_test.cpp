@@ -12,7 +12,7 @@
 #include "sorvkit/idioma.hpp"
 #include "tests/support/arvore_temporaria.hpp"
 #include "tests/support/diario_capturado.hpp"
-#include "tests/support/esperar_ate.hpp"
+#include "tests/support/laco_de_eventos.hpp"
 
 using lumora::DefaultsNaMemoria;
 using lumora::Valor;
@@ -203,7 +203,7 @@ TEST(Idioma, TheRelaunchWaitsForThisProcessToEndThenRunsTheBundlesExecutable) {
     int terminou = 0;
     Idioma::reabrirApp(pacote.string() + "/", executavel, tarefas, [&] { ++terminou; });
     EXPECT_EQ(terminou, 1);
-    EXPECT_FALSE(esperarAte([&] { return std::filesystem::exists(marca); }, std::chrono::milliseconds(300)));
+    EXPECT_FALSE(esperarAte([&] { return std::filesystem::exists(marca); }, 300));
 
     esta.kill();
     ASSERT_TRUE(esta.waitForFinished());
