@@ -1,6 +1,7 @@
 #include "app/menu/menu.hpp"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QShortcut>
 #include <QWidgetAction>
@@ -202,8 +203,11 @@ std::unique_ptr<QMenu> montar(AppDelegate& app) {
         {"Tela acesa", Modo::telaAcesa},
         {"Mac ligado (tela pode apagar)", Modo::macLigado},
     }};
+    // One of the two always holds: drawn, and exported, as a pair of radio items.
+    auto* grupoDeModos = new QActionGroup(menu.get());
     for (const ItemDeModo& m : modos) {
         QAction* item = itemMarcavel(*menu, t(textos, m.titulo), m.modo.rawValue(), app.prefs.modo == m.modo);
+        item->setActionGroup(grupoDeModos);
         QObject::connect(item, &QAction::triggered, item, [&alvo, item] { alvo.mudarModo(item); });
     }
     menu->addSeparator();

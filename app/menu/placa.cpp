@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QWidgetAction>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -205,6 +206,9 @@ QWidgetAction* tempos(AppDelegate& app, QObject* dono) {
                          [equivalente] { Alvo::compartilhado().ligarPeloChip(equivalente); });
         equivalentes.append(equivalente);
     }
+    // Wider fonts than the row was drawn for must not cut the last chip off: the row grows to
+    // hold its chips, keeping the same margin at the right as at the left.
+    vista->setFixedWidth(std::max(vista->width(), x - 6 + 12));
     plataforma::definirEquivalentes(item, equivalentes);
     return item;
 }

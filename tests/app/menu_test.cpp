@@ -1,3 +1,4 @@
+#include <QActionGroup>
 #include <QApplication>
 #include <QTest>
 #include <functional>
@@ -57,6 +58,8 @@ TEST_F(MenuDoOlho, ItemsInOrder) {
         EXPECT_TRUE(modo->isCheckable());
         EXPECT_EQ(modo->isChecked(), marcado);
         EXPECT_TRUE(modo->shortcut().isEmpty());
+        ASSERT_NE(modo->actionGroup(), nullptr);
+        EXPECT_TRUE(modo->actionGroup()->isExclusive());
     }
 }
 

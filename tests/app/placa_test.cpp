@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QWidgetAction>
 #include <cmath>
+#include <filesystem>
 
 #include "app/menu/chip.hpp"
 #include "app/menu/cores.hpp"
@@ -214,11 +215,10 @@ TEST(PainelEmTabela, ChipsMarkOnlyTheRunningSession) {
 
 TEST_F(Painel, ChipsTitlesNamesSecondsAndRow) {
     textos = std::make_shared<TextosDeTeste>(std::map<std::string, std::string, std::less<>>{
-        {"Sempre", "Always"}, {"Ligar até você desligar", "Turn on until you turn it off"}});
+        {"Sempre", "Until you turn it off"}, {"Ligar até você desligar", "Turn on until you turn it off"}});
     iniciar();
     std::unique_ptr<QWidgetAction> tempos(Placa::tempos(*app, nullptr));
     QWidget* vista = tempos->defaultWidget();
-    EXPECT_EQ(vista->size(), QSize(300, 32));
     const auto chips = chipsDe(vista);
     ASSERT_EQ(chips.size(), 5u);
 
@@ -227,7 +227,7 @@ TEST_F(Painel, ChipsTitlesNamesSecondsAndRow) {
         {"30 min", "Ligar por 30 minutos", 1800.0},
         {"1 h", "Ligar por 1 hora", 3600.0},
         {"2 h", "Ligar por 2 horas", 7200.0},
-        {"Always", "Turn on until you turn it off", std::nullopt},
+        {"Until you turn it off", "Turn on until you turn it off", std::nullopt},
     };
     int x = 12;
     for (std::size_t i = 0; i < chips.size(); ++i) {
@@ -240,6 +240,17 @@ TEST_F(Painel, ChipsTitlesNamesSecondsAndRow) {
         EXPECT_EQ(chips[i]->geometry(), QRect(x, 5, largura, 22)) << titulo.toStdString();
         x += largura + 6;
     }
+    // A row too long for 300 points grows to hold its last chip, with the same margin.
+    ASSERT_GT(chips.back()->geometry().right() + 1 + 12, 300);
+    EXPECT_EQ(vista->size(), QSize(chips.back()->geometry().right() + 1 + 12, 32));
+}
+
+TEST_F(Painel, ARowThatFitsKeepsItsWidth) {
+    textos = std::make_shared<TextosDeTeste>(std::map<std::string, std::string, std::less<>>{
+        {"15 min", "15"}, {"30 min", "30"}, {"1 h", "1"}, {"2 h", "2"}, {"Sempre", "∞"}});
+    iniciar();
+    std::unique_ptr<QWidgetAction> tempos(Placa::tempos(*app, nullptr));
+    EXPECT_EQ(tempos->defaultWidget()->size(), QSize(300, 32));
 }
 
 TEST_F(Painel, FooterButtonsFromTheLeftAndTheTagRightAligned) {
@@ -403,4 +414,33 @@ TEST_F(Painel, WithTheControllerGoneTheControlsOnlyCloseTheMenu) {
     }
     EXPECT_EQ(terminacoes, 0);
     EXPECT_TRUE(energia->chamadas.empty());
+}
+
+TEST_F(Painel, TheOpenMenuAsDrawn) {
+    iniciar();
+    app->receber(Evento::ligar(1800));
+    auto menu = Menu::montar(*app);
+    menu->popup(QPoint(0, 0));
+    const QImage imagem = menu->grab().toImage();
+
+    auto* topo = qobject_cast<QWidgetAction*>(menu->actions().at(0));
+    auto* tempos = qobject_cast<QWidgetAction*>(menu->actions().at(1));
+    ASSERT_TRUE(topo && tempos);
+    // The views keep their fixed size inside the menu.
+    EXPECT_EQ(topo->defaultWidget()->size(), QSize(300, 50));
+    QWidget* linha = tempos->defaultWidget();
+    EXPECT_EQ(linha->height(), 32);
+    // Every chip shows whole, whatever the font.
+    EXPECT_TRUE(menu->rect().contains(QRect(linha->mapTo(menu.get(), QPoint(0, 0)), linha->size())));
+    EXPECT_LE(chipsDe(linha).back()->geometry().right() + 1, linha->width());
+    const QPoint ponto = topo->defaultWidget()->mapTo(menu.get(), QPoint(56, 34));
+    EXPECT_EQ(imagem.pixelColor(ponto).rgb(), Placa::ambar().rgb());
+    Placa::Chip* trinta = chipsDe(tempos->defaultWidget())[1];
+    const QPoint dentro = trinta->mapTo(menu.get(), QPoint(4, 11));
+    EXPECT_TRUE(perto(imagem.pixelColor(dentro), Cores::destaque(trinta->palette()), 4));
+
+    const std::filesystem::path telas = NEMBRA_TELAS;
+    std::filesystem::create_directories(telas);
+    EXPECT_TRUE(imagem.save(QString::fromStdString((telas / "menu.png").string())));
+    menu->close();
 }
