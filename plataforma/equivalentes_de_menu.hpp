@@ -1,36 +1,24 @@
 #pragma once
 
-#include <QAction>
 #include <QList>
-#include <QPointer>
-#include <QVariant>
 
-// A menu item drawn as a view (a QWidgetAction) means nothing to a host that draws the menu
-// itself from an exported description. Such an item carries plain actions that say and do the
-// same, and the exporter shows those in its place.
+class QAction;
+
+// Menu items drawn by a view (a QWidgetAction: the panel's header, chips and footer) cannot be
+// shown by hosts that draw menus themselves from an exported description. Such an item carries
+// the plain items that stand for it there, in order, kept in its property "equivalentes" as a
+// QList<QAction*>. The exporter shows those instead of the view; an item drawn by a view without
+// equivalents is left out of the exported menu. The plain items act like the view's controls:
+// whoever builds the view connects their triggered() signals.
 namespace plataforma {
 
-inline constexpr const char* propriedadeDosEquivalentes = "equivalentes";
+inline constexpr char propriedadeEquivalentes[] = "equivalentes";
 
-// Gives `item` its plain equivalents, in order. `item` takes them as children, so they live
-// exactly as long as it does.
-inline void definirEquivalentes(QAction* item, QList<QAction*> equivalentes) {
-    QList<QPointer<QAction>> guardados;
-    for (QAction* a : equivalentes) {
-        a->setParent(item);
-        guardados.append(a);
-    }
-    item->setProperty(propriedadeDosEquivalentes, QVariant::fromValue(guardados));
-}
+// Hands the items to `acao`, which becomes their parent (they live and die with it), and
+// replaces any equivalents set before (those are deleted).
+void definirEquivalentes(QAction* acao, QList<QAction*> equivalentes);
 
-// The plain equivalents of `item`, in order; empty when it has none.
-inline QList<QAction*> equivalentes(const QAction* item) {
-    QList<QAction*> lista;
-    const QVariant v = item->property(propriedadeDosEquivalentes);
-    for (const QPointer<QAction>& a : v.value<QList<QPointer<QAction>>>()) {
-        if (a) lista.append(a.data());
-    }
-    return lista;
-}
+// The items set for `acao`, or none.
+QList<QAction*> equivalentes(const QAction* acao);
 
 }  // namespace plataforma

@@ -22,7 +22,6 @@
 #include "app/menu/fontes.hpp"
 #include "app/menu/interruptor.hpp"
 #include "app/menu/quadro.hpp"
-#include "app/welcome/boas_vindas_do_app.hpp"
 #include "core/juiz.hpp"
 #include "plataforma/equivalentes_de_menu.hpp"
 
@@ -295,7 +294,7 @@ void Alvo::ligarPeloChip(QObject* remetente) {
 void Alvo::sobre(QObject* remetente) {
     fecharMenuDe(remetente);
     if (!app) return;
-    BoasVindasDoApp::mostrar();
+    if (app->servicos().mostrarBoasVindas) app->servicos().mostrarBoasVindas();
 }
 
 void Alvo::sair(QObject* remetente) {

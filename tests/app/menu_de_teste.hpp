@@ -133,6 +133,7 @@ struct Bancada {
         s.executavel = "/opt/Nembra.app/Contents/MacOS/Nembra";
         s.terminar = [this] { ++terminacoes; };
         s.mostrarAjustes = [this](lumora::AppDelegate& a) { ajustesDe.push_back(&a); };
+        s.mostrarBoasVindas = [this] { ++boasVindas; };
         app = std::make_unique<lumora::AppDelegate>(defaults, std::move(s));
         app->applicationDidFinishLaunching();
     }
@@ -146,7 +147,8 @@ struct Bancada {
     lumora::Preferencias salvas() const { return lumora::Preferencias::load(defaults); }
 
     DiarioCapturado diario;
-    lumora::DefaultsNaMemoria defaults{{}, identificador};
+    // The welcome window was seen on an earlier run.
+    lumora::DefaultsNaMemoria defaults{{{"boasVindasVista", lumora::Valor(true)}}, identificador};
     std::shared_ptr<RelogioDeTeste> relogio = std::make_shared<RelogioDeTeste>();
     std::shared_ptr<EnergiaGravada> energia = std::make_shared<EnergiaGravada>();
     std::shared_ptr<FontesDeEnergiaNaMemoria> fontes = std::make_shared<FontesDeEnergiaNaMemoria>();
@@ -159,6 +161,7 @@ struct Bancada {
     std::shared_ptr<TarefasGravadas> tarefas = std::make_shared<TarefasGravadas>();
     ItemDeTeste* item = nullptr;
     int terminacoes = 0;
+    int boasVindas = 0;
     std::vector<lumora::AppDelegate*> ajustesDe;
     std::unique_ptr<lumora::AppDelegate> app;
 };

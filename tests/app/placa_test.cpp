@@ -13,7 +13,6 @@
 #include "app/menu/menu.hpp"
 #include "app/menu/placa.hpp"
 #include "plataforma/equivalentes_de_menu.hpp"
-#include "sorvkit/boas_vindas.hpp"
 #include "tests/app/menu_de_teste.hpp"
 
 using namespace lumora;
@@ -384,9 +383,10 @@ TEST_F(Painel, FooterShowsTheWelcomeWindowOrQuits) {
     menu->popup(QPoint(0, 0));
     botoes[0]->click();
     EXPECT_FALSE(menu->isVisible());
-    ASSERT_NE(sorvkit::BoasVindas::aberta(), nullptr);
-    sorvkit::BoasVindas::aberta()->close();
+    EXPECT_EQ(boasVindas, 1);
     EXPECT_EQ(terminacoes, 0);
+    plataforma::equivalentes(rodape)[0]->trigger();
+    EXPECT_EQ(boasVindas, 2);
 
     menu->popup(QPoint(0, 0));
     botoes[1]->click();
@@ -400,19 +400,19 @@ TEST_F(Painel, WithTheControllerGoneTheControlsOnlyCloseTheMenu) {
     iniciar();
     auto menu = Menu::montar(*app);
     app.reset();
-    for (const char* qual : {"chip", "switch", "quit"}) {
+    for (const char* qual : {"chip", "switch", "about", "quit"}) {
         SCOPED_TRACE(qual);
         menu->popup(QPoint(0, 0));
         if (std::string(qual) == "chip") chipsDe(menu.get())[0]->click();
         if (std::string(qual) == "switch") menu->findChild<Placa::Interruptor*>()->click();
-        if (std::string(qual) == "quit") {
-            for (auto* b : menu->findChildren<QAbstractButton*>()) {
-                if (b->text() == "Sair") b->click();
-            }
+        for (auto* b : menu->findChildren<QAbstractButton*>()) {
+            if ((std::string(qual) == "quit" && b->text() == "Sair") || (std::string(qual) == "about" && b->text() == "Sobre"))
+                b->click();
         }
         EXPECT_FALSE(menu->isVisible());
     }
     EXPECT_EQ(terminacoes, 0);
+    EXPECT_EQ(boasVindas, 0);
     EXPECT_TRUE(energia->chamadas.empty());
 }
 
