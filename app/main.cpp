@@ -9,7 +9,6 @@
 #include <memory>
 
 #include "app/controller/app_delegate.hpp"
-#include "app/menu/menu.hpp"
 #include "app/status/avisos.hpp"
 #include "app/status/icones_da_barra.hpp"
 #include "app/welcome/boas_vindas_do_app.hpp"
@@ -104,9 +103,7 @@ int main(int argc, char** argv) {
     // The exported menu is built like the one the item opens: from the controller, at each opening.
     QPointer<lumora::AppDelegate> controlador;
     auto menuDoControlador = [&controlador]() -> std::unique_ptr<QMenu> {
-        if (!controlador) return nullptr;
-        if (controlador->avisos) controlador->avisos->atualizarPermissao();
-        return lumora::Menu::montar(*controlador);
+        return controlador ? controlador->montarMenu() : nullptr;
     };
     lumora::AppDelegate delegate(plataforma::defaultsPadrao(), servicosReais(menuDoControlador));
     controlador = &delegate;

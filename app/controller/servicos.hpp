@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -12,18 +15,24 @@ class QObject;
 
 namespace plataforma {
 class AjustesDoSistema;
+class Alertas;
+class AppsInstalados;
 class CentroDeAvisos;
 class Despertar;
 class Energia;
 class Espaco;
 class FontesDeEnergia;
 class ItemDeStatus;
+class PainelDeAbrir;
 class Relogio;
 class ServicoDeLogin;
+class Tarefas;
 class Telas;
 }  // namespace plataforma
 
 namespace lumora {
+
+class AppDelegate;
 
 // Everything of the system the controller reaches, handed in by the entry (real adapters) or
 // by a test (doubles).
@@ -45,7 +54,25 @@ struct Servicos {
     std::shared_ptr<const Localizacao> textos;
     std::shared_ptr<const HoraCurta> hora;
 
-    // The settings window: the application's own login item; the desktop's settings, for the
+    // Modal alerts (the language change asks before relaunching).
+    std::shared_ptr<plataforma::Alertas> alertas;
+    // The open panel for choosing an app, and what a chosen file says about itself.
+    std::shared_ptr<plataforma::PainelDeAbrir> painel;
+    std::shared_ptr<plataforma::AppsInstalados> appsInstalados;
+    // Starts the relaunch script.
+    std::shared_ptr<plataforma::Tarefas> tarefas;
+    // The main bundle's folder and its executable, for the relaunch.
+    std::filesystem::path caminhoDoPacote;
+    std::filesystem::path executavel;
+
+    // Asks the application to quit; the normal termination follows once the event loop runs.
+    std::function<void()> terminar = [] {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+    };
+    // The settings window ("Ajustes…" in the menu).
+    std::function<void(AppDelegate&)> mostrarAjustes;
+
+    // For the settings window: the application's own login item; the desktop's settings, for the
     // notifications page; and the "report a problem" action, owned by the given parent (when
     // unset, SorvKit's own for the main bundle).
     std::shared_ptr<plataforma::ServicoDeLogin> servicoDeLogin;
