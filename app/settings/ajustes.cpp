@@ -2,11 +2,13 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -14,10 +16,12 @@
 
 #include "app/controller/app_delegate.hpp"
 #include "app/menu/cores.hpp"
+#include "app/menu/menu.hpp"
 #include "app/status/avisos.hpp"
 #include "plataforma/ajustes_do_sistema.hpp"
 #include "plataforma/servico_de_login.hpp"
 #include "sorvkit/abrir_com_mac.hpp"
+#include "sorvkit/idioma.hpp"
 #include "sorvkit/suporte.hpp"
 
 namespace lumora::Ajustes {
@@ -90,6 +94,47 @@ QLabel* etiqueta() {
     return l;
 }
 
+// The language menu as a pop-up: its entries' actions are kept in the target, so that choosing
+// in the pop-up triggers the entry of the same place.
+QWidget* linhaDoIdioma(AppDelegate& app, Alvo& alvo, QWidget* dono) {
+    QPointer<AppDelegate> eu(&app);
+    QAction* item = sorvkit::Idioma::itemDeMenu(
+        texto(app, "Idioma"), texto(app, "Automático (segue o Mac)"), app.defaults, app.servicos().identificador,
+        [eu](sorvkit::Idioma idioma) {
+            if (eu) Menu::trocarIdioma(idioma, *eu);
+        },
+        dono);
+    // The submenu, and the entries' target with it, belong to the content.
+    const QList<QAction*> entradas = item->menu() ? item->menu()->actions() : QList<QAction*>{};
+
+    auto* popup = new QComboBox();
+    popup->setObjectName(QStringLiteral("idioma"));
+    alvo.acoesDoIdioma.clear();
+    int selecionado = -1;
+    for (QAction* entrada : entradas) {
+        alvo.acoesDoIdioma.emplace_back(entrada);
+        popup->addItem(entrada->text());
+        if (selecionado < 0 && entrada->isChecked()) selecionado = popup->count() - 1;
+    }
+    popup->setCurrentIndex(selecionado);
+    popup->setAccessibleName(texto(app, "Idioma"));
+    QObject::connect(popup, &QComboBox::activated, &alvo, &Alvo::escolheuIdioma);
+
+    auto* linha = new QWidget();
+    auto* fila = new QHBoxLayout(linha);
+    fila->setContentsMargins(0, 0, 0, 0);
+    fila->addWidget(new QLabel(texto(app, "Idioma") + QLatin1Char(':')));
+    fila->addWidget(popup);
+    return linha;
+}
+
+// The two preference switches act through the menu's target, which may not have been used yet.
+Menu::Alvo& alvoDoMenu(AppDelegate* app) {
+    Menu::Alvo& menu = Menu::Alvo::compartilhado();
+    menu.app = app;
+    return menu;
+}
+
 }  // namespace
 
 Alvo& Alvo::compartilhado() {
@@ -98,29 +143,23 @@ Alvo& Alvo::compartilhado() {
 }
 
 void Alvo::alternarTempo() {
-    if (app) {
-        app->prefs.mostrarTempo = !app->prefs.mostrarTempo;
-        app->prefs.save(app->defaults);
-        app->desenhar();
-    }
+    alvoDoMenu(app).alternarTempo();
     atualizar();
 }
 
 void Alvo::alternarAvisos() {
-    if (app) {
-        app->prefs.avisar = !app->prefs.avisar;
-        app->prefs.save(app->defaults);
-        app->desenhar();
-    }
+    alvoDoMenu(app).alternarAvisos();
     atualizar();
 }
 
 void Alvo::liberarNotificacoes() {
+    alvoDoMenu(app);
     // No refresh: the row follows the presenter's answer the next time the content is built.
     if (app && app->servicos().ajustesDoSistema) app->servicos().ajustesDoSistema->abrirNotificacoes();
 }
 
 void Alvo::alternarAbrirComMac() {
+    alvoDoMenu(app);
     if (app) {
         if (auto* login = servicoDeLogin(*app)) sorvkit::AbrirComMac::alternar(*login);
     }
@@ -128,11 +167,13 @@ void Alvo::alternarAbrirComMac() {
 }
 
 void Alvo::aprovarAbrirComMac() {
+    alvoDoMenu(app);
     if (!app) return;
     if (auto* login = servicoDeLogin(*app)) sorvkit::AbrirComMac::abrirAjustes(*login);
 }
 
 void Alvo::escolheuIdioma(int indice) {
+    alvoDoMenu(app);
     if (indice >= 0 && static_cast<std::size_t>(indice) < acoesDoIdioma.size()) {
         if (QAction* acao = acoesDoIdioma[static_cast<std::size_t>(indice)]) acao->trigger();
     }
@@ -186,6 +227,7 @@ std::unique_ptr<QWidget> conteudo(AppDelegate& app) {
         linha(caixa(texto(app, "Abrir junto com o Mac"), login && sorvkit::AbrirComMac::ligado(*login),
                     &Alvo::alternarAbrirComMac));
     }
+    linha(linhaDoIdioma(app, alvo, raiz.get()));
     pilha->addWidget(opcoes);
 
     auto* separador = new QFrame();

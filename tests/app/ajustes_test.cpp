@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -11,20 +12,16 @@
 #include <QScreen>
 
 #include "app/controller/app_delegate.hpp"
+#include "app/menu/menu.hpp"
 #include "app/settings/ajustes.hpp"
 #include "app/status/avisos.hpp"
 #include "plataforma/ajustes_do_sistema.hpp"
 #include "plataforma/linux/servico_de_login_xdg.hpp"
+#include "tests/app/menu_de_teste.hpp"
 #include "tests/support/arvore_temporaria.hpp"
 #include "tests/support/centro_de_avisos_na_memoria.hpp"
-#include "tests/support/diario_capturado.hpp"
-#include "tests/support/energia_gravada.hpp"
-#include "tests/support/item_de_teste.hpp"
 #include "tests/support/laco_de_eventos.hpp"
-#include "tests/support/relogio_de_teste.hpp"
-#include "tests/support/sensores_na_memoria.hpp"
 #include "tests/support/servico_de_login_na_memoria.hpp"
-#include "tests/support/textos_de_teste.hpp"
 
 using namespace lumora;
 using EstadoDoLogin = plataforma::ServicoDeLogin::Estado;
@@ -36,55 +33,34 @@ struct AjustesDoSistemaContados : plataforma::AjustesDoSistema {
     void abrirNotificacoes() override { ++notificacoes; }
 };
 
-// One controller on doubles of every port, with the settings window's services.
-struct Bancada {
-    void iniciar() {
-        Servicos s;
-        s.relogio = relogio;
-        s.energia = energia;
-        s.fontesDeEnergia = fontes;
-        s.telas = telas;
-        s.espaco = espaco;
-        s.criarItem = [this] {
-            auto novo = std::make_unique<ItemDeTeste>();
-            item = novo.get();
-            return novo;
+// The menu's controller on doubles, with the settings window's services: a notification centre,
+// the login item, the desktop's settings and a report action; "Ajustes…" opens the window.
+struct BancadaDeAjustes : Bancada {
+    void iniciarAjustes() {
+        maisServicos = [this](Servicos& s) {
+            s.criarCentroDeAvisos = [this] { return centro; };
+            s.servicoDeLogin = login;
+            s.ajustesDoSistema = sistema;
+            s.itemDeRelatar = [this](QObject* pai) {
+                auto* acao = new QAction(QStringLiteral("Relatar um problema…"), pai);
+                QObject::connect(acao, &QAction::triggered, [this] { ++relatos; });
+                return acao;
+            };
+            s.mostrarAjustes = [](AppDelegate& a) { Ajustes::mostrar(a); };
         };
-        s.criarCentroDeAvisos = [this] { return centro; };
-        s.identificador = "com.sorvane.nembra";
-        s.textos = textos;
-        s.hora = std::make_shared<HoraDeTeste>();
-        s.servicoDeLogin = login;
-        s.ajustesDoSistema = sistema;
-        s.itemDeRelatar = [this](QObject* pai) {
-            auto* acao = new QAction(QStringLiteral("Relatar um problema…"), pai);
-            QObject::connect(acao, &QAction::triggered, [this] { ++relatos; });
-            return acao;
-        };
-        app = std::make_unique<AppDelegate>(defaults, std::move(s));
-        app->applicationDidFinishLaunching();
+        iniciar();
         centro->entregar();
         QCoreApplication::processEvents();
     }
 
-    DiarioCapturado diario;
-    DefaultsNaMemoria defaults;
-    std::shared_ptr<RelogioDeTeste> relogio = std::make_shared<RelogioDeTeste>();
-    std::shared_ptr<EnergiaGravada> energia = std::make_shared<EnergiaGravada>();
-    std::shared_ptr<FontesDeEnergiaNaMemoria> fontes = std::make_shared<FontesDeEnergiaNaMemoria>();
-    std::shared_ptr<TelasNaMemoria> telas = std::make_shared<TelasNaMemoria>();
-    std::shared_ptr<EspacoNaMemoria> espaco = std::make_shared<EspacoNaMemoria>();
     std::shared_ptr<CentroDeAvisosNaMemoria> centro = std::make_shared<CentroDeAvisosNaMemoria>();
-    std::shared_ptr<TextosDeTeste> textos = std::make_shared<TextosDeTeste>();
     std::shared_ptr<plataforma::ServicoDeLogin> login = std::make_shared<ServicoDeLoginNaMemoria>();
     std::shared_ptr<AjustesDoSistemaContados> sistema = std::make_shared<AjustesDoSistemaContados>();
-    ItemDeTeste* item = nullptr;
     int relatos = 0;
-    std::unique_ptr<AppDelegate> app;
 };
 
 // The window is one for the process: every test leaves it closed, with nothing pending.
-class ComAjustes : public ::testing::Test, public Bancada {
+class ComAjustes : public ::testing::Test, public BancadaDeAjustes {
 protected:
     ServicoDeLoginNaMemoria& loginNaMemoria() { return static_cast<ServicoDeLoginNaMemoria&>(*login); }
     void TearDown() override {
@@ -106,7 +82,8 @@ std::vector<QWidget*> linhasDe(QWidget* conteudo) {
     return linhas;
 }
 
-// "[x] title" / "[ ] title" for a check box, "(title)" for a button.
+// "[x] title" / "[ ] title" for a check box, "(title)" for a button, "label <choice>" for the
+// language row.
 std::vector<std::string> descrever(QWidget* conteudo) {
     std::vector<std::string> d;
     for (QWidget* w : linhasDe(conteudo)) {
@@ -114,6 +91,9 @@ std::vector<std::string> descrever(QWidget* conteudo) {
             d.push_back((c->isChecked() ? "[x] " : "[ ] ") + c->text().toStdString());
         } else if (auto* b = qobject_cast<QPushButton*>(w)) {
             d.push_back("(" + b->text().toStdString() + ")");
+        } else if (auto* popup = w->findChild<QComboBox*>()) {
+            auto* rotulo = w->findChild<QLabel*>();
+            d.push_back((rotulo ? rotulo->text().toStdString() : "?") + " <" + popup->currentText().toStdString() + ">");
         } else {
             d.push_back("?");
         }
@@ -147,22 +127,23 @@ TEST(AjustesLinhas, TheRowsFollowThePreferencesThePresenterAndTheLoginItem) {
     const std::string tempo = "Mostrar tempo restante na barra";
     const std::string avisar = "Avisar quando um gatilho ligar ou desligar";
     const std::string abrir = "Abrir junto com o Mac";
+    const std::string idioma = "Idioma: <Automático (segue o Mac)>";
     for (const Caso& c : {
-             Caso{false, true, false, EstadoDoLogin::naoRegistrado, {"[ ] " + tempo, "[x] " + avisar, "[ ] " + abrir}},
-             Caso{true, false, false, EstadoDoLogin::habilitado, {"[x] " + tempo, "[ ] " + avisar, "[x] " + abrir}},
+             Caso{false, true, false, EstadoDoLogin::naoRegistrado, {"[ ] " + tempo, "[x] " + avisar, "[ ] " + abrir, idioma}},
+             Caso{true, false, false, EstadoDoLogin::habilitado, {"[x] " + tempo, "[ ] " + avisar, "[x] " + abrir, idioma}},
              Caso{false, true, true, EstadoDoLogin::naoEncontrado,
-                  {"[ ] " + tempo, "(Liberar notificações…)", "[ ] " + abrir}},
+                  {"[ ] " + tempo, "(Liberar notificações…)", "[ ] " + abrir, idioma}},
              Caso{true, true, false, EstadoDoLogin::precisaAprovar,
-                  {"[x] " + tempo, "[x] " + avisar, "(Aprovar em Ajustes › Itens de Início…)"}},
+                  {"[x] " + tempo, "[x] " + avisar, "(Aprovar em Ajustes › Itens de Início…)", idioma}},
          }) {
-        Bancada b;
+        BancadaDeAjustes b;
         Preferencias p;
         p.mostrarTempo = c.mostrarTempo;
         p.avisar = c.avisar;
         p.save(b.defaults);
         if (c.negado) b.centro->estado = plataforma::EstadoDaAutorizacao::negado;
         static_cast<ServicoDeLoginNaMemoria&>(*b.login).atual = c.login;
-        b.iniciar();
+        b.iniciarAjustes();
         ASSERT_TRUE(b.app->avisos);
         ASSERT_TRUE(esperarAte([&] { return b.app->avisos->negado() == c.negado; }));
 
@@ -174,12 +155,13 @@ TEST(AjustesLinhas, TheRowsFollowThePreferencesThePresenterAndTheLoginItem) {
 
 TEST_F(ComAjustes, WithoutAPresenterOrALoginServiceTheCheckBoxesStay) {
     login.reset();
-    iniciar();
+    iniciarAjustes();
     app->avisos.reset();
     const auto conteudo = Ajustes::conteudo(*app);
     EXPECT_EQ(descrever(conteudo.get()),
               (std::vector<std::string>{"[x] Mostrar tempo restante na barra",
-                                        "[x] Avisar quando um gatilho ligar ou desligar", "[ ] Abrir junto com o Mac"}));
+                                        "[x] Avisar quando um gatilho ligar ou desligar", "[ ] Abrir junto com o Mac",
+                                        "Idioma: <Automático (segue o Mac)>"}));
     // Nothing to switch: the box stays off.
     Ajustes::mostrar(*app);
     linha<QCheckBox>(2)->click();
@@ -190,7 +172,7 @@ TEST_F(ComAjustes, TheTimeLabelSwitchRedrawsAtOnceAndTheWindowStaysPut) {
     Preferencias p;
     p.mostrarTempo = false;
     p.save(defaults);
-    iniciar();
+    iniciarAjustes();
     app->receber(Evento::ligar(900));
     ASSERT_TRUE(item->titulo.isEmpty());
     Ajustes::mostrar(*app);
@@ -216,7 +198,7 @@ TEST_F(ComAjustes, TheTimeLabelSwitchRedrawsAtOnceAndTheWindowStaysPut) {
 }
 
 TEST_F(ComAjustes, TheNoticesSwitchIsSavedAndShown) {
-    iniciar();
+    iniciarAjustes();
     Ajustes::mostrar(*app);
     linha<QCheckBox>(1)->click();
     EXPECT_FALSE(app->prefs.avisar);
@@ -226,7 +208,7 @@ TEST_F(ComAjustes, TheNoticesSwitchIsSavedAndShown) {
 
 TEST_F(ComAjustes, RefusedNotificationsOfferTheDesktopsSettings) {
     centro->estado = plataforma::EstadoDaAutorizacao::negado;
-    iniciar();
+    iniciarAjustes();
     ASSERT_TRUE(esperarAte([&] { return app->avisos->negado(); }));
     Ajustes::mostrar(*app);
     QWidget* antes = Ajustes::conteudoAtual();
@@ -242,7 +224,7 @@ TEST_F(ComAjustes, OpeningAtLoginWritesAndRemovesTheAutostartEntry) {
         pasta,
         plataforma::ServicoDeLoginXdg::Aplicativo{"com.sorvane.nembra", "Nembra", "/opt/Nembra.app/Contents/MacOS/Nembra", ""},
         nullptr);
-    iniciar();
+    iniciarAjustes();
     Ajustes::mostrar(*app);
 
     linha<QCheckBox>(2)->click();
@@ -256,7 +238,7 @@ TEST_F(ComAjustes, OpeningAtLoginWritesAndRemovesTheAutostartEntry) {
 
 TEST_F(ComAjustes, ALoginItemTheSystemRefusesIsLoggedAndStaysOff) {
     loginNaMemoria().erro = "autostart: Read-only file system";
-    iniciar();
+    iniciarAjustes();
     Ajustes::mostrar(*app);
     diario.limpar();
     linha<QCheckBox>(2)->click();
@@ -266,7 +248,7 @@ TEST_F(ComAjustes, ALoginItemTheSystemRefusesIsLoggedAndStaysOff) {
 
 TEST_F(ComAjustes, ApprovalOpensTheLoginItemsAndTheBoxComesBackOnOnceApproved) {
     loginNaMemoria().atual = EstadoDoLogin::precisaAprovar;
-    iniciar();
+    iniciarAjustes();
     Ajustes::mostrar(*app);
     QWidget* antes = Ajustes::conteudoAtual();
     linha<QPushButton>(2)->click();
@@ -279,7 +261,7 @@ TEST_F(ComAjustes, ApprovalOpensTheLoginItemsAndTheBoxComesBackOnOnceApproved) {
 }
 
 TEST_F(ComAjustes, ASecondShowingReusesTheWindowCentredWithNewContent) {
-    iniciar();
+    iniciarAjustes();
     Ajustes::mostrar(*app);
     QWidget* janela = Ajustes::janela();
     ASSERT_NE(janela, nullptr);
@@ -305,7 +287,7 @@ TEST_F(ComAjustes, ASecondShowingReusesTheWindowCentredWithNewContent) {
 }
 
 TEST_F(ComAjustes, The420PointWindowFitsItsContentAndIsNotResizable) {
-    iniciar();
+    iniciarAjustes();
     Ajustes::mostrar(*app);
     QCoreApplication::processEvents();
     QWidget* janela = Ajustes::janela();
@@ -335,10 +317,16 @@ TEST_F(ComAjustes, The420PointWindowFitsItsContentAndIsNotResizable) {
     EXPECT_EQ(relatar->text(), QStringLiteral("Relatar um problema…"));
     relatar->click();
     EXPECT_EQ(relatos, 1);
+
+    const QImage imagem = janela->grab().toImage();
+    EXPECT_EQ(imagem.width(), 420 * static_cast<int>(imagem.devicePixelRatio()));
+    const std::filesystem::path telas = NEMBRA_TELAS;
+    std::filesystem::create_directories(telas);
+    EXPECT_TRUE(imagem.save(QString::fromStdString((telas / "ajustes.png").string())));
 }
 
 TEST_F(ComAjustes, RefreshingAHiddenWindowOrForAGoneControllerDoesNothing) {
-    iniciar();
+    iniciarAjustes();
     Ajustes::mostrar(*app);
     Ajustes::janela()->hide();
     QWidget* antes = Ajustes::conteudoAtual();
@@ -351,4 +339,106 @@ TEST_F(ComAjustes, RefreshingAHiddenWindowOrForAGoneControllerDoesNothing) {
     app.reset();
     tempo->click();
     EXPECT_EQ(Ajustes::conteudoAtual(), antes);
+}
+
+TEST_F(ComAjustes, TheMenusSettingsItemOpensTheWindow) {
+    iniciarAjustes();
+    if (Ajustes::janela()) Ajustes::janela()->hide();
+    Menu::Alvo::compartilhado().app = app.get();
+    Menu::Alvo::compartilhado().ajustes();
+    ASSERT_NE(Ajustes::janela(), nullptr);
+    EXPECT_TRUE(Ajustes::janela()->isVisible());
+}
+
+namespace {
+
+QComboBox* popupDoIdioma() {
+    auto* p = Ajustes::conteudoAtual() ? Ajustes::conteudoAtual()->findChild<QComboBox*>(QStringLiteral("idioma")) : nullptr;
+    EXPECT_NE(p, nullptr);
+    return p;
+}
+
+// What the user does: picks the entry at `indice` in the pop-up.
+void escolher(int indice) {
+    QComboBox* p = popupDoIdioma();
+    p->setCurrentIndex(indice);
+    Q_EMIT p->activated(indice);
+}
+
+std::vector<std::string> entradasDe(const QComboBox& p) {
+    std::vector<std::string> e;
+    for (int i = 0; i < p.count(); ++i) e.push_back(p.itemText(i).toStdString());
+    return e;
+}
+
+}  // namespace
+
+TEST_F(ComAjustes, ThePopUpShowsTheLanguageInEffect) {
+    struct Caso {
+        std::optional<Valor> override;
+        const char* mostrado;
+    };
+    for (const Caso& c : {Caso{std::nullopt, "Automático (segue o Mac)"}, Caso{Valor(Valor::Lista{"en"}), "English"},
+                          Caso{Valor(Valor::Lista{"pt-PT", "en"}), "Português"},
+                          Caso{Valor(Valor::Lista{"fr"}), "Automático (segue o Mac)"}}) {
+        BancadaDeAjustes b;
+        b.defaults.gravar("AppleLanguages", c.override);
+        b.iniciarAjustes();
+        Ajustes::mostrar(*b.app);
+        QComboBox* p = popupDoIdioma();
+        EXPECT_EQ(entradasDe(*p), (std::vector<std::string>{"Automático (segue o Mac)", "Português", "English"}));
+        EXPECT_EQ(p->currentText().toStdString(), c.mostrado);
+        EXPECT_EQ(p->accessibleName(), QStringLiteral("Idioma"));
+        EXPECT_EQ(Ajustes::Alvo::compartilhado().acoesDoIdioma.size(), 3u);
+    }
+}
+
+TEST_F(ComAjustes, ChoosingTheLanguageInEffectChangesNothing) {
+    defaults.gravar("AppleLanguages", Valor(Valor::Lista{"en"}));
+    iniciarAjustes();
+    app->receber(Evento::ligar(900));  // an alert would be asked for
+    Ajustes::mostrar(*app);
+    QComboBox* antes = popupDoIdioma();
+
+    escolher(2);
+    EXPECT_TRUE(alertas->mostrados.empty());
+    EXPECT_TRUE(tarefas->inicios.empty());
+    EXPECT_EQ(terminacoes, 0);
+    EXPECT_NE(popupDoIdioma(), antes);
+    EXPECT_EQ(popupDoIdioma()->currentText(), QStringLiteral("English"));
+}
+
+TEST_F(ComAjustes, AnotherLanguageIsStoredAndTheAppReopens) {
+    iniciarAjustes();
+    Ajustes::mostrar(*app);
+    escolher(1);
+    EXPECT_TRUE(alertas->mostrados.empty());  // sleeping normally: no question
+    EXPECT_EQ(defaults.listaDeTextos("AppleLanguages"), std::vector<std::string>{"pt-BR"});
+    ASSERT_EQ(tarefas->inicios.size(), 1u);
+    EXPECT_EQ(tarefas->inicios[0].programa, "/bin/sh");
+    EXPECT_EQ(terminacoes, 1);
+    EXPECT_EQ(popupDoIdioma()->currentText(), QStringLiteral("Português"));
+}
+
+TEST_F(ComAjustes, CancellingTheLanguageAlertShowsTheLanguageInEffectAgain) {
+    iniciarAjustes();
+    app->receber(Evento::ligar(900));
+    Ajustes::mostrar(*app);
+    alertas->respostas = {1};  // "Cancelar"
+    escolher(2);
+    ASSERT_EQ(alertas->mostrados.size(), 1u);
+    EXPECT_EQ(alertas->mostrados[0].botoes, (std::vector<std::string>{"Trocar idioma", "Cancelar"}));
+    EXPECT_FALSE(defaults.existe("AppleLanguages"));
+    EXPECT_TRUE(tarefas->inicios.empty());
+    EXPECT_EQ(popupDoIdioma()->currentText(), QStringLiteral("Automático (segue o Mac)"));
+}
+
+TEST_F(ComAjustes, AChoiceOutsideTheStoredEntriesOnlyRefreshes) {
+    iniciarAjustes();
+    Ajustes::mostrar(*app);
+    QWidget* antes = Ajustes::conteudoAtual();
+    for (int indice : {-1, 3, 9}) Ajustes::Alvo::compartilhado().escolheuIdioma(indice);
+    EXPECT_TRUE(tarefas->inicios.empty());
+    EXPECT_FALSE(defaults.existe("AppleLanguages"));
+    EXPECT_NE(Ajustes::conteudoAtual(), antes);
 }

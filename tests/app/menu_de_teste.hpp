@@ -134,6 +134,7 @@ struct Bancada {
         s.terminar = [this] { ++terminacoes; };
         s.mostrarAjustes = [this](lumora::AppDelegate& a) { ajustesDe.push_back(&a); };
         s.mostrarBoasVindas = [this] { ++boasVindas; };
+        if (maisServicos) maisServicos(s);
         app = std::make_unique<lumora::AppDelegate>(defaults, std::move(s));
         app->applicationDidFinishLaunching();
     }
@@ -163,6 +164,8 @@ struct Bancada {
     int terminacoes = 0;
     int boasVindas = 0;
     std::vector<lumora::AppDelegate*> ajustesDe;
+    // Services a test adds or replaces before the controller is made.
+    std::function<void(lumora::Servicos&)> maisServicos;
     std::unique_ptr<lumora::AppDelegate> app;
 };
 
