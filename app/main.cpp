@@ -14,6 +14,8 @@
 #include "app/welcome/boas_vindas_do_app.hpp"
 #include "plataforma/defaults_padrao.hpp"
 #include "plataforma/hora_curta_qt.hpp"
+#include "plataforma/linux/alertas_qt.hpp"
+#include "plataforma/linux/apps_instalados_linux.hpp"
 #include "plataforma/linux/centro_de_avisos_freedesktop.hpp"
 #include "plataforma/linux/despertar_logind.hpp"
 #include "plataforma/linux/energia_linux.hpp"
@@ -21,7 +23,9 @@
 #include "plataforma/linux/fontes_de_energia_linux.hpp"
 #include "plataforma/linux/item_de_status_linux.hpp"
 #include "plataforma/linux/plataforma_grafica.hpp"
+#include "plataforma/linux/painel_de_abrir_qt.hpp"
 #include "plataforma/linux/sinais_de_termino.hpp"
+#include "plataforma/linux/tarefas_linux.hpp"
 #include "plataforma/linux/telas_linux.hpp"
 #include "plataforma/pacote.hpp"
 #include "plataforma/relogio.hpp"
@@ -50,6 +54,12 @@ lumora::Servicos servicosReais(std::function<std::unique_ptr<QMenu>()> menu) {
         return item;
     };
     s.mostrarBoasVindas = [] { lumora::BoasVindasDoApp::mostrar(); };
+    s.alertas = std::make_shared<plataforma::AlertasQt>();
+    s.painel = std::make_shared<plataforma::PainelDeAbrirQt>();
+    s.appsInstalados = std::make_shared<plataforma::AppsInstaladosLinux>();
+    s.tarefas = std::make_shared<plataforma::TarefasLinux>();
+    s.caminhoDoPacote = pacote.caminho();
+    s.executavel = pacote.executavel();
 
     s.identificador = pacote.identificador();
     // The main bundle lives for the whole process: its table needs no owner.
