@@ -9,11 +9,13 @@
 #include <memory>
 
 #include "app/controller/app_delegate.hpp"
+#include "app/settings/ajustes.hpp"
 #include "app/status/avisos.hpp"
 #include "app/status/icones_da_barra.hpp"
 #include "app/welcome/boas_vindas_do_app.hpp"
 #include "plataforma/defaults_padrao.hpp"
 #include "plataforma/hora_curta_qt.hpp"
+#include "plataforma/linux/ajustes_do_sistema_linux.hpp"
 #include "plataforma/linux/alertas_qt.hpp"
 #include "plataforma/linux/apps_instalados_linux.hpp"
 #include "plataforma/linux/centro_de_avisos_freedesktop.hpp"
@@ -24,9 +26,11 @@
 #include "plataforma/linux/item_de_status_linux.hpp"
 #include "plataforma/linux/plataforma_grafica.hpp"
 #include "plataforma/linux/painel_de_abrir_qt.hpp"
+#include "plataforma/linux/servico_de_login_xdg.hpp"
 #include "plataforma/linux/sinais_de_termino.hpp"
 #include "plataforma/linux/tarefas_linux.hpp"
 #include "plataforma/linux/telas_linux.hpp"
+#include "plataforma/linux/urls_xdg.hpp"
 #include "plataforma/pacote.hpp"
 #include "plataforma/relogio.hpp"
 #include "sorvkit/escritor_de_quedas.hpp"
@@ -73,6 +77,17 @@ lumora::Servicos servicosReais(std::function<std::unique_ptr<QMenu>()> menu) {
         return std::make_shared<plataforma::CentroDeAvisosFreedesktop>(sessao, QStringLiteral("Nembra"),
                                                                        caminhoDoIcone, entrada);
     };
+
+    // The settings window: opening at login as an XDG autostart entry, the desktop's
+    // notifications page, and "Ajustes…" in the menu.
+    s.servicoDeLogin = std::make_shared<plataforma::ServicoDeLoginXdg>(
+        plataforma::pastaDeConfiguracao() / "autostart",
+        plataforma::ServicoDeLoginXdg::Aplicativo{s.identificador, "Nembra", pacote.executavel(),
+                                                  icone ? icone->string() : std::string()},
+        std::make_shared<plataforma::UrlsXdg>(*s.tarefas));
+    s.ajustesDoSistema = std::make_shared<plataforma::AjustesDoSistemaLinux>(
+        s.tarefas, qEnvironmentVariable("XDG_CURRENT_DESKTOP").toStdString());
+    s.mostrarAjustes = [](lumora::AppDelegate& a) { lumora::Ajustes::mostrar(a); };
     return s;
 }
 
