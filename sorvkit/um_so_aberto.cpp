@@ -68,11 +68,10 @@ Contexto contextoDoProcesso() {
 
 }  // namespace
 
-void fecharCopiasAntigas() {
-    plataforma::AplicativosAbertosProc abertos;
+Espera esperaNoLacoDeEventos() {
     QElapsedTimer desde;
     desde.start();
-    const Espera espera{
+    return Espera{
         [desde] { return static_cast<double>(desde.nsecsElapsed()) / 1e9; },
         [](double segundos) {
             QEventLoop laco;
@@ -80,7 +79,11 @@ void fecharCopiasAntigas() {
             laco.exec();
         },
     };
-    fecharCopiasAntigas(contextoDoProcesso(), abertos, espera);
+}
+
+void fecharCopiasAntigas() {
+    plataforma::AplicativosAbertosProc abertos;
+    fecharCopiasAntigas(contextoDoProcesso(), abertos, esperaNoLacoDeEventos());
 }
 
 }  // namespace sorvkit::UmSoAberto

@@ -32,6 +32,9 @@ struct Espera {
     std::function<void(double segundos)> servirEventos;
 };
 
+// The monotonic clock, and the calling thread's event loop run for the given time.
+Espera esperaNoLacoDeEventos();
+
 inline constexpr double prazo = 3.0;   // seconds a copy gets to quit by itself
 inline constexpr double fatia = 0.1;   // seconds between two looks
 

@@ -86,17 +86,25 @@ bool LancadorXdg::registrar(const RegistroNoLancador& r, std::string& erro) {
         erro = r.executavel + ": a desktop entry cannot hold this path";
         return false;
     }
-    const fs::path ondeEntrada = arquivoDaEntrada(r.identificador);
-    const fs::path ondeServico = arquivoDoServico(r.identificador);
     // Both are checked before either is written, so a refusal leaves nothing half done.
-    for (const auto& arquivo : {ondeEntrada, ondeServico}) {
+    if (!podeRegistrar(r.identificador, erro)) return false;
+    // The activation file first: an entry that says DBusActivatable must find it.
+    return gravar(arquivoDoServico(r.identificador), *servico, erro) &&
+           gravar(arquivoDaEntrada(r.identificador), *entrada, erro);
+}
+
+bool LancadorXdg::podeRegistrar(const std::string& id, std::string& erro) const {
+    if (!E::identificadorValido(id)) {
+        erro = "\"" + id + "\" is not an identifier a desktop can list";
+        return false;
+    }
+    for (const auto& arquivo : {arquivoDaEntrada(id), arquivoDoServico(id)}) {
         if (situacao(arquivo) == Situacao::alheia) {
             erro = alheia(arquivo);
             return false;
         }
     }
-    // The activation file first: an entry that says DBusActivatable must find it.
-    return gravar(ondeServico, *servico, erro) && gravar(ondeEntrada, *entrada, erro);
+    return true;
 }
 
 bool LancadorXdg::remover(const std::string& id, std::string& erro) {

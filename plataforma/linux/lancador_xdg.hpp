@@ -19,6 +19,8 @@ public:
     explicit LancadorXdg(std::filesystem::path dados);
 
     bool registrar(const RegistroNoLancador& registro, std::string& erro) override;
+    // Whether `registrar` would find nothing of anyone else's in its way.
+    bool podeRegistrar(const std::string& identificador, std::string& erro) const;
     // Removes both files when they are ours; true when none of ours is left.
     bool remover(const std::string& identificador, std::string& erro);
 
