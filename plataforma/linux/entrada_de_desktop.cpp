@@ -1,17 +1,43 @@
 #include "plataforma/linux/entrada_de_desktop.hpp"
 
-#include <QString>
-#include <QStringConverter>
 #include <string_view>
 
 namespace plataforma::EntradaDeDesktop {
 
 namespace {
 
+// Well-formed UTF-8: no stray continuation bytes, no truncated or overlong sequences, no
+// surrogates, nothing above U+10FFFF.
 bool utf8Valido(std::string_view texto) {
-    auto decodificar = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    (void)decodificar.decode(QByteArrayView(texto.data(), static_cast<qsizetype>(texto.size())));
-    return !decodificar.hasError();
+    std::size_t i = 0;
+    while (i < texto.size()) {
+        const auto c = static_cast<unsigned char>(texto[i]);
+        std::size_t n = 0;
+        char32_t ponto = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        if ((c & 0xE0) == 0xC0) {
+            n = 1, ponto = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            n = 2, ponto = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            n = 3, ponto = c & 0x07;
+        } else {
+            return false;
+        }
+        if (texto.size() - i <= n) return false;
+        for (std::size_t k = 1; k <= n; ++k) {
+            const auto d = static_cast<unsigned char>(texto[i + k]);
+            if ((d & 0xC0) != 0x80) return false;
+            ponto = (ponto << 6) | (d & 0x3F);
+        }
+        static constexpr char32_t menor[] = {0, 0x80, 0x800, 0x10000};
+        if (ponto < menor[n] || ponto > 0x10FFFF || (ponto >= 0xD800 && ponto <= 0xDFFF)) return false;
+        i += n + 1;
+    }
+    return true;
 }
 
 bool temControle(std::string_view texto) {
@@ -66,7 +92,9 @@ std::string valor(std::string_view texto) {
 
 std::optional<std::string> argumentoDoExec(std::string_view argumento, bool programa) {
     if (argumento.empty() || temControle(argumento) || !utf8Valido(argumento)) return std::nullopt;
-    if (programa && argumento.find('=') != std::string_view::npos) return std::nullopt;
+    // "=" is not allowed in the program; GLib, the launcher most desktops use, cannot find a
+    // program whose path holds a "%" (it looks for the escaped "%%").
+    if (programa && argumento.find_first_of("=%") != std::string_view::npos) return std::nullopt;
 
     bool citar = false;
     for (char c : argumento) citar = citar || reservado(c);

@@ -27,7 +27,8 @@ std::string valor(std::string_view texto);
 // One argument of an Exec key as the file holds it: quoted in double quotes, with '"', "`",
 // "$" and "\" escaped, when it has a reserved character; "%" doubled; then escaped as a string
 // value. None for text that no Exec can carry (control characters, invalid UTF-8) and, for the
-// program itself (`programa`), a path with "=".
+// program itself (`programa`), a path with "=" (not allowed) or "%" (GLib's launcher would not
+// find it).
 std::optional<std::string> argumentoDoExec(std::string_view argumento, bool programa);
 
 // The program of a bus activation file's Exec: single-quoted for the bus's shell-like parser,
