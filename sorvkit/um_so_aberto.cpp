@@ -1,10 +1,13 @@
 #include "sorvkit/um_so_aberto.hpp"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "plataforma/ambiente.hpp"
 #include "plataforma/linux/aplicativos_abertos_proc.hpp"
@@ -74,6 +77,11 @@ Espera esperaNoLacoDeEventos() {
     return Espera{
         [desde] { return static_cast<double>(desde.nsecsElapsed()) / 1e9; },
         [](double segundos) {
+            // Without an application object there is no event loop to serve: just wait.
+            if (QCoreApplication::instance() == nullptr) {
+                std::this_thread::sleep_for(std::chrono::duration<double>(segundos));
+                return;
+            }
             QEventLoop laco;
             QTimer::singleShot(static_cast<int>(segundos * 1000), &laco, &QEventLoop::quit);
             laco.exec();

@@ -32,7 +32,8 @@ struct Espera {
     std::function<void(double segundos)> servirEventos;
 };
 
-// The monotonic clock, and the calling thread's event loop run for the given time.
+// The monotonic clock, and the calling thread's event loop run for the given time (a plain
+// sleep where there is no application object).
 Espera esperaNoLacoDeEventos();
 
 inline constexpr double prazo = 3.0;   // seconds a copy gets to quit by itself
