@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
+
 #include "app/updates/atualizacoes.hpp"
+#include "plataforma/linux/alertas_qt.hpp"
 #include "plataforma/textos_qt.hpp"
 #include "tests/limpeza/duplos.hpp"
 #include "tests/support/textos_de_teste.hpp"
@@ -87,4 +94,28 @@ TEST(Atualizacoes, TitleAndTooltipFollowTheLanguage) {
     auto pt = fiacao.item(plataforma::TextosQt(QLocale(QLocale::Portuguese, QLocale::Brazil)));
     EXPECT_EQ(pt->toolTip().toStdString(),
               "Atualizações pelo Atalaia, da Sorvane, sob a licença MIT, cujo texto acompanha o aplicativo.");
+}
+
+// The updater's window shows the feed's notes: as text, never as HTML with links.
+TEST(AlertasQt, TextsAreShownAsPlainText) {
+    QString principal, informativo;
+    Qt::TextFormat formatoPrincipal = Qt::RichText, formatoInformativo = Qt::RichText;
+    QTimer::singleShot(0, [&] {
+        auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(caixa, nullptr);
+        for (QLabel* l : caixa->findChildren<QLabel*>()) {
+            if (l->objectName() == "qt_msgbox_label") principal = l->text(), formatoPrincipal = l->textFormat();
+            if (l->objectName() == "qt_msgbox_informativelabel") {
+                informativo = l->text(), formatoInformativo = l->textFormat();
+            }
+        }
+        caixa->buttons().front()->click();
+    });
+    plataforma::AlertasQt alertas;
+    const int r = alertas.mostrar(plataforma::Alerta{"<b>Nova</b>", "<a href=\"file:///etc\">veja</a>", {"Ok", "Não"}});
+    EXPECT_EQ(principal, "<b>Nova</b>");
+    EXPECT_EQ(informativo, "<a href=\"file:///etc\">veja</a>");
+    EXPECT_EQ(formatoPrincipal, Qt::PlainText);
+    EXPECT_EQ(formatoInformativo, Qt::PlainText);
+    EXPECT_EQ(r, 0);
 }
