@@ -1,7 +1,98 @@
+// The entry: one application without windows, one controller, the real adapters.
 #include <QApplication>
+#include <QDBusConnection>
+#include <QPainter>
+#include <QThread>
+
+#include "app/controller/app_delegate.hpp"
+#include "app/status/icones_da_barra.hpp"
+#include "app/welcome/boas_vindas_do_app.hpp"
+#include "plataforma/defaults_padrao.hpp"
+#include "plataforma/hora_curta_qt.hpp"
+#include "plataforma/linux/centro_de_avisos_freedesktop.hpp"
+#include "plataforma/linux/despertar_logind.hpp"
+#include "plataforma/linux/energia_linux.hpp"
+#include "plataforma/linux/espaco_linux.hpp"
+#include "plataforma/linux/fontes_de_energia_linux.hpp"
+#include "plataforma/linux/item_de_status_bandeja.hpp"
+#include "plataforma/linux/sinais_de_termino.hpp"
+#include "plataforma/linux/telas_linux.hpp"
+#include "plataforma/pacote.hpp"
+#include "plataforma/relogio.hpp"
+#include "sorvkit/escritor_de_quedas.hpp"
+
+namespace {
+
+lumora::Servicos servicosReais() {
+    const plataforma::Pacote& pacote = plataforma::Pacote::principal();
+    const QDBusConnection sessao = QDBusConnection::sessionBus();
+    const QDBusConnection sistema = QDBusConnection::systemBus();
+
+    lumora::Servicos s;
+    s.relogio = std::make_shared<plataforma::RelogioDoSistema>();
+    s.energia = std::make_shared<plataforma::EnergiaLinux>(sessao, sistema);
+    s.fontesDeEnergia = std::make_shared<plataforma::FontesDeEnergiaLinux>();
+    s.telas = std::make_shared<plataforma::TelasLinux>();
+    s.espaco = std::make_shared<plataforma::EspacoLinux>();
+    s.despertar = std::make_shared<plataforma::DespertarLogind>(sistema);
+    s.criarItem = [] { return std::make_unique<plataforma::ItemDeStatusBandeja>(); };
+    s.mostrarBoasVindas = [] { lumora::BoasVindasDoApp::mostrar(); };
+
+    s.identificador = pacote.identificador();
+    // The main bundle lives for the whole process: its table needs no owner.
+    s.textos = std::shared_ptr<const lumora::Localizacao>(std::shared_ptr<const void>(), &pacote.textos());
+    s.hora = std::make_shared<plataforma::HoraCurtaQt>(plataforma::HoraCurtaQt::atual());
+
+    const auto icone = pacote.recurso("nembra-acordado-symbolic", "svg", "icons/hicolor/scalable/status");
+    const QString caminhoDoIcone = icone ? QString::fromStdString(icone->string()) : QString();
+    const QString entrada = QString::fromStdString(s.identificador.value_or(""));
+    s.criarCentroDeAvisos = [sessao, caminhoDoIcone, entrada] {
+        return std::make_shared<plataforma::CentroDeAvisosFreedesktop>(sessao, QStringLiteral("Nembra"),
+                                                                       caminhoDoIcone, entrada);
+    };
+    return s;
+}
+
+// The open eye in the welcome window's ink on a light tile, for the windows and the panel header.
+QIcon iconeDoApp() {
+    const auto olho = lumora::IconesDaBarra::imagem(lumora::IconesDaBarra::nembraLigado(), 1, std::nullopt);
+    QIcon icone;
+    for (int px : {32, 64, 128}) {
+        QImage quadro(px, px, QImage::Format_ARGB32_Premultiplied);
+        quadro.fill(Qt::transparent);
+        QPainter p(&quadro);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xF4, 0xF1, 0xEA));
+        p.drawRoundedRect(QRectF(0, 0, px, px), px * 0.22, px * 0.22);
+        const int lado = px * 3 / 4;
+        p.drawImage(QPoint((px - lado) / 2, (px - lado) / 2), olho.pintar(lado, QColor(0x1B, 0x21, 0x40)));
+        p.end();
+        icone.addPixmap(QPixmap::fromImage(quadro));
+    }
+    return icone;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+    // First of all, so a crash anywhere later leaves a report for the next start to offer.
+    sorvkit::EscritorDeQuedas::instalarDoPacote();
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Nembra"));
-    return 0;
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(iconeDoApp());
+
+    Q_ASSERT(QThread::currentThread() == app.thread());
+    lumora::AppDelegate delegate(plataforma::defaultsPadrao(), servicosReais());
+
+    // SIGTERM, SIGINT and SIGHUP end the run the normal way, so the lock is released.
+    plataforma::SinaisDeTermino sinais([](int) { QCoreApplication::quit(); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
+                     [&delegate] { delegate.applicationWillTerminate(); });
+
+    QMetaObject::invokeMethod(&delegate, [&delegate] { delegate.applicationDidFinishLaunching(); },
+                              Qt::QueuedConnection);
+    return app.exec();
 }

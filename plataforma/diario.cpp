@@ -1,8 +1,8 @@
 #include "plataforma/diario.hpp"
 
-#include <atomic>
 #include <cstdio>
 #include <mutex>
+#include <unistd.h>
 
 #define SD_JOURNAL_SUPPRESS_LOCATION
 #include <systemd/sd-journal.h>
@@ -18,14 +18,21 @@ std::shared_ptr<SaidaDoDiario>& saidaAtual() {
     return saida;
 }
 
+// libsystemd drops lines without a word when no journal listens, so look for its socket.
+bool haJournal() {
+    static const bool ha = ::access("/run/systemd/journal/socket", W_OK) == 0;
+    return ha;
+}
+
 }  // namespace
 
 void SaidaJournald::escrever(const RegistroDoDiario& r) {
     const int prioridade = r.nivel == NivelDoDiario::erro ? 3 : 5;
-    const int resultado = sd_journal_send("MESSAGE=%s", r.mensagem.c_str(), "PRIORITY=%d", prioridade,
-                                          "SYSLOG_IDENTIFIER=Nembra", "NEMBRA_SUBSYSTEM=%s",
-                                          r.subsistema.c_str(), "NEMBRA_CATEGORY=%s", r.categoria.c_str(),
-                                          nullptr);
+    const int resultado =
+        haJournal() ? sd_journal_send("MESSAGE=%s", r.mensagem.c_str(), "PRIORITY=%d", prioridade,
+                                      "SYSLOG_IDENTIFIER=Nembra", "NEMBRA_SUBSYSTEM=%s", r.subsistema.c_str(),
+                                      "NEMBRA_CATEGORY=%s", r.categoria.c_str(), nullptr)
+                    : -1;
     if (resultado < 0) {
         std::fprintf(stderr, "Nembra[%s:%s] %s%s\n", r.subsistema.c_str(), r.categoria.c_str(),
                      r.nivel == NivelDoDiario::erro ? "error: " : "", r.mensagem.c_str());

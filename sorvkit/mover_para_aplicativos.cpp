@@ -11,6 +11,8 @@
 #include "plataforma/linux/lancador_xdg.hpp"
 #include "plataforma/linux/tarefas_linux.hpp"
 #include "plataforma/pacote.hpp"
+#include "sorvkit/diario.hpp"
+#include "sorvkit/informacoes.hpp"
 
 namespace sorvkit::MoverParaAplicativos {
 
@@ -80,8 +82,10 @@ Desfecho oferecer(const Contexto& c, Portas& p) {
     const std::string programa = executavelNaCopia(c, copia);
     // So the launcher finds the copy where it now lives; the move stands even if this fails.
     if (c.identificador) {
-        std::string ignorado;
-        p.lancador.registrar(plataforma::RegistroNoLancador{copia, programa, *c.identificador, c.nomeDoApp}, ignorado);
+        std::string erro;
+        if (!p.lancador.registrar(plataforma::RegistroNoLancador{copia, programa, *c.identificador, c.nomeDoApp}, erro)) {
+            diario().erro("lançador: %{public}s", erro);
+        }
     }
     // Whether or not the copy starts, this one quits: the copy in the applications folder is
     // the one to use from now on.
@@ -90,28 +94,13 @@ Desfecho oferecer(const Contexto& c, Portas& p) {
     return Desfecho::movido;
 }
 
-namespace {
-
-// The name the bundle gives itself ("CFBundleDisplayName", else "CFBundleName"), else the
-// program's file name.
-std::string nomeDoApp(const plataforma::Pacote& pacote) {
-    for (const char* chave : {"CFBundleDisplayName", "CFBundleName"}) {
-        const auto it = pacote.informacoes().find(chave);
-        if (it == pacote.informacoes().end()) continue;
-        if (const auto* nome = it->second.como<std::string>()) return *nome;
-        break;
-    }
-    return pacote.executavel().filename().string();
-}
-
-}  // namespace
-
 void oferecerSePreciso() {
     const plataforma::Pacote& pacote = plataforma::Pacote::principal();
-    if (!pacote.ehPacote()) return;
+    // The usual start asks nothing more of the system than this.
+    if (!pacote.ehPacote() || !precisaMover(pacote.caminho().string())) return;
     const Contexto contexto{
-        pacote.caminho().string(),        pacote.executavel().string(), pacote.identificador(),
-        nomeDoApp(pacote),                TextosDoMover::atual(),       plataforma::nomesDoAmbiente(),
+        pacote.caminho().string(),   pacote.executavel().string(), pacote.identificador(),
+        Informacoes::doApp().nome,   TextosDoMover::atual(),       plataforma::nomesDoAmbiente(),
         pastaDeAplicativos(),
     };
     plataforma::AlertasQt alertas;

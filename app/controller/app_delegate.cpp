@@ -13,6 +13,7 @@
 #include "plataforma/relogio.hpp"
 #include "sorvkit/mover_para_aplicativos.hpp"
 #include "sorvkit/posicao_na_barra.hpp"
+#include "sorvkit/suporte.hpp"
 #include "sorvkit/um_so_aberto.hpp"
 
 namespace lumora {
@@ -24,13 +25,13 @@ bool naThreadPrincipal() { return QThread::currentThread() == QCoreApplication::
 }  // namespace
 
 AppDelegate::AppDelegate(Defaults& defaults_, Servicos servicos)
-    : prefs(Preferencias::load(defaults_)),
+    : servicos_(std::move(servicos)),
+      prefs(Preferencias::load(defaults_)),
       mostrarAvisos([](const std::vector<Aviso>& lista) {
           for (const Aviso& a : lista) diario().padrao("aviso: %{public}s", a.texto());
       }),
-      trava(servicos.energia),
-      defaults(defaults_),
-      servicos_(std::move(servicos)) {
+      trava(servicos_.energia),
+      defaults(defaults_) {
     QPointer<AppDelegate> eu(this);
     sensores = std::make_unique<Sensores>(
         [eu] {
@@ -49,6 +50,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     sorvkit::PosicaoNaBarra::preparar("Lumora.olho", "olhoPosicionado", defaults);
     sorvkit::UmSoAberto::fecharCopiasAntigas();
     sorvkit::MoverParaAplicativos::oferecerSePreciso();
+    sorvkit::Suporte::verificarQuedaAnterior(defaults);
 
     QPointer<AppDelegate> eu(this);
     item = servicos_.criarItem();
@@ -63,7 +65,7 @@ void AppDelegate::applicationDidFinishLaunching() {
             [eu](Gatilho g) {
                 if (eu) eu->receber(Evento::dispensar(g));
             },
-            servicos_.criarCentroDeAvisos(), servicos_.textos);
+            servicos_.criarCentroDeAvisos(), *servicos_.textos);
         mostrarAvisos = [presenter = avisos, eu](const std::vector<Aviso>& lista) {
             if (!eu) return;
             presenter->mostrar(eu->prefs.avisosPermitidos(lista), eu->prefs.modo, eu->nomeDoAppNoAviso());
@@ -78,10 +80,17 @@ void AppDelegate::applicationDidFinishLaunching() {
     }
 
     desenhar();
+    if (temIdentificador && !defaults.booleano("boasVindasVista")) {
+        defaults.gravarBooleano("boasVindasVista", true);
+        if (servicos_.mostrarBoasVindas) servicos_.mostrarBoasVindas();
+    }
     lerGatilhos(true);
 }
 
-bool AppDelegate::applicationShouldHandleReopen() { return false; }
+bool AppDelegate::applicationShouldHandleReopen() {
+    if (servicos_.mostrarBoasVindas) servicos_.mostrarBoasVindas();
+    return false;
+}
 
 void AppDelegate::applicationWillTerminate() { trava.aplicar(std::nullopt); }
 
@@ -124,6 +133,8 @@ void AppDelegate::agendarRelogio() {
 }
 
 void AppDelegate::lerGatilhos(bool avisar) {
+    // Running apps matter only to the app trigger: without it nothing needs the periodic scan.
+    sensores->vigiarApps(prefs.gatilhos.contem(Gatilho::app) && !prefs.apps.empty());
     const ConjuntoDeGatilhos s = prefs.gatilhos.intersecao(sensores->situacoes(prefs.apps));
     if (s != estado.valendo) receber(Evento::gatilhos(s, avisar));
 }

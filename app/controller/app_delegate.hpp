@@ -26,6 +26,10 @@ class Avisos;
 // the status item and the timer, and is the single entry point for events.
 class AppDelegate : public QObject {
     Q_OBJECT
+    // First, so everything below that borrows from the services (the presenter keeps the string
+    // table) is gone before they are.
+    Servicos servicos_;
+
 public:
     AppDelegate(Defaults& defaults, Servicos servicos);
     ~AppDelegate() override;
@@ -62,9 +66,6 @@ public:
     bool falhou = false;
     std::unique_ptr<Sensores> sensores;
     std::shared_ptr<Avisos> avisos;
-
-private:
-    Servicos servicos_;
 };
 
 }  // namespace lumora

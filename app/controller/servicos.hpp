@@ -31,6 +31,8 @@ struct Servicos {
     std::shared_ptr<plataforma::Despertar> despertar;
     std::function<std::unique_ptr<plataforma::ItemDeStatus>()> criarItem;
     std::function<std::shared_ptr<plataforma::CentroDeAvisos>()> criarCentroDeAvisos;
+    // Shows the welcome window.
+    std::function<void()> mostrarBoasVindas;
 
     // The main bundle's identifier; none when running outside a bundle.
     std::optional<std::string> identificador;

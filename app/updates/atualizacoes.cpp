@@ -8,8 +8,10 @@
 #include "plataforma/linux/busca_qt.hpp"
 #include "plataforma/linux/este_aplicativo_qt.hpp"
 #include "plataforma/linux/tarefas_linux.hpp"
+#include "plataforma/linux/urls_xdg.hpp"
 #include "plataforma/pacote.hpp"
 #include "plataforma/relogio.hpp"
+#include "sorvkit/informacoes.hpp"
 
 namespace lumora::Atualizacoes {
 
@@ -62,27 +64,24 @@ void ligar() {
     fiacao().ligar([](Delegado& delegado, Janelas& janelas) {
         const plataforma::Pacote& pacote = plataforma::Pacote::principal();
         const auto& info = pacote.informacoes();
-        std::string nome = texto(info, "CFBundleDisplayName");
-        if (nome.empty()) nome = texto(info, "CFBundleName");
-        if (nome.empty()) nome = pacote.executavel().filename().string();
         const auto& preferidas = pacote.localizacoesPreferidas();
 
         plataforma::AtualizadorAtalaia::Configuracao cfg;
-        cfg.nomeDoApp = nome;
+        cfg.nomeDoApp = sorvkit::Informacoes::doApp().nome;
         cfg.versao = texto(info, "CFBundleShortVersionString");
         cfg.build = texto(info, "CFBundleVersion");
         cfg.feed = texto(info, "NembraFeedURL");
         cfg.portugues = !preferidas.empty() && preferidas.front().starts_with("pt");
 
         auto tarefas = std::make_shared<plataforma::TarefasLinux>();
+        auto urls = std::make_shared<plataforma::UrlsXdg>(*tarefas);
         plataforma::AtualizadorAtalaia::Portas portas{
             std::make_shared<plataforma::BuscaQt>(),
             std::make_shared<plataforma::AlertasQt>(),
             std::make_shared<plataforma::RelogioDoSistema>(),
             plataforma::defaultsPadrao(),
             std::make_shared<plataforma::EsteAplicativoQt>(),
-            // The page goes to the user's browser as one argument: never through a shell.
-            [tarefas](const std::string& pagina) { return tarefas->iniciar("xdg-open", {pagina}); },
+            [tarefas, urls](const std::string& pagina) { return urls->abrir(pagina); },
         };
         return std::make_shared<plataforma::AtualizadorAtalaia>(std::move(cfg), std::move(portas), true, delegado,
                                                                 janelas);

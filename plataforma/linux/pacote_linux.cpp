@@ -50,8 +50,10 @@ std::string regiaoDe(const std::string& tagNormalizada) {
     while (inicio != std::string::npos) {
         const std::size_t fim = tagNormalizada.find('-', inicio + 1);
         const std::string sub = tagNormalizada.substr(inicio + 1, fim == std::string::npos ? fim : fim - inicio - 1);
-        const bool letras = sub.size() == 2 && std::all_of(sub.begin(), sub.end(), ::isalpha);
-        const bool digitos = sub.size() == 3 && std::all_of(sub.begin(), sub.end(), ::isdigit);
+        const auto letra = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; };
+        const auto digito = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
+        const bool letras = sub.size() == 2 && std::all_of(sub.begin(), sub.end(), letra);
+        const bool digitos = sub.size() == 3 && std::all_of(sub.begin(), sub.end(), digito);
         if (letras || digitos) return sub;
         inicio = fim;
     }

@@ -118,5 +118,96 @@
         <source>Atualizações pelo Atalaia, da Sorvane, sob a licença MIT, cujo texto acompanha o aplicativo.</source>
         <translation>Updates by Atalaia, from Sorvane, under the MIT License, whose text comes with the app.</translation>
     </message>
+    <!-- Welcome window -->
+    <message>
+        <source>Bem-vindo ao Nembra</source>
+        <translation>Welcome to Nembra</translation>
+    </message>
+    <message>
+        <source>TX-09 · MAC ACORDADO</source>
+        <translation>TX-09 · MAC AWAKE</translation>
+    </message>
+    <message>
+        <source>Seu Mac acordado só quando você precisa.</source>
+        <translation>Your Mac awake only when you need it.</translation>
+    </message>
+    <message>
+        <source>Clique</source>
+        <translation>Click</translation>
+    </message>
+    <message>
+        <source>Clique no olho da barra para manter o Mac acordado. Outro clique desliga.</source>
+        <translation>Click the eye in the menu bar to keep the Mac awake. Click again to turn it off.</translation>
+    </message>
+    <message>
+        <source>Botão direito</source>
+        <translation>Right-click</translation>
+    </message>
+    <message>
+        <source>Escolha por quanto tempo e se a tela fica acesa.</source>
+        <translation>Choose for how long, and whether the screen stays on.</translation>
+    </message>
+    <message>
+        <source>Gatilhos</source>
+        <translation>Triggers</translation>
+    </message>
+    <message>
+        <source>Deixe ligar sozinho na tomada, com monitor ou com um app aberto.</source>
+        <translation>Let it turn on by itself on the charger, with a monitor or with an app open.</translation>
+    </message>
+    <message>
+        <source>O ícone fica na barra de menus, perto do relógio.</source>
+        <translation>The icon sits in the menu bar, near the clock.</translation>
+    </message>
+    <message>
+        <source>Versão %@ (%@)</source>
+        <translation>Version %@ (%@)</translation>
+    </message>
+    <message>
+        <source>Começar</source>
+        <translation>Get Started</translation>
+    </message>
+    <!-- Notifications -->
+    <message>
+        <source>Desligar</source>
+        <translation>Turn Off</translation>
+    </message>
+    <!-- Status item -->
+    <message>
+        <source>Nembra: acordado</source>
+        <translation>Nembra: awake</translation>
+    </message>
+    <message>
+        <source>Nembra: normal</source>
+        <translation>Nembra: normal</translation>
+    </message>
+    <message>
+        <source>Não consegui manter o Mac acordado</source>
+        <translation>Couldn’t keep the Mac awake</translation>
+    </message>
+    <message>
+        <source>Ligado pelo gatilho: %@</source>
+        <translation>Turned on by trigger: %@</translation>
+    </message>
+    <message>
+        <source>Acordado até você desligar</source>
+        <translation>Awake until you turn it off</translation>
+    </message>
+    <message>
+        <source>Dormindo normalmente</source>
+        <translation>Sleeping normally</translation>
+    </message>
+    <message>
+        <source>carregador</source>
+        <translation>charger</translation>
+    </message>
+    <message>
+        <source>monitor externo</source>
+        <translation>external display</translation>
+    </message>
+    <message>
+        <source>app aberto</source>
+        <translation>open app</translation>
+    </message>
 </context>
 </TS>

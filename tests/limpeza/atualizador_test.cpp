@@ -9,6 +9,7 @@
 #include "tests/limpeza/duplos.hpp"
 #include "tests/limpeza/servidor_de_feed.hpp"
 #include "tests/support/diario_capturado.hpp"
+#include "tests/support/laco_de_eventos.hpp"
 #include "tests/support/relogio_de_teste.hpp"
 
 namespace L = plataforma::Lancamento;
@@ -158,7 +159,7 @@ protected:
     }
     // Lets the updater's timer fire and waits for the fetch it starts.
     void esperarBusca(std::size_t quantas) {
-        ASSERT_TRUE(servirAte([&] { return busca->enderecos.size() >= quantas; })) << busca->enderecos.size();
+        ASSERT_TRUE(esperarAte([&] { return busca->enderecos.size() >= quantas; })) << busca->enderecos.size();
     }
     void definirAlertas(std::deque<int> respostas) {
         *alertas = AlertasRoteirizados(registro, std::move(respostas));
@@ -332,7 +333,7 @@ TEST_F(Atalaia, FeedAddressAndPageFailures) {
     // No feed at all: a check by hand says so, and the log tells why.
     delegado.feed = "";
     a->procurarAtualizacoes();
-    EXPECT_TRUE(servirAte([&] { return a->podeProcurar(); }));
+    EXPECT_TRUE(esperarAte([&] { return a->podeProcurar(); }));
     EXPECT_EQ(alertas->mostrados.back().mensagem, "Não deu para procurar atualizações");
     EXPECT_EQ(diario.mensagens().back(), "feed: the bundle names no release feed");
     EXPECT_EQ(busca->enderecos.size(), 1u);
@@ -382,7 +383,7 @@ TEST_F(Atalaia, AgainstAFeedServedOnLoopback) {
         auto k = cfg();
         k.feed = servidor.endereco().toStdString();
         AtualizadorAtalaia a(k, p, true, delegado, janelas);
-        ASSERT_TRUE(servirAte([&] { return defaults.existe(AtualizadorAtalaia::chaveDaUltimaVerificacao); }));
+        ASSERT_TRUE(esperarAte([&] { return defaults.existe(AtualizadorAtalaia::chaveDaUltimaVerificacao); }));
         EXPECT_EQ(servidor.pedidos, c.servido.isEmpty() ? servidor.pedidos : 1);
         EXPECT_EQ(alertas->mostrados.size(), c.janelas) << c.servido.left(40).toStdString();
         if (c.linha.empty()) {
@@ -427,7 +428,7 @@ TEST(BuscaQt, AnswersComeLaterAndWithinTheRules) {
         const std::size_t antes = respostas.size();
         busca.buscar(url, [&](const RespostaDaBusca& r) { respostas.push_back(r); });
         EXPECT_EQ(respostas.size(), antes);  // never from inside the call
-        EXPECT_TRUE(servirAte([&] { return respostas.size() > antes; })) << url;
+        EXPECT_TRUE(esperarAte([&] { return respostas.size() > antes; })) << url;
         return respostas.size() > antes ? respostas.back() : RespostaDaBusca{};
     };
 

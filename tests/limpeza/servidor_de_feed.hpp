@@ -1,13 +1,9 @@
 #pragma once
 
 #include <QByteArray>
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTimer>
 #include <functional>
 
 // An HTTP server on 127.0.0.1 that answers every request with the same raw bytes (status line,
@@ -59,16 +55,3 @@ private:
     QTcpServer servidor_;
     QByteArray pedido_;
 };
-
-// Serves the event loop until the condition holds or the time runs out; answers the condition.
-inline bool servirAte(const std::function<bool()>& condicao, int ms = 5000) {
-    QElapsedTimer t;
-    t.start();
-    while (!condicao()) {
-        if (t.elapsed() > ms) return false;
-        QEventLoop laco;
-        QTimer::singleShot(10, &laco, &QEventLoop::quit);
-        laco.exec();
-    }
-    return true;
-}

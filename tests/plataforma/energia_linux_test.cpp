@@ -20,20 +20,6 @@ namespace {
 constexpr const char* tela = "PreventUserIdleDisplaySleep";
 constexpr const char* mac = "PreventUserIdleSystemSleep";
 
-// QtDBus wants an application object; one for the whole run.
-class ComAplicacao : public testing::Environment {
-public:
-    void SetUp() override { app_ = std::make_unique<QCoreApplication>(argc_, argv_); }
-    void TearDown() override { app_.reset(); }
-
-private:
-    int argc_ = 1;
-    char nome_[16] = "energia_linux";
-    char* argv_[2] = {nome_, nullptr};
-    std::unique_ptr<QCoreApplication> app_;
-};
-const auto* const comAplicacao = testing::AddGlobalTestEnvironment(new ComAplicacao);
-
 // A session bus and a stand-in system bus of the test's own, the peers on them, and the adapter.
 class EnergiaNoBarramento : public testing::Test {
 protected:

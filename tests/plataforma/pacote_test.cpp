@@ -200,6 +200,26 @@ TEST_F(PacoteTest, TheMainBundleOfARunningProgram) {
     EXPECT_EQ(plataforma::DefaultsEmPlist(defaults(), "ajudante_plataforma").objeto("visto"), Valor(true));
 }
 
+TEST(PacoteDaCompilacao, TheBuiltBundleDescribesItself) {
+    QTemporaryDir vazia;
+    const Pacote p(fs::path(NEMBRA_PACOTE) / "Contents" / "MacOS" / "Nembra",
+                   {{"en-US", "en"}, fs::path(vazia.path().toStdString())});
+    ASSERT_TRUE(p.ehPacote());
+    EXPECT_EQ(p.identificador(), "com.sorvane.nembra");
+    const auto& info = p.informacoes();
+    EXPECT_EQ(info.at("CFBundleName"), Valor("Nembra"));
+    EXPECT_EQ(info.at("CFBundleDisplayName"), Valor("Nembra"));
+    EXPECT_EQ(info.at("CFBundleShortVersionString"), Valor(NEMBRA_VERSAO));
+    ASSERT_NE(info.at("CFBundleVersion").como<std::string>(), nullptr);
+    EXPECT_FALSE(info.at("CFBundleVersion").como<std::string>()->empty());
+    EXPECT_EQ(info.at("CFBundleDevelopmentRegion"), Valor("pt-BR"));
+    EXPECT_EQ(info.at("NSHumanReadableCopyright"), Valor("© 2026 Sorvane"));
+    EXPECT_EQ(p.localizacoes(), (std::vector<std::string>{"en", "pt-BR"}));
+    EXPECT_EQ(p.textos().texto("Nembra: ligado"), "Nembra: on");
+    EXPECT_EQ(Pacote(p.executavel(), {{"pt-BR"}, fs::path(vazia.path().toStdString())}).textos().texto("Nembra: ligado"),
+              "Nembra: ligado");
+}
+
 TEST(LocalizacoesQueServem, EachLanguageFindsItsBestMatch) {
     const std::vector<std::string> ofertas{"en", "en-GB", "pt", "pt-BR", "zh-Hans"};
     EXPECT_EQ(plataforma::localizacoesQueServem({"en-GB"}, ofertas), std::vector<std::string>{"en-GB"});

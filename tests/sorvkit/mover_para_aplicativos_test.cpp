@@ -7,6 +7,7 @@
 #include "plataforma/linux/arquivos_linux.hpp"
 #include "sorvkit/mover_para_aplicativos.hpp"
 #include "tests/limpeza/duplos.hpp"
+#include "tests/support/diario_capturado.hpp"
 
 namespace M = sorvkit::MoverParaAplicativos;
 using sorvkit::TextosDoMover;
@@ -190,6 +191,7 @@ TEST_F(Mover, MovesTrashingTheOlderCopyThenOpensTheCopyAndQuits) {
 }
 
 TEST_F(Mover, TheCopyIsOpenedAndThisOneQuitsEvenIfTheLauncherOrTheStartFails) {
+    DiarioCapturado diario;
     AlertasRoteirizados alertas(registro, {0});
     TarefasGravadas naoIniciam(registro, false);
     LancadorGravado recusa(registro, false);
@@ -197,6 +199,10 @@ TEST_F(Mover, TheCopyIsOpenedAndThisOneQuitsEvenIfTheLauncherOrTheStartFails) {
     EXPECT_EQ(M::oferecer(contexto(), portas), M::Desfecho::movido);
     EXPECT_EQ(registro->back(), "terminar");
     EXPECT_TRUE(fs::exists(casa / "Applications/Nembra.app/Contents/Info.plist"));
+    ASSERT_EQ(diario.linhas().size(), 1u);
+    EXPECT_EQ(diario.linhas()[0].categoria, "sorvkit");
+    EXPECT_EQ(diario.linhas()[0].nivel, plataforma::NivelDoDiario::erro);
+    EXPECT_EQ(diario.linhas()[0].mensagem, "lançador: refused");
 }
 
 namespace {

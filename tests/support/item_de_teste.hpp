@@ -8,7 +8,10 @@
 // Records what the controller shows, and lets the test click.
 class ItemDeTeste : public plataforma::ItemDeStatus {
 public:
-    void definirImagem(const plataforma::ImagemDeStatus& imagem) override { this->imagem = imagem; }
+    void definirImagem(const plataforma::ImagemDeStatus& imagem) override {
+        this->imagem = imagem;
+        ++desenhos;
+    }
     void definirTitulo(const QString& titulo) override { this->titulo = titulo; }
     void definirTextoDoEstado(const QString& texto) override { textoDoEstado = texto; }
     void aoClicar(std::function<void(std::optional<plataforma::CliqueNoItem>)> callback) override {
@@ -26,6 +29,7 @@ public:
     QString titulo;
     QString textoDoEstado;
     int menusAbertos = 0;
+    int desenhos = 0;
     std::vector<QString> titulosDoUltimoMenu;
 
 private:

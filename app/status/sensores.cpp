@@ -1,0 +1,97 @@
+#include "app/status/sensores.hpp"
+
+#include <algorithm>
+#include <array>
+#include <unordered_set>
+
+namespace lumora {
+
+namespace E = plataforma::FonteDeEnergia;
+
+Sensores::Sensores(std::function<void()> aoMudar, std::shared_ptr<plataforma::FontesDeEnergia> energia,
+                   std::shared_ptr<plataforma::Telas> telas, std::shared_ptr<plataforma::Espaco> espaco)
+    : aoMudar_(std::make_shared<const std::function<void()>>(std::move(aoMudar))),
+      energia_(std::move(energia)),
+      telas_(std::move(telas)),
+      espaco_(std::move(espaco)) {
+    fonteDeEnergia_ = energia_->aoMudar(repassar());
+    telas_->aoMudar(repassar());
+    vigiarApps(true);
+}
+
+Sensores::~Sensores() {
+    vigiaDosApps_.reset();
+    aoMudar_.reset();
+}
+
+std::function<void()> Sensores::repassar() const {
+    return [fraco = std::weak_ptr<const std::function<void()>>(aoMudar_)] {
+        if (auto forte = fraco.lock()) {
+            if (*forte) (*forte)();
+        }
+    };
+}
+
+void Sensores::vigiarApps(bool vigiar) {
+    if (!vigiar) {
+        vigiaDosApps_.reset();
+    } else if (!vigiaDosApps_) {
+        vigiaDosApps_ = espaco_->observarApps(repassar());
+    }
+}
+
+bool Sensores::temBateria() const {
+    const auto info = energia_->informacao();
+    if (!info) return false;
+    for (const auto& fonte : info->fontes) {
+        if (!fonte || fonte->empty()) continue;
+        const auto tipo = fonte->find(E::chaveDoTipo);
+        if (tipo == fonte->end()) continue;
+        if (tipo->second == E::bateriaInterna) return true;
+    }
+    return false;
+}
+
+std::vector<std::uint32_t> Sensores::telas() const {
+    std::array<std::uint32_t, maximoDeTelas> ids{};
+    std::uint32_t quantidade = 0;
+    if (telas_->listarOnline(ids, quantidade) != 0) return {};
+    const auto n = std::min(quantidade, maximoDeTelas);
+    return {ids.begin(), ids.begin() + n};
+}
+
+bool Sensores::temTelaEmbutida() const {
+    if (temBateria()) return true;
+    const auto lista = telas();
+    return std::any_of(lista.begin(), lista.end(), [&](std::uint32_t id) { return telas_->embutida(id); });
+}
+
+std::optional<AppEscolhido> Sensores::appAberto(const std::vector<AppEscolhido>& apps) const {
+    std::unordered_set<std::string> abertos;
+    for (const auto& app : espaco_->appsAbertos()) {
+        if (app.identificador) abertos.insert(*app.identificador);
+    }
+    if (abertos.empty()) return std::nullopt;
+    for (const auto& app : apps) {
+        if (abertos.contains(app.id)) return app;
+    }
+    return std::nullopt;
+}
+
+ConjuntoDeGatilhos Sensores::situacoes(const std::vector<AppEscolhido>& apps) const {
+    ConjuntoDeGatilhos conjunto;
+    if (temBateria()) {
+        const auto info = energia_->informacao();
+        if (info && info->tipoQueFornece == E::naTomada) conjunto.inserir(Gatilho::tomada);
+    }
+    if (temTelaEmbutida()) {
+        const auto lista = telas();
+        if (std::any_of(lista.begin(), lista.end(), [&](std::uint32_t id) { return !telas_->embutida(id); })) {
+            conjunto.inserir(Gatilho::monitor);
+        }
+    }
+    if (appAberto(apps)) conjunto.inserir(Gatilho::app);
+    return conjunto;
+}
+
+}  // namespace lumora

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "plataforma/fontes_de_energia.hpp"
+#include "plataforma/linux/eventos_de_dispositivo.hpp"
+
+namespace plataforma {
+
+// The kernel's power supplies under <sys>/class/power_supply.
+//
+// A battery of the system (scope other than "Device") is an "InternalBattery"; a UPS of the
+// system is a "UPS"; every other supply gets a description with its name only. The machine is on
+// "AC Power" by the kernel's own rule: ignoring supplies of scope "Device", any non-battery
+// supply online, or no supply at all (a desktop on mains); else on "Battery Power".
+class FontesDeEnergiaLinux : public FontesDeEnergia {
+public:
+    // `eventos` defaults to the udev monitor of the "power_supply" subsystem.
+    explicit FontesDeEnergiaLinux(std::filesystem::path sys = "/sys",
+                                  std::unique_ptr<EventosDeDispositivo> eventos = nullptr);
+
+    std::optional<InformacaoDeEnergia> informacao() const override;
+    bool aoMudar(std::function<void()> callback) override;
+
+private:
+    std::filesystem::path pasta_;
+    RepasseDeEventos eventos_;
+};
+
+}  // namespace plataforma

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "plataforma/linux/eventos_de_dispositivo.hpp"
+#include "plataforma/telas.hpp"
+
+namespace plataforma {
+
+// The DRM connectors under <sys>/class/drm ("card0-eDP-1", "card1-HDMI-A-1").
+//
+// A connector whose "status" is "connected" and whose "enabled" is "enabled" is an online
+// display; eDP, LVDS and DSI connectors are built-in panels. Each connector name gets an
+// identifier the first time it is seen, kept for the life of this object. Listing returns the
+// errno of the failure when the DRM folder cannot be read.
+class TelasLinux : public Telas {
+public:
+    // `eventos` defaults to the udev monitor of the "drm" subsystem. A hotplug event does not say
+    // which connector changed: every event is one report, and every listing reads them all.
+    explicit TelasLinux(std::filesystem::path sys = "/sys", std::unique_ptr<EventosDeDispositivo> eventos = nullptr);
+
+    std::int32_t listarOnline(std::span<std::uint32_t> destino, std::uint32_t& quantidade) const override;
+    bool embutida(std::uint32_t id) const override;
+    bool aoMudar(std::function<void()> callback) override;
+
+    // The connector type in a connector's folder name ("HDMI-A" in "card1-HDMI-A-1"); empty when
+    // the name is not a connector's.
+    static std::string tipoDoConector(std::string_view nome);
+
+private:
+    std::uint32_t idDe(const std::string& conector) const;
+
+    std::filesystem::path pasta_;
+    RepasseDeEventos eventos_;
+    mutable std::map<std::string, std::uint32_t, std::less<>> ids_;
+    mutable std::vector<std::string> conectores_;  // by identifier - 1
+};
+
+}  // namespace plataforma

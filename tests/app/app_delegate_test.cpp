@@ -1,0 +1,387 @@
+#include <gtest/gtest.h>
+
+#include <QMetaObject>
+
+#include "app/controller/app_delegate.hpp"
+#include "app/controller/intervalo_do_relogio.hpp"
+#include "app/status/avisos.hpp"
+#include "core/defaults.hpp"
+#include "core/juiz.hpp"
+#include "plataforma/despertar.hpp"
+#include "tests/support/centro_de_avisos_na_memoria.hpp"
+#include "tests/support/diario_capturado.hpp"
+#include "tests/support/energia_gravada.hpp"
+#include "tests/support/laco_de_eventos.hpp"
+#include "tests/support/item_de_teste.hpp"
+#include "tests/support/relogio_de_teste.hpp"
+#include "tests/support/sensores_na_memoria.hpp"
+#include "tests/support/textos_de_teste.hpp"
+
+using namespace lumora;
+
+namespace {
+
+constexpr const char* tela = "criar PreventUserIdleDisplaySleep 255 Nembra";
+constexpr const char* mac = "criar PreventUserIdleSystemSleep 255 Nembra";
+
+class DespertarDeTeste : public plataforma::Despertar {
+public:
+    void aoAcordar(std::function<void()> callback) override { callback_ = std::move(callback); }
+    void acordar() const { callback_(); }
+
+private:
+    std::function<void()> callback_;
+};
+
+plataforma::InformacaoDeEnergia portatil(bool naTomada) {
+    plataforma::InformacaoDeEnergia info;
+    info.fontes.push_back(plataforma::DescricaoDeFonte{{"Type", "InternalBattery"}});
+    info.tipoQueFornece = naTomada ? "AC Power" : "Battery Power";
+    return info;
+}
+
+plataforma::AppAberto aberto(std::string id, std::string nome) {
+    return plataforma::AppAberto{std::move(id), std::move(nome), "", true, 42};
+}
+
+// One controller on doubles of every port, with a clock the test moves.
+class Controlador : public ::testing::Test {
+protected:
+    void criar(bool comIdentificador = false) {
+        Servicos s;
+        s.relogio = relogio;
+        s.energia = energia;
+        s.fontesDeEnergia = fontes;
+        s.telas = telas;
+        s.espaco = espaco;
+        s.despertar = despertar;
+        s.criarItem = [this] {
+            auto novo = std::make_unique<ItemDeTeste>();
+            item = novo.get();
+            return novo;
+        };
+        s.criarCentroDeAvisos = [this] { return centro; };
+        s.mostrarBoasVindas = [this] { ++boasVindas; };
+        if (comIdentificador) s.identificador = "com.sorvane.nembra";
+        s.textos = textos;
+        s.hora = std::make_shared<HoraDeTeste>();
+        app = std::make_unique<AppDelegate>(defaults, std::move(s));
+    }
+    void iniciar(bool comIdentificador = false) {
+        criar(comIdentificador);
+        app->applicationDidFinishLaunching();
+    }
+    void preferir(ConjuntoDeGatilhos gatilhos, bool avisar = true, std::vector<AppEscolhido> apps = {}) {
+        Preferencias p;
+        p.gatilhos = gatilhos;
+        p.avisar = avisar;
+        p.apps = std::move(apps);
+        p.save(defaults);
+    }
+    // The pending tick, fired now.
+    void tique() {
+        ASSERT_TRUE(app->relogio);
+        QMetaObject::invokeMethod(app->relogio.data(), "timeout");
+    }
+    double fim() const { return *Juiz::decidir(app->estado, relogio->agora()).fim; }
+
+    DiarioCapturado diario;
+    DefaultsNaMemoria defaults;
+    std::shared_ptr<RelogioDeTeste> relogio = std::make_shared<RelogioDeTeste>();
+    std::shared_ptr<EnergiaGravada> energia = std::make_shared<EnergiaGravada>();
+    std::shared_ptr<FontesDeEnergiaNaMemoria> fontes = std::make_shared<FontesDeEnergiaNaMemoria>();
+    std::shared_ptr<TelasNaMemoria> telas = std::make_shared<TelasNaMemoria>();
+    std::shared_ptr<EspacoNaMemoria> espaco = std::make_shared<EspacoNaMemoria>();
+    std::shared_ptr<DespertarDeTeste> despertar = std::make_shared<DespertarDeTeste>();
+    std::shared_ptr<CentroDeAvisosNaMemoria> centro = std::make_shared<CentroDeAvisosNaMemoria>();
+    std::shared_ptr<TextosDeTeste> textos = std::make_shared<TextosDeTeste>();
+    ItemDeTeste* item = nullptr;
+    int boasVindas = 0;
+    std::unique_ptr<AppDelegate> app;
+};
+
+}  // namespace
+
+TEST_F(Controlador, StartingOnTheAdapterHoldsAndAnnouncesIt) {
+    fontes->info = portatil(true);
+    preferir({Gatilho::tomada});
+    iniciar(true);
+
+    EXPECT_EQ(energia->chamadas, std::vector<std::string>{tela});
+    EXPECT_EQ(item->imagem.nomeDoIcone, "nembra-acordado-symbolic");
+    centro->entregar();
+    const auto pedidos = centro->adicionados();
+    ASSERT_EQ(pedidos.size(), 1u);
+    EXPECT_EQ(pedidos[0].conteudo.titulo, "Nembra: ligado");
+    EXPECT_EQ(pedidos[0].conteudo.categoria, "ligou");
+    EXPECT_EQ(pedidos[0].conteudo.infoDoUsuario.at("gatilho"), "tomada");
+    EXPECT_EQ(defaults.objeto("olhoPosicionado"), Valor(true));
+}
+
+TEST_F(Controlador, WithoutABundleNoticesGoToTheLog) {
+    fontes->info = portatil(true);
+    preferir({Gatilho::tomada});
+    iniciar(false);
+    EXPECT_EQ(app->avisos, nullptr);
+    EXPECT_EQ(diario.mensagens(), (std::vector<std::string>{"trava: telaAcesa", "aviso: ligou(tomada)"}));
+}
+
+TEST_F(Controlador, StartingWithNothingHoldingSendsNoEvent) {
+    fontes->info = portatil(false);
+    preferir({Gatilho::tomada, Gatilho::monitor, Gatilho::app});
+    iniciar(true);
+    EXPECT_TRUE(energia->chamadas.empty());
+    EXPECT_EQ(app->estado, Estado{});
+    EXPECT_EQ(item->imagem.nomeDoIcone, "nembra-normal-symbolic");
+    EXPECT_EQ(item->desenhos, 1);
+    EXPECT_EQ(centro->entregar(), 1u);  // only the presenter's permission check
+    EXPECT_TRUE(centro->adicionados().empty());
+}
+
+TEST(IntervaloDoRelogio, NextWholeMinuteOrEverySecond) {
+    struct Caso {
+        double restante, intervalo;
+    };
+    for (const Caso c : {Caso{125, 5}, Caso{40, 1}, Caso{0.02, 0.05}, Caso{60, 1}, Caso{61, 1}, Caso{120, 0.05},
+                         Caso{900, 0.05}, Caso{899.5, 59.5}, Caso{-3, 0.05}, Caso{0.5, 0.5}}) {
+        EXPECT_DOUBLE_EQ(intervaloDoRelogio(c.restante), c.intervalo) << c.restante;
+    }
+}
+
+TEST_F(Controlador, TheTimerFollowsTheRemainingTime) {
+    iniciar();
+    app->receber(Evento::ligar(900));
+    const double ate = fim();
+    for (auto [restante, ms] : {std::pair{125.0, 5000}, {40.0, 1000}, {0.02, 50}}) {
+        relogio->definir(ate - restante);
+        app->agendarRelogio();
+        ASSERT_TRUE(app->relogio);
+        EXPECT_EQ(app->relogio->interval(), ms) << restante;
+        EXPECT_TRUE(app->relogio->isSingleShot());
+        EXPECT_EQ(app->relogio->timerType(), Qt::PreciseTimer);
+    }
+}
+
+TEST_F(Controlador, TheSessionEndsAtTheTickEvenWithNoticesOff) {
+    preferir({}, false);
+    iniciar(true);
+    app->receber(Evento::ligar(900));
+    EXPECT_EQ(energia->chamadas, std::vector<std::string>{tela});
+    relogio->definir(fim() - 0.5);
+    app->agendarRelogio();
+    relogio->definir(fim());
+    tique();
+
+    EXPECT_EQ(energia->chamadas, (std::vector<std::string>{tela, "liberar 1"}));
+    EXPECT_FALSE(app->relogio);
+    EXPECT_EQ(item->imagem.nomeDoIcone, "nembra-normal-symbolic");
+    centro->entregar();
+    const auto pedidos = centro->adicionados();
+    ASSERT_EQ(pedidos.size(), 1u);
+    EXPECT_EQ(pedidos[0].conteudo.corpo, "O tempo de 15 min acabou.");
+    EXPECT_FALSE(pedidos[0].conteudo.categoria.has_value());
+}
+
+TEST_F(Controlador, WakingAfterTheEndEndsTheSession) {
+    iniciar(true);
+    app->receber(Evento::ligar(1800));
+    relogio->avancar(4000);  // asleep through the end
+    despertar->acordar();
+    EXPECT_EQ(app->estado.sessao, Sessao::nenhuma());
+    EXPECT_EQ(energia->chamadas, (std::vector<std::string>{tela, "liberar 1"}));
+    centro->entregar();
+    ASSERT_EQ(centro->adicionados().size(), 1u);
+    EXPECT_EQ(centro->adicionados()[0].conteudo.corpo, "O tempo de 30 min acabou.");
+}
+
+TEST_F(Controlador, ASensorReportThatChangesNothingSendsNoEvent) {
+    fontes->info = portatil(false);
+    preferir({Gatilho::monitor});
+    iniciar();
+    const int desenhos = item->desenhos;
+    fontes->info = portatil(true);  // holds, but the user did not enable it
+    fontes->mudar();
+    EXPECT_EQ(app->estado, Estado{});
+    EXPECT_EQ(item->desenhos, desenhos);
+
+    telas->online = {1, 2};
+    telas->embutidas = {1};
+    telas->mudar();  // an external display on a laptop: the enabled trigger holds
+    EXPECT_EQ(app->estado.valendo, ConjuntoDeGatilhos{Gatilho::monitor});
+    EXPECT_EQ(energia->chamadas, std::vector<std::string>{tela});
+}
+
+TEST_F(Controlador, ChangingTheModeTakesTheLockAgainWithoutAnEvent) {
+    iniciar();
+    app->receber(Evento::ligar(std::nullopt));
+    const Estado antes = app->estado;
+    app->prefs.modo = Modo::macLigado;
+    app->aplicarTrava();
+    EXPECT_EQ(app->estado, antes);
+    EXPECT_EQ(energia->chamadas, (std::vector<std::string>{tela, mac, "liberar 1"}));
+}
+
+TEST_F(Controlador, QuittingReleasesTheLock) {
+    iniciar();
+    app->receber(Evento::ligar(std::nullopt));
+    app->applicationWillTerminate();
+    EXPECT_EQ(energia->chamadas, (std::vector<std::string>{tela, "liberar 1"}));
+}
+
+TEST_F(Controlador, ClicksToggleOpenTheMenuOrRetry) {
+    using Botao = plataforma::CliqueNoItem::Botao;
+    iniciar();
+    item->clicar(plataforma::CliqueNoItem{Botao::direito, false});
+    item->clicar(plataforma::CliqueNoItem{Botao::esquerdo, true});
+    EXPECT_EQ(item->menusAbertos, 2);
+    EXPECT_EQ(app->estado, Estado{});
+
+    item->clicar();  // a plain click
+    EXPECT_EQ(app->estado.sessao, Sessao::semPrazo());
+    item->clicar(plataforma::CliqueNoItem{});
+    EXPECT_EQ(app->estado.sessao, Sessao::nenhuma());
+
+    // A refusal: the next plain click only tries the lock again.
+    energia->respostas = {5};
+    item->clicar();
+    EXPECT_TRUE(app->falhou);
+    EXPECT_EQ(item->imagem.nomeDoIcone, "nembra-normal-symbolic");
+    const Estado recusado = app->estado;
+    const auto tentativas = energia->chamadas.size();
+    item->clicar();
+    EXPECT_EQ(app->estado, recusado);
+    EXPECT_EQ(energia->chamadas.size(), tentativas + 1);
+    EXPECT_FALSE(app->falhou);
+}
+
+TEST_F(Controlador, TitleShowsTheTimeLeftOnlyWhileATimedSessionHolds) {
+    fontes->info = portatil(false);
+    preferir({Gatilho::tomada});
+    iniciar();
+    app->receber(Evento::ligar(1800));
+    EXPECT_EQ(item->titulo, " 30min");
+    relogio->avancar(61);
+    app->desenhar();
+    EXPECT_EQ(item->titulo, " 29min");
+
+    app->prefs.mostrarTempo = false;
+    app->desenhar();
+    EXPECT_EQ(item->titulo, "");
+    app->prefs.mostrarTempo = true;
+
+    app->receber(Evento::ligar(std::nullopt));
+    EXPECT_EQ(item->titulo, "");
+
+    app->receber(Evento::clique());
+    fontes->info = portatil(true);
+    fontes->mudar();  // awake by the trigger: no end, no title
+    EXPECT_EQ(item->imagem.nomeDoIcone, "nembra-acordado-symbolic");
+    EXPECT_EQ(item->titulo, "");
+
+    app->receber(Evento::gatilhos({}, false));
+    energia->respostas = {5};
+    app->receber(Evento::ligar(900));  // refused: closed eye, no title
+    EXPECT_EQ(item->imagem.nomeDoIcone, "nembra-normal-symbolic");
+    EXPECT_EQ(item->titulo, "");
+}
+
+TEST_F(Controlador, StatusSentencesAndPanelLine) {
+    fontes->info = portatil(true);
+    espaco->apps = {aberto("org.gnome.Notas", "Notas")};
+    iniciar();
+    EXPECT_EQ(app->textoDoEstado(), "Dormindo normalmente");
+
+    app->receber(Evento::ligar(3600));
+    EXPECT_EQ(app->textoDoEstado(), "Faltam 1 h 00 min");
+    EXPECT_EQ(app->linhaDaPlaca(), QString::fromStdString("Acordado até " + HoraDeTeste().formatar(fim())));
+
+    app->receber(Evento::ligar(std::nullopt));
+    EXPECT_EQ(app->textoDoEstado(), "Acordado até você desligar");
+    EXPECT_EQ(app->linhaDaPlaca(), "Acordado até você desligar");
+    app->receber(Evento::clique());
+
+    struct Caso {
+        ConjuntoDeGatilhos gatilhos;
+        std::vector<AppEscolhido> apps;
+        const char* texto;
+    };
+    const Caso casos[] = {
+        {{Gatilho::tomada}, {}, "Ligado pelo gatilho: carregador"},
+        {{Gatilho::monitor}, {}, "Ligado pelo gatilho: monitor externo"},
+        {{Gatilho::app}, {{"x", "X"}, {"org.gnome.Notas", "Minhas notas"}}, "Ligado pelo gatilho: Minhas notas"},
+        {{Gatilho::app}, {{"x", "X"}}, "Ligado pelo gatilho: app aberto"},
+    };
+    for (const auto& c : casos) {
+        app->estado = Estado{Sessao::nenhuma(), c.gatilhos, {}};
+        app->prefs.apps = c.apps;
+        EXPECT_EQ(app->textoDoEstado(), c.texto);
+        EXPECT_EQ(app->linhaDaPlaca(), c.texto);
+    }
+
+    app->falhou = true;
+    EXPECT_EQ(app->textoDoEstado(), "Não consegui manter o Mac acordado");
+    app->estado.sessao = Sessao::ate(relogio->agora() + 600, 600);
+    EXPECT_EQ(app->linhaDaPlaca(), "Não consegui manter o Mac acordado");
+}
+
+TEST_F(Controlador, AppNameForNotices) {
+    iniciar();
+    app->prefs.apps = {{"a", "A"}, {"b", "B"}};
+    EXPECT_EQ(app->nomeDoAppNoAviso(), std::nullopt);
+    espaco->apps = {aberto("b", "Bê")};
+    EXPECT_EQ(app->nomeDoAppNoAviso(), "B");  // the stored name, not the running one's
+    espaco->apps.clear();
+    app->prefs.apps = {{"a", "A"}};
+    EXPECT_EQ(app->nomeDoAppNoAviso(), "A");
+}
+
+TEST_F(Controlador, DismissingFromANotificationReleasesTheLock) {
+    fontes->info = portatil(true);
+    preferir({Gatilho::tomada});
+    iniciar(true);
+    centro->entregar();
+    ASSERT_EQ(centro->adicionados().size(), 1u);
+    const auto pedido = centro->adicionados()[0];
+    ASSERT_TRUE(centro->responder({pedido.identificador, pedido.conteudo.infoDoUsuario, "desligar"}));
+    ASSERT_TRUE(esperarAte([&] { return energia->chamadas.size() == 2; }));
+    EXPECT_EQ(energia->chamadas.back(), "liberar 1");
+    EXPECT_EQ(app->estado.dispensados, ConjuntoDeGatilhos{Gatilho::tomada});
+}
+
+TEST_F(Controlador, TheWelcomeWindowShowsOnFirstRunAndOnReopen) {
+    iniciar(true);
+    EXPECT_EQ(boasVindas, 1);
+    EXPECT_TRUE(defaults.booleano("boasVindasVista"));
+    EXPECT_FALSE(app->applicationShouldHandleReopen());
+    EXPECT_EQ(boasVindas, 2);
+
+    iniciar(true);  // the next start
+    EXPECT_EQ(boasVindas, 2);
+}
+
+TEST_F(Controlador, NoWelcomeWindowOutsideABundle) {
+    iniciar(false);
+    EXPECT_EQ(boasVindas, 0);
+    EXPECT_FALSE(defaults.existe("boasVindasVista"));
+}
+
+TEST_F(Controlador, RunningAppsAreWatchedOnlyForTheAppTrigger) {
+    iniciar();
+    EXPECT_EQ(espaco->observacoes(), 0u);
+    app->prefs.apps = {{"org.gnome.Notas", "Notas"}};
+    app->lerGatilhos(false);
+    EXPECT_EQ(espaco->observacoes(), 0u);  // chosen, but the trigger is off
+    app->prefs.gatilhos.inserir(Gatilho::app);
+    app->lerGatilhos(false);
+    EXPECT_EQ(espaco->observacoes(), 1u);
+
+    espaco->apps = {aberto("org.gnome.Notas", "Notas")};
+    espaco->mudar();
+    EXPECT_EQ(app->estado.valendo, ConjuntoDeGatilhos{Gatilho::app});
+    EXPECT_EQ(energia->chamadas, std::vector<std::string>{tela});
+
+    app->prefs.tirarApp("org.gnome.Notas");
+    app->lerGatilhos(false);
+    EXPECT_EQ(espaco->observacoes(), 0u);
+    EXPECT_EQ(energia->chamadas, (std::vector<std::string>{tela, "liberar 1"}));
+}

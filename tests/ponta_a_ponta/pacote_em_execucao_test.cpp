@@ -1,0 +1,96 @@
+// The real bundle, run as a separate process on private buses, with its own config and data
+// folders: nothing of the user's session is touched.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+
+#include "core/preferencias.hpp"
+#include "plataforma/linux/defaults_plist.hpp"
+#include "tests/plataforma/pares_de_energia.hpp"
+#include "tests/support/barramento_privado.hpp"
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+namespace {
+
+bool temInhibit(const std::vector<std::string>& linhas) {
+    for (const auto& l : linhas) {
+        if (l.rfind("portal.Inhibit", 0) == 0) return true;
+    }
+    return false;
+}
+bool temClose(const std::vector<std::string>& linhas) {
+    return !linhas.empty() && linhas.back().rfind("portal.Close", 0) == 0;
+}
+
+}  // namespace
+
+// A chosen app is running, so the bundle holds the machine awake from its first reading; a
+// SIGTERM then ends it through the normal path, which lets go of the inhibition.
+TEST(PacoteEmExecucao, SigtermReleasesTheLock) {
+    QTemporaryDir raiz;
+    ASSERT_TRUE(raiz.isValid());
+    const fs::path base = raiz.path().toStdString();
+    fs::create_directories(base / "config");
+    fs::create_directories(base / "dados/applications");
+    fs::create_directories(base / "estado");
+    fs::create_directories(base / "bin");
+
+    // The chosen app: a copy of sleep under a name of its own, with its desktop entry.
+    const fs::path programa = base / "bin/prova-nembra-app";
+    fs::copy_file("/bin/sleep", programa);
+    std::ofstream(base / "dados/applications/prova-nembra.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Prova\nExec=prova-nembra-app\n";
+    QProcess app;
+    app.start(QString::fromStdString(programa.string()), {"60"});
+    ASSERT_TRUE(app.waitForStarted());
+
+    {
+        plataforma::DefaultsEmPlist defaults(base / "config", "com.sorvane.nembra");
+        lumora::Preferencias prefs;
+        prefs.gatilhos = {lumora::Gatilho::app};
+        prefs.apps = {{"prova-nembra", "Prova"}};
+        prefs.avisar = false;
+        prefs.save(defaults);
+        defaults.gravarBooleano("boasVindasVista", true);
+    }
+
+    BarramentoPrivado sessao, sistema;
+    Pares pares;
+    pares.portal(sessao.conectar("e2e-portal"));
+
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert("DBUS_SESSION_BUS_ADDRESS", sessao.endereco());
+    ambiente.insert("DBUS_SYSTEM_BUS_ADDRESS", sistema.endereco());
+    ambiente.insert("XDG_CONFIG_HOME", QString::fromStdString((base / "config").string()));
+    ambiente.insert("XDG_DATA_HOME", QString::fromStdString((base / "dados").string()));
+    ambiente.insert("XDG_DATA_DIRS", QString::fromStdString((base / "nenhum").string()));
+    ambiente.insert("XDG_STATE_HOME", QString::fromStdString((base / "estado").string()));
+    ambiente.insert("QT_QPA_PLATFORM", "offscreen");
+    ambiente.insert("LC_ALL", "C.UTF-8");
+
+    QProcess nembra;
+    nembra.setProcessEnvironment(ambiente);
+    nembra.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    nembra.start(NEMBRA_EXECUTAVEL, {});
+    ASSERT_TRUE(nembra.waitForStarted());
+
+    const bool segurou = pares.registro.esperar(temInhibit, 20s);
+    if (segurou) ::kill(static_cast<pid_t>(nembra.processId()), SIGTERM);
+    const bool soltou = segurou && pares.registro.esperar(temClose, 10s);
+    const bool terminou = nembra.waitForFinished(10000);
+    if (!terminou) nembra.kill();
+    app.kill();
+    app.waitForFinished();
+
+    ASSERT_TRUE(segurou) << "no inhibition was asked for";
+    EXPECT_TRUE(soltou) << "the inhibition was not released";
+    ASSERT_TRUE(terminou);
+    EXPECT_EQ(nembra.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(nembra.exitCode(), 0);
+}
