@@ -61,6 +61,9 @@ std::string texto(const Valor::Dicionario& informacoes, const char* chave) {
 }  // namespace
 
 void ligar() {
+    // The updater and its feed come with the bundle: a program outside one has neither.
+    const plataforma::Pacote& principal = plataforma::Pacote::principal();
+    if (!principal.ehPacote() || !principal.identificador()) return;
     fiacao().ligar([](Delegado& delegado, Janelas& janelas) {
         const plataforma::Pacote& pacote = plataforma::Pacote::principal();
         const auto& info = pacote.informacoes();

@@ -68,14 +68,19 @@ void AtualizadorAtalaia::iniciar() {
     if (iniciado_) return;
     iniciado_ = true;
     const double agora = portas_.relogio->agora();
-    double espera = 0;
-    if (const auto v = portas_.defaults.objeto(chaveDaUltimaVerificacao)) {
-        if (const auto* ultima = v->como<lumora::Data>()) {
-            // A last check "in the future" means the clock was set back: check now.
-            if (ultima->segundos <= agora) espera = std::max(0.0, ultima->segundos + cfg_.intervalo - agora);
-        }
+    auto data = [this](const char* chave) -> std::optional<double> {
+        const auto v = portas_.defaults.objeto(chave);
+        const auto* d = v ? v->como<lumora::Data>() : nullptr;
+        return d ? std::optional<double>(d->segundos) : std::nullopt;
+    };
+    auto desde = data(chaveDaUltimaVerificacao);
+    if (!desde) desde = data(chaveDoPrimeiroInicio);
+    if (!desde) {
+        portas_.defaults.gravar(chaveDoPrimeiroInicio, lumora::Valor(lumora::Data{agora}));
+        desde = agora;
     }
-    agendar(espera);
+    // A date "in the future" means the clock was set back: check now.
+    agendar(*desde <= agora ? std::max(0.0, *desde + cfg_.intervalo - agora) : 0.0);
 }
 
 std::optional<double> AtualizadorAtalaia::proximaVerificacao() const { return agendado_; }

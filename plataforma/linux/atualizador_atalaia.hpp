@@ -22,8 +22,10 @@ namespace plataforma {
 // newer, shows its own window with a button that opens the release's download page in the
 // browser. It never downloads, installs or runs anything itself.
 //
-// It keeps two values in the application's defaults: "atalaia.ultimaVerificacao" (a date) and
-// "atalaia.versaoPulada" (the release the user chose to skip, "version (build)").
+// The first check on the schedule comes one interval after the very first start, never at it,
+// so a new install does not reach out to the network before it has been used. The values it
+// keeps in the application's defaults: "atalaia.primeiroInicio" and "atalaia.ultimaVerificacao"
+// (dates) and "atalaia.versaoPulada" (the release the user chose to skip, "version (build)").
 class AtualizadorAtalaia : public QObject, public Atualizador {
     Q_OBJECT
 public:
@@ -57,6 +59,7 @@ public:
     // scheduled (before the start, or while a check runs).
     std::optional<double> proximaVerificacao() const;
 
+    static constexpr const char* chaveDoPrimeiroInicio = "atalaia.primeiroInicio";
     static constexpr const char* chaveDaUltimaVerificacao = "atalaia.ultimaVerificacao";
     static constexpr const char* chaveDaVersaoPulada = "atalaia.versaoPulada";
 

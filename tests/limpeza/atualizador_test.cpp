@@ -161,6 +161,11 @@ protected:
     void esperarBusca(std::size_t quantas) {
         ASSERT_TRUE(esperarAte([&] { return busca->enderecos.size() >= quantas; })) << busca->enderecos.size();
     }
+    // The last check was long ago: the next one is due at once.
+    void vencer() {
+        defaults.gravar(AtualizadorAtalaia::chaveDaUltimaVerificacao, lumora::Valor(lumora::Data{relogio->agora() - 2 * 86400}));
+    }
+    void SetUp() override { vencer(); }
     void definirAlertas(std::deque<int> respostas) {
         *alertas = AlertasRoteirizados(registro, std::move(respostas));
     }
@@ -168,7 +173,16 @@ protected:
 
 }  // namespace
 
-TEST_F(Atalaia, ChecksAtOnceTheFirstTimeThenOnceADay) {
+TEST_F(Atalaia, TheFirstCheckComesADayAfterTheFirstStartThenOnceADay) {
+    defaults.gravar(AtualizadorAtalaia::chaveDaUltimaVerificacao, std::nullopt);
+    {
+        auto primeira = novo();
+        EXPECT_EQ(primeira->proximaVerificacao(), 86400.0);
+        EXPECT_EQ(defaults.objeto(AtualizadorAtalaia::chaveDoPrimeiroInicio), lumora::Valor(lumora::Data{1'000'000}));
+        rodarLaco(30);
+        EXPECT_TRUE(busca->enderecos.empty());  // a new install stays off the network
+    }
+    relogio->avancar(86400);
     auto a = novo();
     EXPECT_EQ(a->proximaVerificacao(), 0.0);
     esperarBusca(1);
@@ -178,26 +192,34 @@ TEST_F(Atalaia, ChecksAtOnceTheFirstTimeThenOnceADay) {
     relogio->avancar(3);
     busca->responder(feed("1.0.0", "5"));
     EXPECT_TRUE(a->podeProcurar());
-    EXPECT_EQ(defaults.objeto(AtualizadorAtalaia::chaveDaUltimaVerificacao), lumora::Valor(lumora::Data{1'000'003}));
+    EXPECT_EQ(defaults.objeto(AtualizadorAtalaia::chaveDaUltimaVerificacao), lumora::Valor(lumora::Data{1'086'403}));
+    EXPECT_EQ(defaults.objeto(AtualizadorAtalaia::chaveDoPrimeiroInicio), lumora::Valor(lumora::Data{1'000'000}));
     EXPECT_EQ(a->proximaVerificacao(), 86400.0);
     EXPECT_TRUE(registro->empty());  // up to date on the schedule: nothing shown
 }
 
 TEST_F(Atalaia, TheScheduleFollowsTheLastCheck) {
+    using lumora::Data;
+    using lumora::Valor;
     struct Caso {
-        std::optional<lumora::Valor> ultima;
+        std::optional<Valor> ultima, primeiroInicio;
         double espera;
     };
+    const double agora = 1'000'000;
     const std::vector<Caso> casos{
-        {lumora::Valor(lumora::Data{1'000'000 - 2 * 3600}), 22 * 3600},
-        {lumora::Valor(lumora::Data{1'000'000 - 86400}), 0},
-        {lumora::Valor(lumora::Data{1'000'000 - 3 * 86400}), 0},
-        {lumora::Valor(lumora::Data{1'000'000 + 3600}), 0},  // the clock went back
-        {lumora::Valor("ontem"), 0},
-        {std::nullopt, 0},
+        {Valor(Data{agora - 2 * 3600}), std::nullopt, 22 * 3600},
+        {Valor(Data{agora - 2 * 3600}), Valor(Data{agora - 9 * 86400}), 22 * 3600},
+        {Valor(Data{agora - 86400}), std::nullopt, 0},
+        {Valor(Data{agora - 3 * 86400}), std::nullopt, 0},
+        {Valor(Data{agora + 3600}), std::nullopt, 0},  // the clock went back
+        {std::nullopt, Valor(Data{agora - 2 * 3600}), 22 * 3600},
+        {std::nullopt, Valor(Data{agora - 2 * 86400}), 0},
+        {Valor("ontem"), Valor(Data{agora - 3600}), 23 * 3600},
+        {std::nullopt, std::nullopt, 86400},  // the very first start
     };
     for (const auto& c : casos) {
         defaults.gravar(AtualizadorAtalaia::chaveDaUltimaVerificacao, c.ultima);
+        defaults.gravar(AtualizadorAtalaia::chaveDoPrimeiroInicio, c.primeiroInicio);
         auto a = novo(86400, false);
         EXPECT_EQ(a->proximaVerificacao(), std::nullopt);
         a->iniciar();
@@ -257,7 +279,7 @@ TEST_F(Atalaia, ProblemsOnTheScheduleAreLoggedAndShowNothing) {
     for (const auto& [resposta, linha] : casos) {
         DiarioCapturado diario;
         busca->enderecos.clear();
-        defaults.gravar(AtualizadorAtalaia::chaveDaUltimaVerificacao, std::nullopt);
+        vencer();
         auto a = novo();
         esperarBusca(1);
         busca->responder(resposta);
@@ -307,7 +329,7 @@ TEST_F(Atalaia, TheWindowDelegateDecidesWhoBringsTheAppForward) {
     registro->clear();
     janelas.discretos = true;
     janelas.mostraAgendadas = false;
-    defaults.gravar(AtualizadorAtalaia::chaveDaUltimaVerificacao, std::nullopt);
+    vencer();
     auto b = novo(86400, true);
     esperarBusca(2);
     busca->responder(feed("2.0"));
@@ -377,13 +399,15 @@ TEST_F(Atalaia, AgainstAFeedServedOnLoopback) {
         ServidorDeFeed servidor;
         servidor.resposta = c.servido;
         alertas->mostrados.clear();
-        defaults.gravar(AtualizadorAtalaia::chaveDaUltimaVerificacao, std::nullopt);
+        vencer();
         auto p = portas();
         p.busca = std::make_shared<plataforma::BuscaQt>();
         auto k = cfg();
         k.feed = servidor.endereco().toStdString();
         AtualizadorAtalaia a(k, p, true, delegado, janelas);
-        ASSERT_TRUE(esperarAte([&] { return defaults.existe(AtualizadorAtalaia::chaveDaUltimaVerificacao); }));
+        ASSERT_TRUE(esperarAte([&] {
+            return defaults.objeto(AtualizadorAtalaia::chaveDaUltimaVerificacao) == lumora::Valor(lumora::Data{1'000'000});
+        }));
         EXPECT_EQ(servidor.pedidos, c.servido.isEmpty() ? servidor.pedidos : 1);
         EXPECT_EQ(alertas->mostrados.size(), c.janelas) << c.servido.left(40).toStdString();
         if (c.linha.empty()) {
