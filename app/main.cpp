@@ -1,10 +1,15 @@
 // The entry: one application without windows, one controller, the real adapters.
 #include <QApplication>
 #include <QDBusConnection>
+#include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QThread>
+#include <functional>
+#include <memory>
 
 #include "app/controller/app_delegate.hpp"
+#include "app/status/avisos.hpp"
 #include "app/status/icones_da_barra.hpp"
 #include "app/welcome/boas_vindas_do_app.hpp"
 #include "plataforma/defaults_padrao.hpp"
@@ -14,7 +19,8 @@
 #include "plataforma/linux/energia_linux.hpp"
 #include "plataforma/linux/espaco_linux.hpp"
 #include "plataforma/linux/fontes_de_energia_linux.hpp"
-#include "plataforma/linux/item_de_status_bandeja.hpp"
+#include "plataforma/linux/item_de_status_linux.hpp"
+#include "plataforma/linux/plataforma_grafica.hpp"
 #include "plataforma/linux/sinais_de_termino.hpp"
 #include "plataforma/linux/telas_linux.hpp"
 #include "plataforma/pacote.hpp"
@@ -23,7 +29,8 @@
 
 namespace {
 
-lumora::Servicos servicosReais() {
+// `menu` builds the status menu for hosts that draw it themselves.
+lumora::Servicos servicosReais(std::function<std::unique_ptr<QMenu>()> menu) {
     const plataforma::Pacote& pacote = plataforma::Pacote::principal();
     const QDBusConnection sessao = QDBusConnection::sessionBus();
     const QDBusConnection sistema = QDBusConnection::systemBus();
@@ -35,7 +42,13 @@ lumora::Servicos servicosReais() {
     s.telas = std::make_shared<plataforma::TelasLinux>();
     s.espaco = std::make_shared<plataforma::EspacoLinux>();
     s.despertar = std::make_shared<plataforma::DespertarLogind>(sistema);
-    s.criarItem = [] { return std::make_unique<plataforma::ItemDeStatusBandeja>(); };
+    const auto icones = pacote.recurso("icons");
+    const QString temaDeIcones = icones ? QString::fromStdString(icones->string()) : QString();
+    s.criarItem = [sessao, temaDeIcones, menu] {
+        auto item = std::make_unique<plataforma::ItemDeStatusLinux>(sessao, temaDeIcones);
+        item->definirFonteDoMenu(menu);
+        return item;
+    };
     s.mostrarBoasVindas = [] { lumora::BoasVindasDoApp::mostrar(); };
 
     s.identificador = pacote.identificador();
@@ -79,13 +92,21 @@ int main(int argc, char** argv) {
     // First of all, so a crash anywhere later leaves a report for the next start to offer.
     sorvkit::EscritorDeQuedas::instalarDoPacote();
 
+    // On Wayland through XWayland, so the menu opens where the panel asks.
+    plataforma::escolherPlataformaGrafica();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Nembra"));
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(iconeDoApp());
 
     Q_ASSERT(QThread::currentThread() == app.thread());
-    lumora::AppDelegate delegate(plataforma::defaultsPadrao(), servicosReais());
+    // The exported menu is built like the one the item opens: from the controller, at each opening.
+    QPointer<lumora::AppDelegate> controlador;
+    auto menuDoControlador = [&controlador]() -> std::unique_ptr<QMenu> {
+        return controlador ? controlador->montarMenu() : nullptr;
+    };
+    lumora::AppDelegate delegate(plataforma::defaultsPadrao(), servicosReais(menuDoControlador));
+    controlador = &delegate;
 
     // SIGTERM, SIGINT and SIGHUP end the run the normal way, so the lock is released.
     plataforma::SinaisDeTermino sinais([](int) { QCoreApplication::quit(); });

@@ -14,6 +14,13 @@ public:
 
     // Starts a program that outlives us; false when it could not be started.
     virtual bool iniciar(const std::string& programa, const std::vector<std::string>& argumentos) = 0;
+    // The same, telling why: none when the program started, else the system's description of
+    // what stopped it.
+    virtual std::optional<std::string> iniciarOuErro(const std::string& programa,
+                                                     const std::vector<std::string>& argumentos) {
+        if (iniciar(programa, argumentos)) return std::nullopt;
+        return "could not start " + programa;
+    }
 
     struct Resultado {
         int codigo = -1;

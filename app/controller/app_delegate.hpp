@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMenu>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -47,6 +48,9 @@ public:
     void desenhar();
     void clicou(std::optional<plataforma::CliqueNoItem> clique);
     void mostrarMenu();
+    // The menu of one opening, with the notice permission refreshed first; also what hosts that
+    // draw the menu themselves are given.
+    std::unique_ptr<QMenu> montarMenu();
     QString textoDoEstado() const;
     QString linhaDaPlaca() const;
     QString nomeDoGatilho(Gatilho gatilho) const;

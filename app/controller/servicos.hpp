@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -8,17 +11,23 @@
 #include "core/localizacao.hpp"
 
 namespace plataforma {
+class Alertas;
+class AppsInstalados;
 class CentroDeAvisos;
 class Despertar;
 class Energia;
 class Espaco;
 class FontesDeEnergia;
 class ItemDeStatus;
+class PainelDeAbrir;
 class Relogio;
+class Tarefas;
 class Telas;
 }  // namespace plataforma
 
 namespace lumora {
+
+class AppDelegate;
 
 // Everything of the system the controller reaches, handed in by the entry (real adapters) or
 // by a test (doubles).
@@ -39,6 +48,24 @@ struct Servicos {
     // The main bundle's string table, and the current locale's short time of day.
     std::shared_ptr<const Localizacao> textos;
     std::shared_ptr<const HoraCurta> hora;
+
+    // Modal alerts (the language change asks before relaunching).
+    std::shared_ptr<plataforma::Alertas> alertas;
+    // The open panel for choosing an app, and what a chosen file says about itself.
+    std::shared_ptr<plataforma::PainelDeAbrir> painel;
+    std::shared_ptr<plataforma::AppsInstalados> appsInstalados;
+    // Starts the relaunch script.
+    std::shared_ptr<plataforma::Tarefas> tarefas;
+    // The main bundle's folder and its executable, for the relaunch.
+    std::filesystem::path caminhoDoPacote;
+    std::filesystem::path executavel;
+
+    // Asks the application to quit; the normal termination follows once the event loop runs.
+    std::function<void()> terminar = [] {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+    };
+    // The settings window ("Ajustes…" in the menu).
+    std::function<void(AppDelegate&)> mostrarAjustes;
 };
 
 }  // namespace lumora

@@ -1,7 +1,12 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QString>
 #include <optional>
+
+namespace lumora {
+class Localizacao;
+}
 
 namespace lumora::Placa {
 
@@ -9,11 +14,15 @@ namespace lumora::Placa {
 class Chip : public QAbstractButton {
     Q_OBJECT
 public:
-    Chip(const QString& titulo, bool marcado, QWidget* pai = nullptr);
+    // Sized to its title; `marcado` chips stand for the session now running and say so to
+    // assistive technologies with the localised "escolhido".
+    Chip(const QString& titulo, bool marcado, const Localizacao& textos, QWidget* pai = nullptr);
 
     // Seconds the chip sends, or none for "until turned off".
     std::optional<double> objeto;
     bool marcado() const { return marcado_; }
+    // The accessibility value: empty unless marked.
+    const QString& valorAcessivel() const { return valorAcessivel_; }
 
     QSize sizeHint() const override { return size(); }
 
@@ -22,6 +31,7 @@ protected:
 
 private:
     bool marcado_;
+    QString valorAcessivel_;
 };
 
 }  // namespace lumora::Placa

@@ -22,6 +22,10 @@ public:
         s.checked = static_cast<Interruptor*>(widget())->ligado();
         return s;
     }
+    QStringList actionNames() const override { return {toggleAction(), pressAction()}; }
+    void doAction(const QString& acao) override {
+        if (acao == toggleAction() || acao == pressAction()) static_cast<Interruptor*>(widget())->click();
+    }
 };
 
 QAccessibleInterface* fabricaAcessivel(const QString& classe, QObject* objeto) {

@@ -1,32 +1,311 @@
 #include "app/menu/menu.hpp"
 
+#include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QShortcut>
+#include <QWidgetAction>
+#include <QStringList>
+#include <QVariant>
+#include <array>
+#include <string_view>
 
 #include "app/controller/app_delegate.hpp"
+#include "app/menu/escolher_apps.hpp"
+#include "app/menu/placa.hpp"
+#include "core/juiz.hpp"
+#include "plataforma/alertas.hpp"
+#include "plataforma/espaco.hpp"
 
 namespace lumora::Menu {
 
 namespace {
 
-// Never shown; it gives the open menu the quit shortcut. A hidden action's own shortcut is
-// inert in Qt, so a shortcut on the menu itself triggers it.
-void adicionarSairEscondido(QMenu& menu, const Localizacao& textos) {
-    QAction* sair = menu.addAction(QString::fromStdString(textos.texto("Sair do Nembra")));
+QString t(const Localizacao& textos, std::string_view chave) { return QString::fromStdString(textos.texto(chave)); }
+
+QString q(std::string_view texto) {
+    return QString::fromUtf8(texto.data(), static_cast<qsizetype>(texto.size()));
+}
+
+std::optional<std::string> textoDoDado(const QAction* item) {
+    if (item == nullptr) return std::nullopt;
+    const QVariant dado = item->data();
+    if (dado.typeId() != QMetaType::QString) return std::nullopt;
+    return dado.toString().toStdString();
+}
+
+// A shortcut that works while the menu is open, in any of its submenus too: Qt matches an
+// action's own shortcut only in a window the action belongs to, and a popup menu is none. The
+// shortcut lives with the menu and counts only while the menu is visible.
+void atalhoNoMenu(QMenu& menu, QAction* acao) {
+    auto* atalho = new QShortcut(acao->shortcut(), &menu);
+    atalho->setContext(Qt::ApplicationShortcut);
+    QObject::connect(atalho, &QShortcut::activated, acao, [&menu, acao] {
+        // Like a click on the item: every open level of the menu closes first.
+        for (int i = 0; i < 16; ++i) {
+            auto* aberto = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (aberto == nullptr || aberto == &menu) break;
+            aberto->close();
+        }
+        menu.close();
+        acao->trigger();
+    });
+}
+
+// Never shown; it gives the open menu the quit shortcut. The visible quit is the footer's.
+void adicionarSairEscondido(QMenu& menu, AppDelegate& app) {
+    QAction* sair = menu.addAction(t(app.textos(), "Sair do Nembra"));
     sair->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     sair->setVisible(false);
-    QObject::connect(sair, &QAction::triggered, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-    auto* atalho = new QShortcut(sair->shortcut(), &menu);
-    atalho->setContext(Qt::WidgetWithChildrenShortcut);
-    QObject::connect(atalho, &QShortcut::activated, sair, &QAction::trigger);
+    QPointer<AppDelegate> eu(&app);
+    QObject::connect(sair, &QAction::triggered, sair, [eu] {
+        if (eu && eu->servicos().terminar) eu->servicos().terminar();
+    });
+    atalhoNoMenu(menu, sair);
+}
+
+// The software-update item, until the updater offers its own.
+QAction* itemDeAtualizacoes(const Localizacao& textos, QObject* dono) {
+    auto* item = new QAction(t(textos, "Procurar atualizações…"), dono);
+    item->setEnabled(false);
+    return item;
+}
+
+QAction* itemMarcavel(QMenu& menu, const QString& titulo, std::string_view dado, bool marcado) {
+    QAction* item = menu.addAction(titulo);
+    item->setData(q(dado));
+    item->setCheckable(true);
+    item->setChecked(marcado);
+    return item;
+}
+
+std::optional<AppEscolhido> procurar(AppDelegate& app) {
+    const Servicos& s = app.servicos();
+    if (!s.painel || !s.appsInstalados) return std::nullopt;
+    return EscolherApps::procurar(*s.painel, *s.appsInstalados, app.textos());
 }
 
 }  // namespace
 
+Alvo& Alvo::compartilhado() {
+    // Never destroyed: menus of any moment may still point here.
+    static Alvo* const alvo = new Alvo;
+    return *alvo;
+}
+
+void Alvo::salvar() { app->prefs.save(app->defaults); }
+
+void Alvo::mudarModo(const QAction* item) {
+    const auto texto = textoDoDado(item);
+    if (!texto) return;
+    const auto modo = Modo::deRawValue(*texto);
+    if (!modo || !app) return;
+    app->prefs.modo = *modo;
+    salvar();
+    app->aplicarTrava();
+}
+
+void Alvo::alternarGatilho(const QAction* item) {
+    if (!app) return;
+    const auto texto = textoDoDado(item);
+    if (!texto) return;
+    const auto gatilho = Gatilho::deRawValue(*texto);
+    if (!gatilho) return;
+    if (app->prefs.gatilhos.contem(*gatilho)) {
+        app->prefs.gatilhos.remover(*gatilho);
+    } else {
+        if (*gatilho == Gatilho::app && app->prefs.apps.empty()) {
+            const auto escolhido = procurar(*app);
+            // The panel is modal: the controller may have gone meanwhile.
+            if (!escolhido || !app) return;
+            app->prefs.apps.push_back(*escolhido);
+        }
+        app->prefs.gatilhos.inserir(*gatilho);
+    }
+    mudouGatilhos();
+}
+
+void Alvo::tirarApp(const QAction* item) {
+    if (const auto id = textoDoDado(item); id && app) app->prefs.tirarApp(*id);
+    mudouGatilhos();
+}
+
+void Alvo::adicionarApp(const QAction* item) {
+    if (item == nullptr) return;
+    const QVariant dado = item->data();
+    if (dado.typeId() != QMetaType::QStringList) return;
+    const QStringList par = dado.toStringList();
+    if (par.size() != 2) return;
+    incluir(AppEscolhido{par[0].toStdString(), par[1].toStdString()});
+}
+
+void Alvo::procurarApp() {
+    if (!app) return;
+    if (const auto escolhido = procurar(*app)) incluir(*escolhido);
+}
+
+void Alvo::incluir(const AppEscolhido& escolhido) {
+    if (!app) return;
+    auto& apps = app->prefs.apps;
+    const bool presente =
+        std::any_of(apps.begin(), apps.end(), [&escolhido](const AppEscolhido& a) { return a.id == escolhido.id; });
+    if (!presente) apps.push_back(escolhido);
+    app->prefs.gatilhos.inserir(Gatilho::app);
+    mudouGatilhos();
+}
+
+void Alvo::mudouGatilhos() {
+    if (app) {
+        salvar();
+        app->desenhar();
+    }
+    // The user's own edit: the triggers apply at once, without notices.
+    if (app) app->lerGatilhos(false);
+}
+
+void Alvo::ajustes() {
+    if (app && app->servicos().mostrarAjustes) app->servicos().mostrarAjustes(*app);
+}
+
+void Alvo::alternarTempo() {
+    if (app) app->prefs.mostrarTempo = !app->prefs.mostrarTempo;
+    if (app) {
+        salvar();
+        app->desenhar();
+    }
+}
+
+void Alvo::alternarAvisos() {
+    if (app) app->prefs.avisar = !app->prefs.avisar;
+    if (app) {
+        salvar();
+        app->desenhar();
+    }
+}
+
 std::unique_ptr<QMenu> montar(AppDelegate& app) {
     auto menu = std::make_unique<QMenu>();
-    adicionarSairEscondido(*menu, app.textos());
+    Alvo& alvo = Alvo::compartilhado();
+    alvo.app = &app;
+    Placa::Alvo::compartilhado().app = &app;
+    const Localizacao& textos = app.textos();
+
+    menu->addAction(Placa::topo(app, menu.get()));
+    menu->addAction(Placa::tempos(app, menu.get()));
+    menu->addSeparator();
+    menu->addSection(t(textos, "Modo"));
+
+    struct ItemDeModo {
+        std::string_view titulo;
+        Modo modo;
+    };
+    const std::array<ItemDeModo, 2> modos{{
+        {"Tela acesa", Modo::telaAcesa},
+        {"Mac ligado (tela pode apagar)", Modo::macLigado},
+    }};
+    // One of the two always holds: drawn, and exported, as a pair of radio items.
+    auto* grupoDeModos = new QActionGroup(menu.get());
+    for (const ItemDeModo& m : modos) {
+        QAction* item = itemMarcavel(*menu, t(textos, m.titulo), m.modo.rawValue(), app.prefs.modo == m.modo);
+        item->setActionGroup(grupoDeModos);
+        QObject::connect(item, &QAction::triggered, item, [&alvo, item] { alvo.mudarModo(item); });
+    }
+    menu->addSeparator();
+
+    menu->addAction(gatilhos(app, alvo, menu.get()));
+    menu->addSeparator();
+
+    QAction* ajustes = menu->addAction(t(textos, "Ajustes…"));
+    ajustes->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    QObject::connect(ajustes, &QAction::triggered, ajustes, [&alvo] { alvo.ajustes(); });
+    atalhoNoMenu(*menu, ajustes);
+
+    menu->addAction(itemDeAtualizacoes(textos, menu.get()));
+    menu->addAction(Placa::rodape(textos, menu.get()));
+    adicionarSairEscondido(*menu, app);
     return menu;
+}
+
+QAction* gatilhos(AppDelegate& app, Alvo& alvo, QWidget* pai) {
+    // The controller creates the sensors together with itself.
+    Q_ASSERT(app.sensores);
+    const Localizacao& textos = app.textos();
+    const ConjuntoDeGatilhos ligados = app.prefs.gatilhos;
+    auto* submenu = new QMenu(pai);
+
+    auto itemDeGatilho = [&](std::string_view titulo, Gatilho g) {
+        QAction* item = itemMarcavel(*submenu, t(textos, titulo), g.rawValue(), ligados.contem(g));
+        QObject::connect(item, &QAction::triggered, item, [&alvo, item] { alvo.alternarGatilho(item); });
+    };
+    if (app.sensores->temBateria()) itemDeGatilho("Quando estiver na tomada", Gatilho::tomada);
+    if (app.sensores->temTelaEmbutida()) itemDeGatilho("Quando houver monitor externo", Gatilho::monitor);
+
+    QMenu* doApp = apps(app, alvo, submenu);
+    QAction* quando = doApp->menuAction();
+    quando->setText(t(textos, "Quando um app estiver aberto"));
+    quando->setCheckable(true);
+    quando->setChecked(ligados.contem(Gatilho::app));
+    submenu->addAction(quando);
+
+    QAction* item = submenu->menuAction();
+    item->setText(t(textos, "Gatilhos"));
+    return item;
+}
+
+QMenu* apps(AppDelegate& app, Alvo& alvo, QWidget* pai) {
+    const Localizacao& textos = app.textos();
+    auto* submenu = new QMenu(pai);
+    submenu->setToolTipsVisible(true);
+
+    QAction* usar = itemMarcavel(*submenu, t(textos, "Usar este gatilho"), Gatilho(Gatilho::app).rawValue(),
+                                 app.prefs.gatilhos.contem(Gatilho::app));
+    QObject::connect(usar, &QAction::triggered, usar, [&alvo, usar] { alvo.alternarGatilho(usar); });
+
+    if (!app.prefs.apps.empty()) {
+        submenu->addSeparator();
+        for (const AppEscolhido& escolhido : app.prefs.apps) {
+            QAction* item = itemMarcavel(*submenu, QString::fromStdString(escolhido.nome), escolhido.id, true);
+            item->setToolTip(t(textos, "Clique para tirar da lista"));
+            QObject::connect(item, &QAction::triggered, item, [&alvo, item] { alvo.tirarApp(item); });
+        }
+    }
+    submenu->addSeparator();
+
+    auto* escolher = new QMenu(submenu);
+    escolher->menuAction()->setText(t(textos, "Escolher apps"));
+    std::vector<EscolherApps::AppNaLista> abertos;
+    if (app.servicos().espaco) abertos = EscolherApps::abertos(*app.servicos().espaco, app.prefs.apps);
+    for (const EscolherApps::AppNaLista& aberto : abertos) {
+        const QString nome = QString::fromStdString(aberto.app.nome);
+        QAction* item = escolher->addAction(aberto.icone, nome);
+        item->setData(QStringList{QString::fromStdString(aberto.app.id), nome});
+        QObject::connect(item, &QAction::triggered, item, [&alvo, item] { alvo.adicionarApp(item); });
+    }
+    if (!abertos.empty()) escolher->addSeparator();
+    QAction* outro = escolher->addAction(t(textos, "Outro…"));
+    QObject::connect(outro, &QAction::triggered, outro, [&alvo] { alvo.procurarApp(); });
+    submenu->addMenu(escolher);
+    return submenu;
+}
+
+void trocarIdioma(sorvkit::Idioma idioma, AppDelegate& app) {
+    const Servicos& s = app.servicos();
+    if (idioma == sorvkit::Idioma::atual(app.defaults, s.identificador)) return;
+
+    if (Juiz::decidir(app.estado, app.agora()).acordado) {
+        const Localizacao& textos = app.textos();
+        if (!s.alertas) return;
+        QPointer<AppDelegate> eu(&app);
+        const int resposta = s.alertas->mostrar(plataforma::Alerta{
+            textos.texto("Para trocar o idioma, o Nembra vai abrir de novo."),
+            textos.texto("O que foi ligado pelo menu será desligado; os gatilhos voltam sozinhos."),
+            {textos.texto("Trocar idioma"), textos.texto("Cancelar")},
+        });
+        if (resposta != 0 || !eu) return;
+    }
+
+    idioma.gravar(app.defaults);
+    if (s.tarefas) sorvkit::Idioma::reabrirApp(s.caminhoDoPacote, s.executavel, *s.tarefas, s.terminar);
 }
 
 }  // namespace lumora::Menu

@@ -46,9 +46,13 @@ void AppDelegate::clicou(std::optional<plataforma::CliqueNoItem> clique) {
 
 void AppDelegate::mostrarMenu() {
     if (!item) return;
-    if (avisos) avisos->atualizarPermissao();
-    auto menu = Menu::montar(*this);
+    auto menu = montarMenu();
     item->mostrarMenu(*menu);
+}
+
+std::unique_ptr<QMenu> AppDelegate::montarMenu() {
+    if (avisos) avisos->atualizarPermissao();
+    return Menu::montar(*this);
 }
 
 QString AppDelegate::nomeDoGatilho(Gatilho gatilho) const {

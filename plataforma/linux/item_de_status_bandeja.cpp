@@ -9,15 +9,14 @@
 #include <QPixmap>
 #include <QSystemTrayIcon>
 
+#include "plataforma/linux/cor_do_painel.hpp"
+
 namespace plataforma {
 
 namespace {
 
 // The sizes trays ask for: small and large panels, at one and two device pixels per point.
 constexpr int tamanhos[] = {16, 22, 24, 32, 48};
-
-// Panels draw their own text in the application palette's text colour; the eye follows it.
-QColor corDoPainel() { return QGuiApplication::palette().color(QPalette::WindowText); }
 
 }  // namespace
 

@@ -17,7 +17,17 @@ QStringList lista(const std::vector<std::string>& argumentos) {
 }  // namespace
 
 bool TarefasLinux::iniciar(const std::string& programa, const std::vector<std::string>& argumentos) {
-    return QProcess::startDetached(QString::fromStdString(programa), lista(argumentos));
+    return !iniciarOuErro(programa, argumentos).has_value();
+}
+
+std::optional<std::string> TarefasLinux::iniciarOuErro(const std::string& programa,
+                                                       const std::vector<std::string>& argumentos) {
+    QProcess p;
+    p.setProgram(QString::fromStdString(programa));
+    p.setArguments(lista(argumentos));
+    p.setStandardInputFile(QProcess::nullDevice());
+    if (p.startDetached()) return std::nullopt;
+    return p.errorString().toStdString();
 }
 
 std::optional<Tarefas::Resultado> TarefasLinux::executar(const std::string& programa,

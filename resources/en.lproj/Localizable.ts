@@ -209,5 +209,144 @@
         <source>app aberto</source>
         <translation>open app</translation>
     </message>
+    <!-- Status menu -->
+    <message>
+        <source>Modo</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <source>Tela acesa</source>
+        <translation>Screen On</translation>
+    </message>
+    <message>
+        <source>Mac ligado (tela pode apagar)</source>
+        <translation>Mac Awake (Screen May Sleep)</translation>
+    </message>
+    <message>
+        <source>Quando estiver na tomada</source>
+        <translation>When Plugged In</translation>
+    </message>
+    <message>
+        <source>Quando houver monitor externo</source>
+        <translation>When an External Display Is Connected</translation>
+    </message>
+    <message>
+        <source>Quando um app estiver aberto</source>
+        <translation>When an App Is Open</translation>
+    </message>
+    <message>
+        <source>Usar este gatilho</source>
+        <translation>Use This Trigger</translation>
+    </message>
+    <message>
+        <source>Clique para tirar da lista</source>
+        <translation>Click to remove from the list</translation>
+    </message>
+    <message>
+        <source>Escolher apps</source>
+        <translation>Choose Apps</translation>
+    </message>
+    <message>
+        <source>Outro…</source>
+        <translation>Other…</translation>
+    </message>
+    <message>
+        <source>Ajustes…</source>
+        <translation>Settings…</translation>
+    </message>
+    <message>
+        <source>Procurar atualizações…</source>
+        <translation>Check for Updates…</translation>
+    </message>
+    <message>
+        <source>Sair do Nembra</source>
+        <translation>Quit Nembra</translation>
+    </message>
+    <message>
+        <source>Para trocar o idioma, o Nembra vai abrir de novo.</source>
+        <translation>To change the language, Nembra will reopen.</translation>
+    </message>
+    <message>
+        <source>O que foi ligado pelo menu será desligado; os gatilhos voltam sozinhos.</source>
+        <translation>Whatever was turned on from the menu will be turned off; triggers come back on their own.</translation>
+    </message>
+    <message>
+        <source>Trocar idioma</source>
+        <translation>Change Language</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancel</translation>
+    </message>
+    <!-- Menu panel -->
+    <message>
+        <source>Manter o Mac acordado</source>
+        <translation>Keep the Mac awake</translation>
+    </message>
+    <message>
+        <source>15 min</source>
+        <translation>15 min</translation>
+    </message>
+    <message>
+        <source>30 min</source>
+        <translation>30 min</translation>
+    </message>
+    <message>
+        <source>1 h</source>
+        <translation>1 h</translation>
+    </message>
+    <message>
+        <source>2 h</source>
+        <translation>2 h</translation>
+    </message>
+    <message>
+        <source>Sempre</source>
+        <translation>Always</translation>
+    </message>
+    <message>
+        <source>Ligar por 15 minutos</source>
+        <translation>Turn on for 15 minutes</translation>
+    </message>
+    <message>
+        <source>Ligar por 30 minutos</source>
+        <translation>Turn on for 30 minutes</translation>
+    </message>
+    <message>
+        <source>Ligar por 1 hora</source>
+        <translation>Turn on for 1 hour</translation>
+    </message>
+    <message>
+        <source>Ligar por 2 horas</source>
+        <translation>Turn on for 2 hours</translation>
+    </message>
+    <message>
+        <source>Ligar até você desligar</source>
+        <translation>Turn on until you turn it off</translation>
+    </message>
+    <message>
+        <source>escolhido</source>
+        <translation>selected</translation>
+    </message>
+    <message>
+        <source>Sobre</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>Sobre o Nembra</source>
+        <translation>About Nembra</translation>
+    </message>
+    <message>
+        <source>Sair</source>
+        <translation>Quit</translation>
+    </message>
+    <!-- Choosing an app -->
+    <message>
+        <source>Escolha o app que deve manter o Mac acordado enquanto estiver aberto</source>
+        <translation>Choose the app that should keep the Mac awake while it is open</translation>
+    </message>
+    <message>
+        <source>Escolher</source>
+        <translation>Choose</translation>
+    </message>
 </context>
 </TS>

@@ -19,3 +19,13 @@ TEST(TarefasLinux, RunsWithAnArgumentVectorNeverAShell) {
     EXPECT_FALSE(t.executar("/nonexistent/program", {}, 2000ms).has_value());
     EXPECT_FALSE(t.executar("/bin/sleep", {"5"}, 100ms).has_value());
 }
+
+TEST(TarefasLinux, StartingDetachedTellsWhyItCouldNot) {
+    plataforma::TarefasLinux t;
+    EXPECT_EQ(t.iniciarOuErro("/bin/true", {}), std::nullopt);
+    EXPECT_TRUE(t.iniciar("/bin/true", {}));
+    const auto erro = t.iniciarOuErro("/nonexistent/program", {});
+    ASSERT_TRUE(erro.has_value());
+    EXPECT_FALSE(erro->empty());
+    EXPECT_FALSE(t.iniciar("/nonexistent/program", {}));
+}

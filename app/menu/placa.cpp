@@ -1,0 +1,306 @@
+#include "app/menu/placa.hpp"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QIcon>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QWidgetAction>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
+#include <string_view>
+
+#include "app/controller/app_delegate.hpp"
+#include "app/menu/chip.hpp"
+#include "app/menu/cores.hpp"
+#include "app/menu/fontes.hpp"
+#include "app/menu/interruptor.hpp"
+#include "app/menu/quadro.hpp"
+#include "core/juiz.hpp"
+#include "plataforma/equivalentes_de_menu.hpp"
+
+namespace lumora::Placa {
+
+namespace {
+
+QString t(const Localizacao& textos, std::string_view chave) { return QString::fromStdString(textos.texto(chave)); }
+
+// The palette menus are drawn with: the views are shown inside one.
+QPalette paletaDoMenu() { return QApplication::palette("QMenu"); }
+
+QWidgetAction* embrulhar(QWidget* vista, QObject* dono) {
+    auto* item = new QWidgetAction(dono);
+    item->setDefaultWidget(vista);
+    return item;
+}
+
+QLabel* rotulo(QWidget* pai, const QString& texto, const QFont& fonte, const QColor& cor) {
+    auto* l = new QLabel(texto, pai);
+    l->setFont(fonte);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, cor);
+    l->setPalette(p);
+    l->setContentsMargins(0, 0, 0, 0);
+    return l;
+}
+
+// A label sized to its text, placed with its bottom-left corner at (x, y).
+QLabel* rotuloAjustado(QWidget* pai, int alturaDaVista, const QString& texto, const QFont& fonte, const QColor& cor,
+                       int x, int y) {
+    QLabel* l = rotulo(pai, texto, fonte, cor);
+    l->adjustSize();
+    l->setGeometry(quadro(x, y, l->width(), l->height(), alturaDaVista));
+    return l;
+}
+
+// The header draws its status dot itself: a decoration that assistive technologies never see.
+class VistaDoTopo : public QWidget {
+public:
+    VistaDoTopo(QColor corDoPonto) : corDoPonto_(corDoPonto) { setFixedSize(300, 50); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(quadro(53, 12, 7, 7, height()), corDoPonto_);
+    }
+
+private:
+    QColor corDoPonto_;
+};
+
+// A borderless text button of the footer, as wide as its title.
+class BotaoDoRodape : public QAbstractButton {
+public:
+    BotaoDoRodape(const QString& titulo, QWidget* pai) : QAbstractButton(pai) {
+        setText(titulo);
+        setFont(Fontes::sistema(12));
+        setCursor(Qt::PointingHandCursor);
+        const QFontMetricsF m(font());
+        setFixedSize(static_cast<int>(std::ceil(m.horizontalAdvance(titulo))), static_cast<int>(std::ceil(m.height())));
+    }
+    QSize sizeHint() const override { return size(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setFont(font());
+        p.setPen(Cores::secundario(palette()));
+        p.drawText(rect(), Qt::AlignCenter, text());
+    }
+};
+
+struct Tempo {
+    std::string_view titulo;
+    std::string_view longo;
+    std::optional<double> segundos;
+};
+
+constexpr std::array<Tempo, 5> tabelaDeTempos{{
+    {"15 min", "Ligar por 15 minutos", 900.0},
+    {"30 min", "Ligar por 30 minutos", 1800.0},
+    {"1 h", "Ligar por 1 hora", 3600.0},
+    {"2 h", "Ligar por 2 horas", 7200.0},
+    {"Sempre", "Ligar até você desligar", std::nullopt},
+}};
+
+// Closes every menu the sender is shown in.
+void fecharMenuDe(QObject* remetente) {
+    if (auto* w = qobject_cast<QWidget*>(remetente)) {
+        for (QWidget* p = w; p != nullptr; p = p->parentWidget()) {
+            if (auto* m = qobject_cast<QMenu*>(p)) m->close();
+        }
+    } else if (auto* a = qobject_cast<QAction*>(remetente)) {
+        for (QObject* o : a->associatedObjects()) {
+            if (auto* m = qobject_cast<QMenu*>(o); m != nullptr && m->isVisible()) m->close();
+        }
+    }
+}
+
+}  // namespace
+
+QColor ambar() {
+    static const QColor cor = QColor::fromRgbF(1.0f, 159.0f / 255.0f, 10.0f / 255.0f, 1.0f);
+    return cor;
+}
+
+QWidgetAction* topo(AppDelegate& app, QObject* dono) {
+    const Localizacao& textos = app.textos();
+    const QPalette paleta = paletaDoMenu();
+    const bool ligado = Juiz::decidir(app.estado, app.agora()).acordado && !app.falhou;
+    const QColor ponto = app.falhou ? Cores::vermelho() : ligado ? ambar() : Cores::terciario(paleta);
+
+    auto* vista = new VistaDoTopo(ponto);
+    const int h = vista->height();
+
+    auto* icone = new QLabel(vista);
+    icone->setGeometry(quadro(12, 9, 32, 32, h));
+    icone->setAlignment(Qt::AlignCenter);
+    const QIcon doApp = QApplication::windowIcon();
+    if (!doApp.isNull()) icone->setPixmap(doApp.pixmap(QSize(32, 32), vista->devicePixelRatioF()));
+
+    QLabel* nome = rotulo(vista, QStringLiteral("Nembra"), Fontes::sistema(13, QFont::DemiBold), Cores::rotulo(paleta));
+    nome->setGeometry(quadro(52, 25, 180, 17, h));
+
+    const QString textoDaLinha = app.linhaDaPlaca();
+    const QFont fonteDaLinha = Fontes::sistema(11.5);
+    QLabel* linha = rotulo(vista, QFontMetricsF(fonteDaLinha).elidedText(textoDaLinha, Qt::ElideRight, 170), fonteDaLinha,
+                           Cores::secundario(paleta));
+    linha->setAccessibleName(textoDaLinha);
+    linha->setGeometry(quadro(66, 7, 170, 16, h));
+
+    const QString manter = t(textos, "Manter o Mac acordado");
+    auto* chave = new Interruptor(ligado, vista);
+    chave->setGeometry(quadro(286 - chave->width(), static_cast<int>((h - chave->height()) * 0.5), chave->width(),
+                              chave->height(), h));
+    chave->setAccessibleName(manter);
+    QObject::connect(chave, &QAbstractButton::clicked, chave, [chave] { Alvo::compartilhado().interruptor(chave); });
+
+    QWidgetAction* item = embrulhar(vista, dono);
+    auto* estado = new QAction(QStringLiteral("Nembra — ") + textoDaLinha);
+    estado->setEnabled(false);
+    auto* alternar = new QAction(manter);
+    alternar->setCheckable(true);
+    alternar->setChecked(ligado);
+    QObject::connect(alternar, &QAction::triggered, alternar, [alternar] { Alvo::compartilhado().interruptor(alternar); });
+    plataforma::definirEquivalentes(item, {estado, alternar});
+    return item;
+}
+
+QWidgetAction* tempos(AppDelegate& app, QObject* dono) {
+    const Localizacao& textos = app.textos();
+    auto* vista = new QWidget;
+    vista->setFixedSize(300, 32);
+    QWidgetAction* item = embrulhar(vista, dono);
+
+    auto* grupo = new QActionGroup(item);
+    grupo->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
+    QList<QAction*> equivalentes;
+    int x = 12;
+    for (const Tempo& tempo : tabelaDeTempos) {
+        const bool marcado = app.estado.escolheu(tempo.segundos);
+        const QString titulo = t(textos, tempo.titulo);
+        const QString longo = t(textos, tempo.longo);
+
+        auto* chip = new Chip(titulo, marcado, textos, vista);
+        chip->setAccessibleName(longo);
+        chip->setToolTip(longo);
+        chip->objeto = tempo.segundos;
+        QObject::connect(chip, &QAbstractButton::clicked, chip, [chip] { Alvo::compartilhado().ligarPeloChip(chip); });
+        chip->setGeometry(quadro(x, 5, chip->width(), chip->height(), vista->height()));
+        x += chip->width() + 6;
+
+        auto* equivalente = new QAction(titulo);
+        equivalente->setToolTip(longo);
+        equivalente->setCheckable(true);
+        equivalente->setChecked(marcado);
+        equivalente->setData(tempo.segundos ? QVariant(*tempo.segundos) : QVariant());
+        equivalente->setActionGroup(grupo);
+        QObject::connect(equivalente, &QAction::triggered, equivalente,
+                         [equivalente] { Alvo::compartilhado().ligarPeloChip(equivalente); });
+        equivalentes.append(equivalente);
+    }
+    // Wider fonts than the row was drawn for must not cut the last chip off: the row grows to
+    // hold its chips, keeping the same margin at the right as at the left.
+    vista->setFixedWidth(std::max(vista->width(), x - 6 + 12));
+    plataforma::definirEquivalentes(item, equivalentes);
+    return item;
+}
+
+QWidgetAction* rodape(const Localizacao& textos, QObject* dono) {
+    struct Entrada {
+        std::string_view titulo;
+        std::string_view longo;
+        void (Alvo::*acao)(QObject*);
+    };
+    const std::array<Entrada, 2> entradas{{
+        {"Sobre", "Sobre o Nembra", &Alvo::sobre},
+        {"Sair", "Sair do Nembra", &Alvo::sair},
+    }};
+
+    const QPalette paleta = paletaDoMenu();
+    auto* vista = new QWidget;
+    vista->setFixedSize(300, 26);
+    const int h = vista->height();
+    QWidgetAction* item = embrulhar(vista, dono);
+
+    QList<QAction*> equivalentes;
+    int x = 14;
+    for (std::size_t i = 0; i < entradas.size(); ++i) {
+        const Entrada& e = entradas[i];
+        if (i > 0) {
+            QLabel* ponto = rotuloAjustado(vista, h, QStringLiteral("·"), Fontes::sistema(12), Cores::terciario(paleta), x, 5);
+            x += ponto->width() + 4;
+        }
+        const QString titulo = t(textos, e.titulo);
+        auto* botao = new BotaoDoRodape(titulo, vista);
+        botao->setAccessibleName(t(textos, e.longo));
+        botao->setGeometry(quadro(x, 4, botao->width(), botao->height(), h));
+        x += botao->width() + 4;
+        const auto acao = e.acao;
+        QObject::connect(botao, &QAbstractButton::clicked, botao, [botao, acao] { (Alvo::compartilhado().*acao)(botao); });
+
+        auto* equivalente = new QAction(titulo);
+        QObject::connect(equivalente, &QAction::triggered, equivalente,
+                         [equivalente, acao] { (Alvo::compartilhado().*acao)(equivalente); });
+        equivalentes.append(equivalente);
+    }
+
+    QLabel* marca = rotulo(vista, QStringLiteral("SORVANE · TX-09"), Fontes::monoespacada(10.5, QFont::DemiBold),
+                           Cores::secundario(paleta));
+    marca->adjustSize();
+    marca->setGeometry(quadro(286 - marca->width(), 6, marca->width(), marca->height(), h));
+
+    plataforma::definirEquivalentes(item, equivalentes);
+    return item;
+}
+
+Alvo& Alvo::compartilhado() {
+    // Never destroyed: menus of any moment may still point here.
+    static Alvo* const alvo = new Alvo;
+    return *alvo;
+}
+
+void Alvo::interruptor(QObject* remetente) {
+    fecharMenuDe(remetente);
+    if (!app) return;
+    if (app->falhou) {
+        app->aplicarTrava();
+    } else {
+        app->receber(Evento::clique());
+    }
+}
+
+void Alvo::ligarPeloChip(QObject* remetente) {
+    fecharMenuDe(remetente);
+    if (!app) return;
+    std::optional<double> segundos;
+    if (auto* chip = qobject_cast<Chip*>(remetente)) {
+        segundos = chip->objeto;
+    } else if (auto* acao = qobject_cast<QAction*>(remetente)) {
+        const QVariant dado = acao->data();
+        if (dado.typeId() == QMetaType::Double) segundos = dado.toDouble();
+    } else {
+        return;
+    }
+    app->receber(Evento::ligar(segundos));
+}
+
+void Alvo::sobre(QObject* remetente) {
+    fecharMenuDe(remetente);
+    if (!app) return;
+    if (app->servicos().mostrarBoasVindas) app->servicos().mostrarBoasVindas();
+}
+
+void Alvo::sair(QObject* remetente) {
+    fecharMenuDe(remetente);
+    if (!app) return;
+    if (app->servicos().terminar) app->servicos().terminar();
+}
+
+}  // namespace lumora::Placa

@@ -1,0 +1,58 @@
+#include "plataforma/linux/apps_instalados_linux.hpp"
+
+#include <fcntl.h>
+
+#include <vector>
+
+#include "plataforma/linux/entradas_desktop.hpp"
+#include "plataforma/linux/espaco_linux.hpp"
+#include "plataforma/linux/leitura.hpp"
+
+namespace plataforma {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view sufixo = ".desktop";
+
+}  // namespace
+
+AppsInstaladosLinux::AppsInstaladosLinux(std::string idioma) : idioma_(std::move(idioma)) {}
+
+AppsInstaladosLinux::AppsInstaladosLinux() : AppsInstaladosLinux(EspacoLinux::idiomaDoAmbiente()) {}
+
+std::string AppsInstaladosLinux::idDoArquivo(const fs::path& arquivo) {
+    std::vector<std::string> partes;
+    for (const auto& parte : arquivo.lexically_normal()) partes.push_back(parte.string());
+    std::size_t inicio = partes.empty() ? 0 : partes.size() - 1;
+    for (std::size_t i = partes.size(); i-- > 1;) {
+        if (partes[i - 1] == "applications") {
+            inicio = i;
+            break;
+        }
+    }
+    std::string id;
+    for (std::size_t i = inicio; i < partes.size(); ++i) {
+        if (!id.empty()) id += '-';
+        id += partes[i];
+    }
+    if (id.ends_with(sufixo)) id.resize(id.size() - sufixo.size());
+    return id;
+}
+
+std::optional<AppInstalado> AppsInstaladosLinux::ler(const fs::path& arquivo) const {
+    if (!arquivo.filename().string().ends_with(sufixo)) return std::nullopt;
+    std::error_code erro;
+    if (!fs::is_regular_file(arquivo, erro)) return std::nullopt;
+    std::string texto;
+    if (!lerArquivo(AT_FDCWD, arquivo.c_str(), texto)) return std::nullopt;
+    const std::string id = idDoArquivo(arquivo);
+    const auto entrada = EntradaDesktop::ler(texto, id);
+    if (!entrada || entrada->tipo != "Application" || entrada->hidden || id.empty()) return std::nullopt;
+    std::string nome = entrada->nomeEm(idioma_);
+    if (nome.empty()) nome = id;
+    return AppInstalado{id, nome};
+}
+
+}  // namespace plataforma

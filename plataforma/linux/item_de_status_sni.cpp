@@ -1,0 +1,274 @@
+#include "plataforma/linux/item_de_status_sni.hpp"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QDBusAbstractAdaptor>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusReply>
+#include <QDBusServiceWatcher>
+#include <QEvent>
+#include <QFile>
+#include <QMenu>
+#include <QPointer>
+#include <atomic>
+
+#include "plataforma/linux/cor_do_painel.hpp"
+#include "plataforma/linux/menu_dbus.hpp"
+
+namespace plataforma {
+
+namespace {
+
+const QString servicoDoWatcher = QStringLiteral("org.kde.StatusNotifierWatcher");
+const QString caminhoDoWatcher = QStringLiteral("/StatusNotifierWatcher");
+const QString caminhoDoItem = QStringLiteral("/StatusNotifierItem");
+const QString caminhoDoMenuExportado = QStringLiteral("/MenuBar");
+const QString semMenu = QStringLiteral("/NO_DBUSMENU");
+
+// A watcher that does not answer within this long counts as refusing.
+constexpr int esperaDoWatcher = 5000;
+
+// Items of this process are numbered from 1, so the first one is ...-<pid>-1.
+std::atomic<int> ultimoItem{0};
+
+}  // namespace
+
+class AdaptadorSni : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierItem")
+    Q_PROPERTY(QString Category READ Category)
+    Q_PROPERTY(QString Id READ Id)
+    Q_PROPERTY(QString Title READ Title)
+    Q_PROPERTY(QString Status READ Status)
+    Q_PROPERTY(int WindowId READ WindowId)
+    Q_PROPERTY(QString IconThemePath READ IconThemePath)
+    Q_PROPERTY(QDBusObjectPath Menu READ Menu)
+    Q_PROPERTY(bool ItemIsMenu READ ItemIsMenu)
+    Q_PROPERTY(QString IconName READ IconName)
+    Q_PROPERTY(plataforma::sni::Pixmaps IconPixmap READ IconPixmap)
+    Q_PROPERTY(QString OverlayIconName READ Vazio)
+    Q_PROPERTY(plataforma::sni::Pixmaps OverlayIconPixmap READ Nenhum)
+    Q_PROPERTY(QString AttentionIconName READ Vazio)
+    Q_PROPERTY(plataforma::sni::Pixmaps AttentionIconPixmap READ Nenhum)
+    Q_PROPERTY(QString AttentionMovieName READ Vazio)
+    Q_PROPERTY(plataforma::sni::Dica ToolTip READ ToolTip)
+    Q_PROPERTY(QString XAyatanaLabel READ XAyatanaLabel)
+    Q_PROPERTY(QString XAyatanaLabelGuide READ XAyatanaLabelGuide)
+public:
+    explicit AdaptadorSni(ItemDeStatusSni* item) : QDBusAbstractAdaptor(item), item_(item) {}
+
+    QString Category() const { return QStringLiteral("ApplicationStatus"); }
+    QString Id() const { return QStringLiteral("Nembra"); }
+    QString Title() const { return QStringLiteral("Nembra"); }
+    QString Status() const { return QStringLiteral("Active"); }
+    int WindowId() const { return 0; }
+    QString IconThemePath() const { return item_->caminhoDosIcones_; }
+    QDBusObjectPath Menu() const { return QDBusObjectPath(item_->caminhoDoMenu()); }
+    bool ItemIsMenu() const { return false; }
+    QString IconName() const { return item_->nomeDoIcone_; }
+    plataforma::sni::Pixmaps IconPixmap() const { return item_->pixmaps_; }
+    plataforma::sni::Dica ToolTip() const { return item_->dica_; }
+    QString XAyatanaLabel() const { return item_->titulo_; }
+    QString XAyatanaLabelGuide() const { return QString::fromLatin1(ItemDeStatusSni::guiaDoRotulo); }
+    QString Vazio() const { return {}; }
+    plataforma::sni::Pixmaps Nenhum() const { return {}; }
+
+public slots:
+    void Activate(int x, int y) { item_->clicar(std::nullopt, QPoint(x, y)); }
+    void ContextMenu(int x, int y) { item_->clicar(CliqueNoItem{CliqueNoItem::Botao::direito, false}, QPoint(x, y)); }
+    void SecondaryActivate(int x, int y) {
+        item_->clicar(CliqueNoItem{CliqueNoItem::Botao::direito, false}, QPoint(x, y));
+    }
+    void Scroll(int delta, const QString& orientation) {
+        Q_UNUSED(delta);
+        Q_UNUSED(orientation);
+    }
+
+signals:
+    void NewTitle();
+    void NewIcon();
+    void NewAttentionIcon();
+    void NewOverlayIcon();
+    void NewToolTip();
+    void NewStatus(const QString& status);
+    void XAyatanaNewLabel(const QString& label, const QString& guide);
+
+private:
+    ItemDeStatusSni* item_;
+};
+
+ItemDeStatusSni::ItemDeStatusSni(QDBusConnection conexao, QString caminhoDosIcones, AmbienteDoHost ambiente)
+    : conexao_(std::move(conexao)),
+      caminhoDosIcones_(std::move(caminhoDosIcones)),
+      ambiente_(std::move(ambiente)),
+      tinta_(corDoPainel()) {
+    sni::registrarTipos();
+    adaptador_ = new AdaptadorSni(this);
+
+    // The name is ours alone; another item of this process may hold the first numbers.
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    for (int tentativas = 0; tentativas < 64 && nome_.isEmpty(); ++tentativas) {
+        const QString nome = QStringLiteral("org.kde.StatusNotifierItem-%1-%2").arg(pid).arg(++ultimoItem);
+        if (conexao_.registerService(nome)) nome_ = nome;
+    }
+    objetoRegistrado_ = conexao_.registerObject(caminhoDoItem, this, QDBusConnection::ExportAdaptors);
+    menu_ = new MenuDBus(conexao_, caminhoDoMenuExportado, this);
+
+    observador_ = new QDBusServiceWatcher(servicoDoWatcher, conexao_, QDBusServiceWatcher::WatchForOwnerChange, this);
+    connect(observador_, &QDBusServiceWatcher::serviceOwnerChanged, this,
+            [this](const QString&, const QString&, const QString& novoDono) {
+                if (novoDono.isEmpty())
+                    perdeuWatcher();
+                else
+                    registrar();  // a new watcher, or one that restarted: it knows nothing of us
+            });
+    if (conexao_.interface() && conexao_.interface()->isServiceRegistered(servicoDoWatcher)) registrar();
+
+    qApp->installEventFilter(this);
+}
+
+ItemDeStatusSni::~ItemDeStatusSni() {
+    if (qApp) qApp->removeEventFilter(this);
+    if (objetoRegistrado_) conexao_.unregisterObject(caminhoDoItem);
+    if (!nome_.isEmpty()) conexao_.unregisterService(nome_);
+}
+
+void ItemDeStatusSni::definirImagem(const ImagemDeStatus& imagem) {
+    if (imagem_ == imagem) return;
+    imagem_ = imagem;
+    atualizarIcone(true);
+    atualizarDica(true);
+}
+
+void ItemDeStatusSni::definirTitulo(const QString& titulo) {
+    if (titulo == titulo_) return;
+    titulo_ = titulo;
+    emit adaptador_->XAyatanaNewLabel(titulo_, QString::fromLatin1(guiaDoRotulo));
+}
+
+void ItemDeStatusSni::definirTextoDoEstado(const QString& texto) {
+    if (texto == textoDoEstado_) return;
+    textoDoEstado_ = texto;
+    atualizarDica(true);
+}
+
+void ItemDeStatusSni::aoClicar(std::function<void(std::optional<CliqueNoItem>)> callback) {
+    aoClicar_ = std::move(callback);
+}
+
+void ItemDeStatusSni::mostrarMenu(QMenu& menu) {
+    const QPoint onde = pontoDoMenu_.value_or(QCursor::pos());
+    pontoDoMenu_.reset();
+    menu.exec(onde);
+}
+
+void ItemDeStatusSni::definirFonteDoMenu(std::function<std::unique_ptr<QMenu>()> fonte) {
+    menu_->definirFonte(std::move(fonte));
+}
+
+QString ItemDeStatusSni::caminhoDoMenu() const { return exportarMenu_ ? caminhoDoMenuExportado : semMenu; }
+
+bool ItemDeStatusSni::hostDesenhaOMenu(const QString& desktopAtual, const QString& programaDoWatcher) {
+    if (programaDoWatcher == u"gnome-shell") return true;
+    const QStringList nomes = desktopAtual.split(u':', Qt::SkipEmptyParts);
+    for (const QString& nome : nomes)
+        if (nome.trimmed().compare(u"GNOME", Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+bool ItemDeStatusSni::eventFilter(QObject* objeto, QEvent* evento) {
+    if (objeto == qApp && evento->type() == QEvent::ApplicationPaletteChange) {
+        const QColor tinta = corDoPainel();
+        if (tinta != tinta_) {
+            tinta_ = tinta;
+            atualizarIcone(true);
+        }
+    }
+    return QObject::eventFilter(objeto, evento);
+}
+
+void ItemDeStatusSni::registrar() {
+    const unsigned pedido = ++geracao_;
+    if (nome_.isEmpty() || !objetoRegistrado_) {
+        // Without our own name and object there is nothing a host could read.
+        mudarRegistro(Registro::recusado);
+        return;
+    }
+    // Read before the watcher learns of us: its host reads every property at once then.
+    exportarMenu_ = hostDesenhaOMenu(ambiente_.desktopAtual, programaDoWatcher());
+    mudarRegistro(Registro::pedindo);
+
+    QDBusMessage chamada = QDBusMessage::createMethodCall(servicoDoWatcher, caminhoDoWatcher, servicoDoWatcher,
+                                                          QStringLiteral("RegisterStatusNotifierItem"));
+    chamada << nome_;
+    auto* resposta = new QDBusPendingCallWatcher(conexao_.asyncCall(chamada, esperaDoWatcher), this);
+    connect(resposta, &QDBusPendingCallWatcher::finished, this, [this, pedido](QDBusPendingCallWatcher* r) {
+        r->deleteLater();
+        if (pedido != geracao_) return;  // the watcher has gone or changed since
+        mudarRegistro(r->isError() ? Registro::recusado : Registro::registrado);
+    });
+}
+
+void ItemDeStatusSni::perdeuWatcher() {
+    ++geracao_;
+    mudarRegistro(Registro::semWatcher);
+}
+
+void ItemDeStatusSni::mudarRegistro(Registro novo) {
+    if (novo == registro_) return;
+    registro_ = novo;
+    emit registroMudou();
+}
+
+QString ItemDeStatusSni::programaDoWatcher() const {
+    if (!conexao_.interface()) return {};
+    const QDBusReply<uint> pid = conexao_.interface()->servicePid(servicoDoWatcher);
+    if (!pid.isValid()) return {};
+    QFile comm(ambiente_.raizDoProc + u'/' + QString::number(pid.value()) + QStringLiteral("/comm"));
+    if (!comm.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(comm.readAll()).trimmed();
+}
+
+void ItemDeStatusSni::clicar(std::optional<CliqueNoItem> clique, std::optional<QPoint> ponto) {
+    // Hosts send (0, 0) when they do not know where the item is.
+    if (ponto && ponto->isNull()) ponto.reset();
+    // Handled from the event loop: the host gets its answer at once, and a menu or a dialog the
+    // click opens never holds the host's call.
+    QPointer<ItemDeStatusSni> eu(this);
+    QMetaObject::invokeMethod(
+        this,
+        [eu, clique, ponto] {
+            if (!eu || !eu->aoClicar_) return;
+            eu->pontoDoMenu_ = ponto;
+            eu->aoClicar_(clique);
+            if (eu) eu->pontoDoMenu_.reset();
+        },
+        Qt::QueuedConnection);
+}
+
+void ItemDeStatusSni::atualizarIcone(bool avisar) {
+    QString nome;
+    sni::Pixmaps pixmaps;
+    if (imagem_) {
+        nome = imagem_->nomeDoIcone;
+        for (int tamanho : tamanhosDoPixmap) pixmaps.append(sni::pixmap(imagem_->pintar(tamanho, tinta_)));
+    }
+    if (nome == nomeDoIcone_ && pixmaps == pixmaps_) return;
+    nomeDoIcone_ = nome;
+    pixmaps_ = pixmaps;
+    if (avisar) emit adaptador_->NewIcon();
+}
+
+void ItemDeStatusSni::atualizarDica(bool avisar) {
+    const sni::Dica nova{QString(), {}, imagem_ ? imagem_->descricao : QString(), textoDoEstado_};
+    if (nova == dica_) return;
+    dica_ = nova;
+    if (avisar) emit adaptador_->NewToolTip();
+}
+
+}  // namespace plataforma
+
+#include "item_de_status_sni.moc"

@@ -1,0 +1,88 @@
+#include <QLocale>
+
+#include "app/menu/escolher_apps.hpp"
+#include "tests/app/menu_de_teste.hpp"
+
+using namespace lumora;
+
+namespace {
+
+std::vector<AppEscolhido> soApps(const std::vector<EscolherApps::AppNaLista>& lista) {
+    std::vector<AppEscolhido> apps;
+    for (const auto& a : lista) apps.push_back(a.app);
+    return apps;
+}
+
+}  // namespace
+
+TEST(EscolherApps, RunningOrdinaryAppsNotYetChosen) {
+    EspacoNaMemoria espaco;
+    espaco.apps = {
+        aberto("org.x.Editor", "Editor"),
+        aberto("org.x.Bandeja", "Bandeja", false),  // a background or tray-only app
+        plataforma::AppAberto{std::nullopt, "Sem identificador", "", true, 7},
+        aberto("org.x.Escolhido", "Escolhido"),
+        aberto("org.x.Anonimo", ""),  // listed under its identifier
+        aberto("org.x.Arquivos", "Arquivos"),
+    };
+    const auto lista = EscolherApps::abertos(espaco, {{"org.x.Escolhido", "Outro nome"}});
+    EXPECT_EQ(soApps(lista), (std::vector<AppEscolhido>{{"org.x.Arquivos", "Arquivos"},
+                                                        {"org.x.Editor", "Editor"},
+                                                        {"org.x.Anonimo", "org.x.Anonimo"}}));
+}
+
+TEST(EscolherApps, SortedWithoutRegardToCaseKeepingTheSystemsOrderForEqualNames) {
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    EspacoNaMemoria espaco;
+    espaco.apps = {aberto("id.1", "zeta"), aberto("id.2", "Ábaco"), aberto("id.3", "editor"),
+                   aberto("id.4", "Editor"), aberto("id.5", "beta"), aberto("id.6", "EDITOR")};
+    const auto lista = EscolherApps::abertos(espaco, {});
+    QLocale::setDefault(QLocale::system());
+    EXPECT_EQ(soApps(lista), (std::vector<AppEscolhido>{{"id.2", "Ábaco"},
+                                                        {"id.5", "beta"},
+                                                        {"id.3", "editor"},
+                                                        {"id.4", "Editor"},
+                                                        {"id.6", "EDITOR"},
+                                                        {"id.1", "zeta"}}));
+}
+
+TEST(EscolherApps, IconsFromAFileOrNone) {
+    EspacoNaMemoria espaco;
+    espaco.apps = {aberto("a", "A", true, NEMBRA_ICONE), aberto("b", "B", true, "/nonexistent/icon.png"),
+                   aberto("c", "C", true, "")};
+    const auto lista = EscolherApps::abertos(espaco, {});
+    ASSERT_EQ(lista.size(), 3u);
+    EXPECT_FALSE(lista[0].icone.isNull());
+    EXPECT_TRUE(lista[1].icone.isNull());
+    EXPECT_TRUE(lista[2].icone.isNull());
+}
+
+TEST(EscolherApps, ThePanelGivesAnAppWithItsIdentifierAndNameWithoutDotApp) {
+    const TextosDeTeste textos(
+        {{"Escolha o app que deve manter o Mac acordado enquanto estiver aberto", "Choose the app"}, {"Escolher", "Choose"}});
+    PainelRoteirizado painel;
+    AppsInstaladosNaMemoria instalados;
+    instalados.apps = {
+        {"/a/editor.desktop", {"org.x.Editor", "Editor.app"}},
+        {"/a/duplo.desktop", {"org.x.Duplo", "Meu.app Duplo.app"}},
+        {"/a/caixa.desktop", {"org.x.Caixa", "Foto.APP"}},
+        {"/a/sem-id.desktop", {std::nullopt, "Sem"}},
+        {"/a/id-vazio.desktop", {"", "Vazio"}},
+    };
+    const std::vector<std::pair<std::optional<std::filesystem::path>, std::optional<AppEscolhido>>> casos = {
+        {"/a/editor.desktop", AppEscolhido{"org.x.Editor", "Editor"}},
+        {"/a/duplo.desktop", AppEscolhido{"org.x.Duplo", "Meu Duplo"}},
+        {"/a/caixa.desktop", AppEscolhido{"org.x.Caixa", "Foto.APP"}},  // the removal is case-sensitive
+        {"/a/sem-id.desktop", std::nullopt},
+        {"/a/id-vazio.desktop", std::nullopt},
+        {"/a/nada.txt", std::nullopt},  // not an application
+        {std::nullopt, std::nullopt},   // cancelled
+    };
+    for (const auto& [escolha, esperado] : casos) {
+        SCOPED_TRACE(escolha ? escolha->string() : "cancel");
+        painel.escolhas = {escolha};
+        EXPECT_EQ(EscolherApps::procurar(painel, instalados, textos), esperado);
+    }
+    ASSERT_EQ(painel.pedidos.size(), casos.size());
+    EXPECT_EQ(painel.pedidos[0], (plataforma::PedidoDeAbrir{"Choose the app", "Choose"}));
+}

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <QDBusObjectPath>
+#include <QMenu>
+
+#include "app/status/icones_da_barra.hpp"
+#include "plataforma/linux/item_de_status_linux.hpp"
+#include "plataforma/linux/plataforma_grafica.hpp"
+#include "tests/plataforma/pares_sni.hpp"
+#include "tests/support/item_de_teste.hpp"
+#include "tests/support/qt_na_saida.hpp"
+
+using plataforma::CliqueNoItem;
+using plataforma::ImagemDeStatus;
+using plataforma::ItemDeStatusLinux;
+
+namespace {
+
+const QString interfaceDoItem = QStringLiteral("org.kde.StatusNotifierItem");
+
+ImagemDeStatus olho(bool aberto) {
+    namespace I = lumora::IconesDaBarra;
+    return I::imagem(aberto ? I::nembraLigado() : I::nembraDesligado(), 1,
+                     aberto ? QStringLiteral("Nembra: acordado") : QStringLiteral("Nembra: normal"));
+}
+
+// The tray stand-in: records what it is shown, and says when it goes.
+class BandejaDeTeste : public ItemDeTeste {
+public:
+    explicit BandejaDeTeste(std::function<void()> aoSumir) : aoSumir_(std::move(aoSumir)) {}
+    ~BandejaDeTeste() override { aoSumir_(); }
+    void mostrarMenu(QMenu& menu) override {
+        ItemDeTeste::mostrarMenu(menu);
+        if (enquantoAberto) enquantoAberto();
+    }
+    std::function<void()> enquantoAberto;
+
+private:
+    std::function<void()> aoSumir_;
+};
+
+class ItemLinuxTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        item.reset();
+        QDBusConnection::disconnectFromBus("item");
+    }
+
+    ItemDeStatusLinux& criar() {
+        item = std::make_unique<ItemDeStatusLinux>(
+            barramento.conectar("item"), QStringLiteral("/pacote/icons"),
+            plataforma::AmbienteDoHost{QStringLiteral("KDE"), QStringLiteral("/sem/proc")}, [this] {
+                ++bandejasFeitas;
+                auto b = std::make_unique<BandejaDeTeste>([this] { bandeja = nullptr; });
+                bandeja = b.get();
+                return b;
+            });
+        item->aoClicar([this](std::optional<CliqueNoItem> c) { cliques.push_back(c); });
+        return *item;
+    }
+    QVariantMap doSni() {
+        return host.todas(item->sni().nomeNoBarramento(), QStringLiteral("/StatusNotifierItem"), interfaceDoItem);
+    }
+
+    BarramentoPrivado barramento;
+    HostDeTeste host{barramento, "host"};
+    std::unique_ptr<ItemDeStatusLinux> item;
+    BandejaDeTeste* bandeja = nullptr;
+    int bandejasFeitas = 0;
+    std::vector<std::optional<CliqueNoItem>> cliques;
+};
+
+}  // namespace
+
+TEST_F(ItemLinuxTest, TheTrayStandsInWhileNoWatcherRunsAndBothWaysTheLastStateCarriesOver) {
+    criar();
+    ASSERT_TRUE(item->naBandeja());
+    ASSERT_NE(bandeja, nullptr);
+    item->definirImagem(olho(true));
+    item->definirTitulo(QStringLiteral(" 30min"));
+    item->definirTextoDoEstado(QStringLiteral("Faltam 30 min"));
+    EXPECT_EQ(bandeja->imagem, olho(true));
+    EXPECT_EQ(bandeja->titulo, " 30min");
+    bandeja->clicar();
+    EXPECT_EQ(cliques, std::vector<std::optional<CliqueNoItem>>{std::nullopt});
+
+    // A panel with a watcher starts: the item moves there and the tray icon goes.
+    auto watcher = std::make_unique<WatcherDeTeste>(barramento, "watcher1");
+    EXPECT_TRUE(esperarAte([&] { return !item->naBandeja(); }));
+    EXPECT_EQ(bandeja, nullptr);
+    QVariantMap sni = doSni();
+    EXPECT_EQ(sni.value("IconName").toString(), "nembra-acordado-symbolic");
+    EXPECT_EQ(sni.value("XAyatanaLabel").toString(), " 30min");
+
+    item->definirImagem(olho(false));
+    item->definirTitulo(QString());
+    item->definirTextoDoEstado(QStringLiteral("Dormindo normalmente"));
+
+    // The panel goes away: a new tray icon shows what the item showed last.
+    watcher.reset();
+    EXPECT_TRUE(esperarAte([&] { return item->naBandeja(); }));
+    ASSERT_NE(bandeja, nullptr);
+    EXPECT_EQ(bandejasFeitas, 2);
+    EXPECT_EQ(bandeja->imagem, olho(false));
+    EXPECT_EQ(bandeja->titulo, "");
+    EXPECT_EQ(bandeja->textoDoEstado, "Dormindo normalmente");
+    cliques.clear();
+    bandeja->clicar(CliqueNoItem{CliqueNoItem::Botao::direito, false});
+    EXPECT_EQ(cliques, (std::vector<std::optional<CliqueNoItem>>{CliqueNoItem{CliqueNoItem::Botao::direito, false}}));
+
+    QMenu menu;
+    item->mostrarMenu(menu);
+    EXPECT_EQ(bandeja->menusAbertos, 1);
+}
+
+TEST_F(ItemLinuxTest, WithAWatcherAtStartNoTrayIconIsEverMade) {
+    WatcherDeTeste watcher(barramento, "watcher");
+    criar();
+    EXPECT_FALSE(item->naBandeja());  // still asking the watcher: nothing yet, and no tray
+    EXPECT_TRUE(esperarAte([&] { return item->sni().registrado(); }));
+    EXPECT_FALSE(item->naBandeja());
+    EXPECT_EQ(bandejasFeitas, 0);
+
+    // Clicks come through the StatusNotifierItem.
+    host.chamar(item->sni().nomeNoBarramento(), QStringLiteral("/StatusNotifierItem"), interfaceDoItem,
+                QStringLiteral("Activate"), {5, 5});
+    EXPECT_TRUE(esperarAte([&] { return cliques.size() == 1; }));
+    EXPECT_EQ(cliques[0], std::nullopt);
+}
+
+TEST_F(ItemLinuxTest, AWatcherThatRefusesLeavesTheTray) {
+    WatcherDeTeste watcher(barramento, "watcher");
+    watcher.recusar = true;
+    criar();
+    item->definirImagem(olho(false));
+    EXPECT_TRUE(esperarAte([&] { return item->naBandeja(); }));
+    EXPECT_EQ(bandeja->imagem, olho(false));
+}
+
+TEST_F(ItemLinuxTest, TheTrayStaysUntilItsOpenMenuHasClosed) {
+    criar();
+    ASSERT_NE(bandeja, nullptr);
+    std::unique_ptr<WatcherDeTeste> watcher;
+    bool aindaLa = false;
+    bandeja->enquantoAberto = [&] {
+        watcher = std::make_unique<WatcherDeTeste>(barramento, "watcher");
+        esperarAte([&] { return item->sni().registrado(); });
+        aindaLa = bandeja != nullptr;
+    };
+    QMenu menu;
+    item->mostrarMenu(menu);
+    EXPECT_TRUE(aindaLa);
+    EXPECT_TRUE(item->sni().registrado());
+    EXPECT_FALSE(item->naBandeja());
+    EXPECT_EQ(bandeja, nullptr);
+}
+
+TEST(PlataformaGrafica, XWaylandWhenTheSessionHasItAndTheUserChoseNothing) {
+    struct Caso {
+        const char* qpa;
+        const char* wayland;
+        const char* display;
+        const char* escolha;
+    };
+    const Caso casos[] = {
+        {"", "wayland-0", ":0", "xcb"},
+        {"", "wayland-0", "", ""},       // no XWayland: Wayland it is
+        {"wayland", "wayland-0", ":0", ""},  // the user's choice
+        {"", "", ":0", ""},              // an X11 session already
+        {"", "", "", ""},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(plataforma::plataformaGraficaPreferida(QString::fromLatin1(c.qpa), QString::fromLatin1(c.wayland),
+                                                          QString::fromLatin1(c.display)),
+                  QString::fromLatin1(c.escolha))
+            << c.qpa << "|" << c.wayland << "|" << c.display;
+}

@@ -1,0 +1,382 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QCursor>
+#include <QDBusArgument>
+#include <QDBusObjectPath>
+#include <QDBusPendingCall>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QPalette>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <vector>
+
+#include "app/status/icones_da_barra.hpp"
+#include "plataforma/linux/item_de_status_sni.hpp"
+#include "plataforma/linux/tipos_dbus_menu.hpp"
+#include "plataforma/linux/tipos_dbus_sni.hpp"
+#include "tests/plataforma/pares_sni.hpp"
+#include "tests/support/qt_na_saida.hpp"
+
+using plataforma::CliqueNoItem;
+using plataforma::ImagemDeStatus;
+using plataforma::ItemDeStatusSni;
+
+namespace {
+
+const QString interfaceDoItem = QStringLiteral("org.kde.StatusNotifierItem");
+const QString caminhoDoItem = QStringLiteral("/StatusNotifierItem");
+const QString temaDeIcones = QStringLiteral("/opt/Nembra.app/Contents/Resources/icons");
+
+ImagemDeStatus olho(bool aberto) {
+    namespace I = lumora::IconesDaBarra;
+    return I::imagem(aberto ? I::nembraLigado() : I::nembraDesligado(), 1,
+                     aberto ? QStringLiteral("Nembra: acordado") : QStringLiteral("Nembra: normal"));
+}
+
+plataforma::AmbienteDoHost ambiente(const QString& desktop, const QString& proc = QStringLiteral("/sem/proc")) {
+    return {desktop, proc};
+}
+
+class ItemSniTest : public ::testing::Test {
+protected:
+    void SetUp() override { plataforma::sni::registrarTipos(); }
+    void TearDown() override {
+        item.reset();
+        QDBusConnection::disconnectFromBus("item");
+    }
+
+    ItemDeStatusSni& criar(const plataforma::AmbienteDoHost& a = ambiente(QStringLiteral("KDE"))) {
+        item = std::make_unique<ItemDeStatusSni>(barramento.conectar("item"), temaDeIcones, a);
+        return *item;
+    }
+    QVariantMap todas() { return host.todas(item->nomeNoBarramento(), caminhoDoItem, interfaceDoItem); }
+    QDBusMessage chamar(const QString& metodo, const QVariantList& argumentos) {
+        return host.chamar(item->nomeNoBarramento(), caminhoDoItem, interfaceDoItem, metodo, argumentos);
+    }
+
+    BarramentoPrivado barramento;
+    HostDeTeste host{barramento, "host"};
+    std::unique_ptr<ItemDeStatusSni> item;
+};
+
+}  // namespace
+
+TEST_F(ItemSniTest, RegistersWithTheWatcherUnderItsOwnName) {
+    WatcherDeTeste watcher(barramento, "watcher");
+    criar();
+    EXPECT_TRUE(esperarAte([&] { return item->registrado(); }));
+    ASSERT_EQ(watcher.registros.size(), 1u);
+    EXPECT_EQ(watcher.registros[0].servico, item->nomeNoBarramento());
+    const QRegularExpression forma(QStringLiteral("^org\\.kde\\.StatusNotifierItem-%1-[1-9][0-9]*$").arg(getpid()));
+    EXPECT_TRUE(forma.match(item->nomeNoBarramento()).hasMatch()) << item->nomeNoBarramento().toStdString();
+    // The name belongs to the connection that registered it.
+    EXPECT_EQ(host.donoDe(item->nomeNoBarramento()), watcher.registros[0].remetente);
+}
+
+TEST_F(ItemSniTest, OneGetAllTellsTheHostEverything) {
+    WatcherDeTeste watcher(barramento, "watcher");
+    criar();
+    item->definirImagem(olho(true));
+    item->definirTitulo(QStringLiteral(" 30min"));
+    item->definirTextoDoEstado(QStringLiteral("Faltam 30 min"));
+
+    const QVariantMap p = todas();
+    EXPECT_EQ(p.value("Id").toString(), "Nembra");
+    EXPECT_EQ(p.value("Category").toString(), "ApplicationStatus");
+    EXPECT_EQ(p.value("Status").toString(), "Active");
+    EXPECT_EQ(p.value("Title").toString(), "Nembra");
+    EXPECT_EQ(p.value("IconName").toString(), "nembra-acordado-symbolic");
+    EXPECT_EQ(p.value("IconThemePath").toString(), temaDeIcones);
+    EXPECT_EQ(qvariant_cast<QDBusObjectPath>(p.value("Menu")).path(), "/NO_DBUSMENU");
+    EXPECT_EQ(p.value("ItemIsMenu").toBool(), false);
+    EXPECT_EQ(p.value("XAyatanaLabel").toString(), " 30min");
+    EXPECT_EQ(p.value("XAyatanaLabelGuide").toString(), " 0h00");
+    for (const char* vazia : {"AttentionIconName", "OverlayIconName", "AttentionMovieName"})
+        EXPECT_EQ(p.value(vazia), QVariant(QString())) << vazia;
+
+    const auto dica = qdbus_cast<plataforma::sni::Dica>(p.value("ToolTip"));
+    EXPECT_EQ(dica.titulo, "Nembra: acordado");
+    EXPECT_EQ(dica.texto, "Faltam 30 min");
+
+    const auto pixmaps = qdbus_cast<plataforma::sni::Pixmaps>(p.value("IconPixmap"));
+    ASSERT_EQ(pixmaps.size(), 4);
+    const int lados[] = {16, 22, 32, 48};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(pixmaps[i].largura, lados[i]);
+        EXPECT_EQ(pixmaps[i].altura, lados[i]);
+        EXPECT_EQ(pixmaps[i].argb.size(), lados[i] * lados[i] * 4);
+    }
+}
+
+TEST_F(ItemSniTest, PixmapsAreStraightArgbInNetworkOrderInThePaletteColour) {
+    // Two pixels, half-transparent red and opaque blue, held premultiplied as the eye is.
+    QImage dois(2, 1, QImage::Format_ARGB32_Premultiplied);
+    dois.setPixel(0, 0, qPremultiply(qRgba(255, 0, 0, 128)));
+    dois.setPixel(1, 0, qRgba(0, 0, 255, 255));
+    const plataforma::sni::Pixmap p = plataforma::sni::pixmap(dois);
+    EXPECT_EQ(p.largura, 2);
+    EXPECT_EQ(p.altura, 1);
+    EXPECT_EQ(p.argb, QByteArray::fromHex("80ff0000ff0000ff"));
+
+    const QPalette original = QGuiApplication::palette();
+    QPalette tingida = original;
+    const QColor tinta(200, 100, 50);
+    tingida.setColor(QPalette::WindowText, tinta);
+    QApplication::setPalette(tingida);
+    criar();
+    item->definirImagem(olho(true));
+    const auto pixmaps = qdbus_cast<plataforma::sni::Pixmaps>(todas().value("IconPixmap"));
+    QApplication::setPalette(original);
+    ASSERT_EQ(pixmaps.size(), 4);
+    const auto& grande = pixmaps[2];  // 32 px
+    auto pixel = [&](int x, int y) { return grande.argb.mid((y * grande.largura + x) * 4, 4); };
+    // The pupil at the centre is solid tint; the corner is clear.
+    EXPECT_EQ(pixel(16, 16), QByteArray::fromHex("ffc86432"));
+    EXPECT_EQ(static_cast<unsigned char>(pixel(0, 0)[0]), 0);
+    // Every well-covered pixel keeps the tint's own colour: not premultiplied.
+    int vistos = 0;
+    for (int i = 0; i < grande.argb.size(); i += 4) {
+        const auto* b = reinterpret_cast<const unsigned char*>(grande.argb.constData() + i);
+        if (b[0] < 64) continue;
+        ++vistos;
+        EXPECT_NEAR(b[1], 200, 4);
+        EXPECT_NEAR(b[2], 100, 4);
+        EXPECT_NEAR(b[3], 50, 4);
+    }
+    EXPECT_GT(vistos, 20);
+}
+
+TEST_F(ItemSniTest, SignalsGoOutOnlyWhenSomethingChanged) {
+    criar();
+    GravadorDeSinais sinais;
+    host.ouvir(item->nomeNoBarramento(), caminhoDoItem, interfaceDoItem, sinais);
+
+    struct Passo {
+        const char* nome;
+        std::function<void()> fazer;
+        std::vector<QString> esperado;
+    };
+    const std::vector<Passo> passos = {
+        {"first image", [&] { item->definirImagem(olho(false)); }, {"NewIcon", "NewToolTip"}},
+        {"same image", [&] { item->definirImagem(olho(false)); }, {}},
+        {"status sentence", [&] { item->definirTextoDoEstado(QStringLiteral("Dormindo normalmente")); }, {"NewToolTip"}},
+        {"same sentence", [&] { item->definirTextoDoEstado(QStringLiteral("Dormindo normalmente")); }, {}},
+        {"open eye", [&] { item->definirImagem(olho(true)); }, {"NewIcon", "NewToolTip"}},
+        {"label", [&] { item->definirTitulo(QStringLiteral(" 30min")); }, {"XAyatanaNewLabel"}},
+        {"same label", [&] { item->definirTitulo(QStringLiteral(" 30min")); }, {}},
+        {"next minute", [&] { item->definirTitulo(QStringLiteral(" 29min")); }, {"XAyatanaNewLabel"}},
+        {"session over", [&] { item->definirTitulo(QString()); }, {"XAyatanaNewLabel"}},
+        {"cleared again", [&] { item->definirTitulo(QString()); }, {}},
+    };
+    for (const Passo& passo : passos) {
+        sinais.sinais.clear();
+        passo.fazer();
+        host.sincronizar(item->nomeNoBarramento());
+        EXPECT_EQ(sinais.nomes(), passo.esperado) << passo.nome;
+    }
+
+    // The label signal carries the label and its guide; the property follows.
+    sinais.sinais.clear();
+    item->definirTitulo(QStringLiteral(" 12min"));
+    host.sincronizar(item->nomeNoBarramento());
+    ASSERT_EQ(sinais.sinais.size(), 1u);
+    EXPECT_EQ(sinais.sinais[0].argumentos, (QVariantList{" 12min", " 0h00"}));
+    EXPECT_EQ(todas().value("XAyatanaLabel").toString(), " 12min");
+}
+
+TEST_F(ItemSniTest, APaletteChangeRepaintsThePixmaps) {
+    criar();
+    item->definirImagem(olho(true));
+    GravadorDeSinais sinais;
+    host.ouvir(item->nomeNoBarramento(), caminhoDoItem, interfaceDoItem, sinais);
+    const auto antes = qdbus_cast<plataforma::sni::Pixmaps>(todas().value("IconPixmap"));
+
+    const QPalette original = QGuiApplication::palette();
+    QPalette clara = original;
+    clara.setColor(QPalette::WindowText, QColor(250, 250, 250));
+    QApplication::setPalette(clara);
+    host.sincronizar(item->nomeNoBarramento());
+    const auto depois = qdbus_cast<plataforma::sni::Pixmaps>(todas().value("IconPixmap"));
+    QApplication::setPalette(original);
+
+    EXPECT_EQ(sinais.nomes(), std::vector<QString>{"NewIcon"});
+    ASSERT_EQ(depois.size(), 4);
+    EXPECT_NE(depois[2].argb, antes[2].argb);
+    EXPECT_EQ(depois[2].argb.mid((16 * 32 + 16) * 4, 4), QByteArray::fromHex("fffafafa"));
+}
+
+TEST_F(ItemSniTest, HostCallsBecomeClicksAfterTheHostHasItsAnswer) {
+    criar();
+    std::vector<std::optional<CliqueNoItem>> cliques;
+    std::vector<QPoint> menus;
+    std::optional<QDBusPendingCall> pendente;
+    bool respondida = false;
+    item->aoClicar([&](std::optional<CliqueNoItem> c) {
+        cliques.push_back(c);
+        // Were the click handled inside the host's call, no answer could reach the host now.
+        respondida = pendente && esperarAte([&] { return pendente->isFinished(); }, 2000);
+        if (c && c->botao == CliqueNoItem::Botao::direito) {
+            // What the controller does on a right click: its menu, opened by the item.
+            QMenu menu;
+            menu.addAction(QStringLiteral("Sair do Nembra"));
+            QTimer::singleShot(0, &menu, [&] {
+                menus.push_back(menu.pos());
+                menu.close();
+            });
+            item->mostrarMenu(menu);
+        }
+    });
+
+    const CliqueNoItem direito{CliqueNoItem::Botao::direito, false};
+    struct Caso {
+        const char* metodo;
+        int x, y;
+        std::optional<CliqueNoItem> clique;
+        std::optional<QPoint> menu;
+    };
+    const Caso casos[] = {
+        {"Activate", 10, 10, std::nullopt, std::nullopt},
+        {"ContextMenu", 40, 30, direito, QPoint(40, 30)},
+        {"SecondaryActivate", 120, 60, direito, QPoint(120, 60)},
+        {"ContextMenu", 0, 0, direito, QCursor::pos()},  // a host that does not know where
+    };
+    for (const Caso& c : casos) {
+        cliques.clear();
+        menus.clear();
+        respondida = false;
+        pendente = host.conexao().asyncCall(
+            QDBusMessage::createMethodCall(item->nomeNoBarramento(), caminhoDoItem, interfaceDoItem, c.metodo)
+            << c.x << c.y);
+        ASSERT_TRUE(esperarAte([&] { return !cliques.empty() && pendente->isFinished(); })) << c.metodo;
+        EXPECT_FALSE(pendente->isError()) << c.metodo;
+        EXPECT_EQ(cliques, std::vector<std::optional<CliqueNoItem>>{c.clique}) << c.metodo;
+        EXPECT_TRUE(respondida) << c.metodo;
+        if (c.menu)
+            EXPECT_EQ(menus, std::vector<QPoint>{*c.menu}) << c.metodo;
+        else
+            EXPECT_TRUE(menus.empty()) << c.metodo;
+    }
+    EXPECT_EQ(chamar("Scroll", {1, QStringLiteral("vertical")}).type(), QDBusMessage::ReplyMessage);
+}
+
+TEST_F(ItemSniTest, RegistersAgainWheneverAWatcherAppears) {
+    criar();
+    EXPECT_EQ(item->registro(), ItemDeStatusSni::Registro::semWatcher);
+    int mudancas = 0;
+    QObject::connect(item.get(), &ItemDeStatusSni::registroMudou, [&] { ++mudancas; });
+
+    auto watcher = std::make_unique<WatcherDeTeste>(barramento, "watcher1");
+    EXPECT_TRUE(esperarAte([&] { return item->registrado(); }));
+    ASSERT_EQ(watcher->registros.size(), 1u);
+    const QString nome = item->nomeNoBarramento();
+
+    // The panel restarts: its watcher goes, a new one comes and must learn of us again.
+    watcher.reset();
+    EXPECT_TRUE(esperarAte([&] { return item->registro() == ItemDeStatusSni::Registro::semWatcher; }));
+    watcher = std::make_unique<WatcherDeTeste>(barramento, "watcher2");
+    EXPECT_TRUE(esperarAte([&] { return item->registrado(); }));
+    ASSERT_EQ(watcher->registros.size(), 1u);
+    EXPECT_EQ(watcher->registros[0].servico, nome);
+    EXPECT_EQ(item->nomeNoBarramento(), nome);
+    // pedindo, registrado, semWatcher, pedindo, registrado
+    EXPECT_EQ(mudancas, 5);
+}
+
+TEST_F(ItemSniTest, AWatcherThatRefusesLeavesTheItemUnregistered) {
+    WatcherDeTeste watcher(barramento, "watcher");
+    watcher.recusar = true;
+    criar();
+    EXPECT_TRUE(esperarAte([&] { return item->registro() == ItemDeStatusSni::Registro::recusado; }));
+    EXPECT_FALSE(item->registrado());
+}
+
+TEST_F(ItemSniTest, AnItemThatCannotExportItselfDoesNotRegister) {
+    // Something else of this connection already sits where the item would be.
+    QObject outro;
+    QDBusConnection conexao = barramento.conectar("item");
+    ASSERT_TRUE(conexao.registerObject(caminhoDoItem, &outro));
+    WatcherDeTeste watcher(barramento, "watcher");
+    criar();
+    EXPECT_TRUE(esperarAte([&] { return item->registro() == ItemDeStatusSni::Registro::recusado; }));
+    EXPECT_TRUE(watcher.registros.empty());
+    conexao.unregisterObject(caminhoDoItem);
+}
+
+TEST_F(ItemSniTest, OnlyHostsThatDrawMenusGetTheExportedMenu) {
+    // The test's own process runs the watcher; a /proc of our own names its program.
+    QTemporaryDir proc;
+    ASSERT_TRUE(QDir(proc.path()).mkpath(QString::number(getpid())));
+    QFile comm(proc.filePath(QString::number(getpid()) + "/comm"));
+    ASSERT_TRUE(comm.open(QIODevice::WriteOnly));
+    comm.write("gnome-shell\n");
+    comm.close();
+
+    struct Caso {
+        QString desktop;
+        QString proc;
+        QString menu;
+    };
+    const Caso casos[] = {
+        {"ubuntu:GNOME", "/sem/proc", "/MenuBar"},
+        {"GNOME", "/sem/proc", "/MenuBar"},
+        {"KDE", "/sem/proc", "/NO_DBUSMENU"},
+        {"XFCE", "/sem/proc", "/NO_DBUSMENU"},
+        {"", "/sem/proc", "/NO_DBUSMENU"},
+        {"KDE", proc.path(), "/MenuBar"},  // the watcher is gnome-shell's
+    };
+    WatcherDeTeste watcher(barramento, "watcher");
+    for (const Caso& c : casos) {
+        int construcoes = 0;
+        criar(ambiente(c.desktop, c.proc));
+        item->definirFonteDoMenu([&] {
+            ++construcoes;
+            auto menu = std::make_unique<QMenu>();
+            menu->addAction(QStringLiteral("Sobre"));
+            return menu;
+        });
+        ASSERT_TRUE(esperarAte([&] { return item->registrado(); })) << c.desktop.toStdString();
+        EXPECT_EQ(qvariant_cast<QDBusObjectPath>(todas().value("Menu")).path(), c.menu) << c.desktop.toStdString();
+        EXPECT_EQ(item->caminhoDoMenu(), c.menu);
+
+        if (c.menu == u"/MenuBar") {
+            // The host reads the menu where the item says, and opening it builds it anew.
+            plataforma::dbusmenu::registrarTipos();
+            const QDBusMessage r = host.chamar(item->nomeNoBarramento(), c.menu, "com.canonical.dbusmenu",
+                                               "AboutToShow", {0});
+            ASSERT_EQ(r.type(), QDBusMessage::ReplyMessage) << r.errorMessage().toStdString();
+            EXPECT_TRUE(r.arguments().at(0).toBool());
+            EXPECT_EQ(construcoes, 1);
+            const QDBusMessage l = host.chamar(item->nomeNoBarramento(), c.menu, "com.canonical.dbusmenu",
+                                               "GetLayout", {0, -1, QStringList{"label"}});
+            const auto raiz = qdbus_cast<plataforma::dbusmenu::ItemDoLayout>(l.arguments().at(1));
+            ASSERT_EQ(raiz.filhos.size(), 1);
+            EXPECT_EQ(raiz.filhos[0].propriedades.value("label").toString(), "Sobre");
+        }
+        item.reset();
+        QDBusConnection::disconnectFromBus("item");
+    }
+}
+
+TEST(HostDesenhaOMenu, ByTheDesktopsNamesOrTheWatchersProgram) {
+    struct Caso {
+        const char* desktop;
+        const char* programa;
+        bool desenha;
+    };
+    const Caso casos[] = {
+        {"GNOME", "", true},          {"ubuntu:GNOME", "", true},     {"GNOME-Classic:GNOME", "", true},
+        {"gnome", "", true},          {"KDE", "", false},             {"X-Cinnamon", "", false},
+        {"GNOME-Flashback", "", false}, {"", "gnome-shell", true},    {"KDE", "plasmashell", false},
+        {"", "", false},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(ItemDeStatusSni::hostDesenhaOMenu(QString::fromLatin1(c.desktop), QString::fromLatin1(c.programa)),
+                  c.desenha)
+            << c.desktop << " / " << c.programa;
+}

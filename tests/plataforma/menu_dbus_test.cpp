@@ -1,0 +1,477 @@
+#include <gtest/gtest.h>
+
+#include <QActionGroup>
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusPendingCall>
+#include <QDBusVariant>
+#include <QEventLoop>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QPixmap>
+#include <QWidgetAction>
+#include <map>
+
+#include "plataforma/equivalentes_de_menu.hpp"
+#include "plataforma/linux/menu_dbus.hpp"
+#include "plataforma/linux/tipos_dbus_menu.hpp"
+#include "tests/plataforma/pares_sni.hpp"
+#include "tests/support/qt_na_saida.hpp"
+
+using plataforma::MenuDBus;
+using plataforma::dbusmenu::ItemDoLayout;
+
+namespace {
+
+const QString interfaceDoMenu = QStringLiteral("com.canonical.dbusmenu");
+const QString caminho = QStringLiteral("/MenuBar");
+
+// A view item standing for its plain equivalents, the way the panel does it.
+QWidgetAction* vista(QMenu& menu, const QString& texto, QList<QAction*> planos) {
+    auto* acao = new QWidgetAction(&menu);
+    acao->setDefaultWidget(new QLabel(texto));
+    plataforma::definirEquivalentes(acao, std::move(planos));
+    menu.addAction(acao);
+    return acao;
+}
+
+// A menu shaped like the status menu: view items with equivalents, a section, radio and check
+// items, nested submenus, a disabled item, a hidden one, a view without equivalents.
+// `cliques` counts the triggers per text; `construcao` goes into the first label.
+std::unique_ptr<QMenu> menuDeProva(std::map<QString, int>& cliques, int construcao = 1) {
+    auto menu = std::make_unique<QMenu>();
+    auto contar = [&cliques](QAction* a) {
+        QObject::connect(a, &QAction::triggered, a, [&cliques, a] { ++cliques[a->text()]; });
+        return a;
+    };
+
+    auto* linha = new QAction(QStringLiteral("Nembra — Dormindo normalmente (%1)").arg(construcao));
+    linha->setEnabled(false);
+    auto* manter = contar(new QAction(QStringLiteral("Manter o Mac acordado")));
+    manter->setCheckable(true);
+    vista(*menu, QStringLiteral("topo"), {linha, manter});
+
+    QList<QAction*> chips;
+    auto* grupoDosChips = new QActionGroup(menu.get());
+    for (const char* titulo : {"15 min", "30 min", "1 h", "2 h", "Sempre"}) {
+        auto* chip = contar(new QAction(QString::fromUtf8(titulo)));
+        chip->setCheckable(true);
+        chip->setChecked(QString::fromUtf8(titulo) == u"1 h");
+        grupoDosChips->addAction(chip);
+        chips << chip;
+    }
+    vista(*menu, QStringLiteral("tempos"), chips);
+
+    menu->addSeparator();
+    menu->addSection(QStringLiteral("Modo"));
+    auto* grupoDoModo = new QActionGroup(menu.get());
+    for (const char* titulo : {"Tela acesa", "Mac ligado (tela pode apagar)"}) {
+        QAction* modo = contar(menu->addAction(QString::fromUtf8(titulo)));
+        modo->setCheckable(true);
+        modo->setChecked(QString::fromUtf8(titulo) == u"Tela acesa");
+        grupoDoModo->addAction(modo);
+    }
+    menu->addSeparator();
+
+    QMenu* gatilhos = menu->addMenu(QStringLiteral("Gatilhos"));
+    QAction* tomada = contar(gatilhos->addAction(QStringLiteral("Quando estiver na tomada")));
+    tomada->setCheckable(true);
+    tomada->setChecked(true);
+    QMenu* apps = gatilhos->addMenu(QStringLiteral("Quando um app estiver aberto"));
+    apps->menuAction()->setCheckable(true);
+    QAction* usar = contar(apps->addAction(QStringLiteral("Usar este gatilho")));
+    usar->setCheckable(true);
+    apps->addSeparator();
+    QMenu* escolher = apps->addMenu(QStringLiteral("Escolher apps"));
+    contar(escolher->addAction(QStringLiteral("Outro…")));
+    menu->addSeparator();
+
+    contar(menu->addAction(QStringLiteral("&Ajustes…")));
+    QAction* desativado = contar(menu->addAction(QStringLiteral("Indisponível")));
+    desativado->setEnabled(false);
+    QAction* escondido = contar(menu->addAction(QStringLiteral("Sair do Nembra")));
+    escondido->setVisible(false);
+    auto* semEquivalente = new QWidgetAction(menu.get());
+    semEquivalente->setDefaultWidget(new QLabel(QStringLiteral("só uma vista")));
+    menu->addAction(semEquivalente);
+    vista(*menu, QStringLiteral("rodape"), {contar(new QAction(QStringLiteral("Sobre"))),
+                                            contar(new QAction(QStringLiteral("Sair")))});
+    return menu;
+}
+
+// The exported tree as text: one line per item, two spaces per level.
+void desenhar(const ItemDoLayout& item, int nivel, QStringList& linhas) {
+    for (const ItemDoLayout& f : item.filhos) {
+        const QVariantMap& p = f.propriedades;
+        QString l(nivel * 2, u' ');
+        if (p.value("type").toString() == u"separator") {
+            l += QStringLiteral("---");
+        } else {
+            const QString tipo = p.value("toggle-type").toString();
+            const int estado = p.value("toggle-state", -1).toInt();
+            if (tipo == u"checkmark") l += estado == 1 ? "[x] " : "[ ] ";
+            if (tipo == u"radio") l += estado == 1 ? "(o) " : "( ) ";
+            l += p.value("label").toString();
+            if (!p.value("enabled", true).toBool()) l += QStringLiteral(" {disabled}");
+            if (p.value("children-display").toString() == u"submenu") l += QStringLiteral(" >");
+        }
+        if (!p.value("visible", true).toBool()) l += QStringLiteral(" {hidden}");
+        linhas << l;
+        desenhar(f, nivel + 1, linhas);
+    }
+}
+
+class MenuDBusTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        plataforma::dbusmenu::registrarTipos();
+        exportador = std::make_unique<MenuDBus>(barramento.conectar("app"), caminho);
+        servico = barramento.conectar("app").baseService();
+        ASSERT_TRUE(exportador->exportado());
+    }
+    void TearDown() override {
+        exportador.reset();
+        QDBusConnection::disconnectFromBus("app");
+    }
+
+    void fonteDeProva() {
+        exportador->definirFonte([this] { return menuDeProva(cliques, ++construcoes); });
+    }
+
+    QDBusMessage chamar(const QString& metodo, const QVariantList& argumentos) {
+        return host.chamar(servico, caminho, interfaceDoMenu, metodo, argumentos);
+    }
+
+    // GetLayout: the revision and the tree.
+    std::pair<uint, ItemDoLayout> layout(int pai = 0, int profundidade = -1, const QStringList& nomes = {}) {
+        const QDBusMessage r = chamar("GetLayout", {pai, profundidade, nomes});
+        EXPECT_EQ(r.type(), QDBusMessage::ReplyMessage) << r.errorMessage().toStdString();
+        if (r.arguments().size() != 2) return {};
+        return {r.arguments().at(0).toUInt(), qdbus_cast<ItemDoLayout>(r.arguments().at(1))};
+    }
+
+    QStringList linhas() {
+        QStringList l;
+        desenhar(layout().second, 0, l);
+        return l;
+    }
+
+    // The id of the first item with this label, anywhere in the tree.
+    int idDe(const QString& rotulo) {
+        std::function<int(const ItemDoLayout&)> procurar = [&](const ItemDoLayout& item) {
+            for (const ItemDoLayout& f : item.filhos) {
+                if (f.propriedades.value("label").toString() == rotulo) return f.id;
+                if (int id = procurar(f)) return id;
+            }
+            return 0;
+        };
+        return procurar(layout().second);
+    }
+
+    QDBusMessage clicar(int id) {
+        return chamar("Event", {id, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(0)), 0u});
+    }
+
+    BarramentoPrivado barramento;
+    HostDeTeste host{barramento, "host"};
+    std::unique_ptr<MenuDBus> exportador;
+    QString servico;
+    std::map<QString, int> cliques;
+    int construcoes = 0;
+};
+
+}  // namespace
+
+TEST_F(MenuDBusTest, ExportsThePlainMenuWithViewsReplacedByTheirEquivalents) {
+    fonteDeProva();
+    const QStringList esperado = {
+        "Nembra — Dormindo normalmente (1) {disabled}",
+        "[ ] Manter o Mac acordado",
+        "( ) 15 min",
+        "( ) 30 min",
+        "(o) 1 h",
+        "( ) 2 h",
+        "( ) Sempre",
+        "---",
+        "Modo {disabled}",
+        "(o) Tela acesa",
+        "( ) Mac ligado (tela pode apagar)",
+        "---",
+        "Gatilhos >",
+        "  [x] Quando estiver na tomada",
+        "  [ ] Quando um app estiver aberto >",
+        "    [ ] Usar este gatilho",
+        "    ---",
+        "    Escolher apps >",
+        "      Outro…",
+        "---",
+        "_Ajustes…",
+        "Indisponível {disabled}",
+        "Sair do Nembra {hidden}",
+        "Sobre",
+        "Sair",
+    };
+    EXPECT_EQ(linhas(), esperado);
+    EXPECT_EQ(construcoes, 1);
+
+    const auto [revisao, raiz] = layout();
+    EXPECT_EQ(raiz.id, 0);
+    EXPECT_EQ(raiz.propriedades.value("children-display").toString(), "submenu");
+    EXPECT_GE(revisao, 1u);
+}
+
+TEST_F(MenuDBusTest, LabelsTurnQtMnemonicsIntoDbusmenuOnes) {
+    const std::pair<QString, QString> casos[] = {
+        {"&Sobre", "_Sobre"},
+        {"Tom && Jerry", "Tom & Jerry"},
+        {"mostrar_tempo", "mostrar__tempo"},
+        {"fim&", "fim"},
+        {"Sem marca", "Sem marca"},
+    };
+    exportador->definirFonte([&] {
+        auto menu = std::make_unique<QMenu>();
+        for (const auto& [texto, _] : casos) menu->addAction(texto);
+        return menu;
+    });
+    QStringList esperado;
+    for (const auto& [_, rotulo] : casos) esperado << rotulo;
+    EXPECT_EQ(linhas(), esperado);
+}
+
+TEST_F(MenuDBusTest, PartialLayoutsPropertyFiltersAndSingleReads) {
+    fonteDeProva();
+    const int gatilhos = idDe("Gatilhos");
+    ASSERT_NE(gatilhos, 0);
+
+    // One level below "Gatilhos", labels only.
+    const auto [_, sub] = layout(gatilhos, 1, {"label"});
+    EXPECT_EQ(sub.id, gatilhos);
+    EXPECT_EQ(sub.propriedades, (QVariantMap{{"label", "Gatilhos"}}));
+    ASSERT_EQ(sub.filhos.size(), 2);
+    EXPECT_EQ(sub.filhos[0].propriedades, (QVariantMap{{"label", "Quando estiver na tomada"}}));
+    EXPECT_TRUE(sub.filhos[1].filhos.isEmpty());
+
+    // Depth 0: the item alone.
+    EXPECT_TRUE(layout(gatilhos, 0).second.filhos.isEmpty());
+
+    const int tomada = idDe("Quando estiver na tomada");
+    QDBusMessage r = chamar("GetGroupProperties", {QVariant::fromValue(QList<int>{tomada, 99999, gatilhos}),
+                                                   QStringList{"toggle-state", "children-display"}});
+    ASSERT_EQ(r.type(), QDBusMessage::ReplyMessage) << r.errorMessage().toStdString();
+    const auto grupo = qdbus_cast<plataforma::dbusmenu::ListaDePropriedades>(r.arguments().at(0));
+    ASSERT_EQ(grupo.size(), 2);  // the unknown id is left out
+    EXPECT_EQ(grupo[0].id, tomada);
+    EXPECT_EQ(grupo[0].propriedades, (QVariantMap{{"toggle-state", 1}}));
+    EXPECT_EQ(grupo[1].propriedades, (QVariantMap{{"children-display", "submenu"}}));
+
+    r = chamar("GetProperty", {tomada, QStringLiteral("toggle-type")});
+    ASSERT_EQ(r.type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(qvariant_cast<QDBusVariant>(r.arguments().at(0)).variant().toString(), "checkmark");
+    // A property the item does not send reads as the default hosts assume.
+    r = chamar("GetProperty", {idDe("Sobre"), QStringLiteral("type")});
+    EXPECT_EQ(qvariant_cast<QDBusVariant>(r.arguments().at(0)).variant().toString(), "standard");
+
+    EXPECT_EQ(chamar("GetLayout", {99999, -1, QStringList()}).type(), QDBusMessage::ErrorMessage);
+    EXPECT_EQ(chamar("GetProperty", {99999, QStringLiteral("label")}).type(), QDBusMessage::ErrorMessage);
+    EXPECT_EQ(chamar("GetProperty", {tomada, QStringLiteral("sem-isto")}).type(), QDBusMessage::ErrorMessage);
+
+    const QVariantMap todas = host.todas(servico, caminho, interfaceDoMenu);
+    EXPECT_EQ(todas.value("Version").toUInt(), 3u);
+    EXPECT_EQ(todas.value("Status").toString(), "normal");
+    EXPECT_EQ(todas.value("TextDirection").toString(), "ltr");
+    EXPECT_TRUE(todas.contains("IconThemePath"));
+}
+
+TEST_F(MenuDBusTest, ClickedTriggersTheItemAfterAnsweringAndOtherEventsDoNothing) {
+    fonteDeProva();
+    const int trinta = idDe("30 min");
+    EXPECT_EQ(clicar(trinta).type(), QDBusMessage::ReplyMessage);
+    EXPECT_TRUE(esperarAte([&] { return cliques["30 min"] == 1; }));
+
+    // The equivalent of the switch stands for the view's control.
+    clicar(idDe("Manter o Mac acordado"));
+    EXPECT_TRUE(esperarAte([&] { return cliques["Manter o Mac acordado"] == 1; }));
+
+    for (const char* evento : {"opened", "closed", "hovered"})
+        EXPECT_EQ(chamar("Event", {idDe("Sobre"), QString::fromLatin1(evento), QVariant::fromValue(QDBusVariant(0)), 0u})
+                      .type(),
+                  QDBusMessage::ReplyMessage);
+    EXPECT_EQ(chamar("Event", {0, QStringLiteral("opened"), QVariant::fromValue(QDBusVariant(0)), 0u}).type(),
+              QDBusMessage::ReplyMessage);
+    // A disabled item does not act, whatever the host sends.
+    clicar(idDe("Indisponível"));
+    EXPECT_EQ(clicar(99999).type(), QDBusMessage::ErrorMessage);
+
+    // A group of events: the unknown ids come back.
+    const plataforma::dbusmenu::ListaDeEventos grupo = {
+        {idDe("Sobre"), QStringLiteral("clicked"), QDBusVariant(0), 0},
+        {4242, QStringLiteral("clicked"), QDBusVariant(0), 0},
+    };
+    const QDBusMessage r = chamar("EventGroup", {QVariant::fromValue(grupo)});
+    ASSERT_EQ(r.type(), QDBusMessage::ReplyMessage) << r.errorMessage().toStdString();
+    EXPECT_EQ(qdbus_cast<QList<int>>(r.arguments().at(0)), QList<int>{4242});
+    EXPECT_TRUE(esperarAte([&] { return cliques["Sobre"] == 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cliques["Indisponível"], 0);
+    EXPECT_EQ(cliques["30 min"], 1);
+}
+
+TEST_F(MenuDBusTest, AnActionThatOpensALoopDoesNotHoldTheHostsCall) {
+    fonteDeProva();
+    const int sobre = idDe("Sobre");
+    QDBusPendingCall pendente = host.conexao().asyncCall(QDBusMessage::createMethodCall(
+        servico, caminho, interfaceDoMenu, "Event")
+        << sobre << QStringLiteral("clicked") << QVariant::fromValue(QDBusVariant(0)) << 0u);
+    bool respondida = false;
+    bool rodou = false;
+    QAction* acao = nullptr;
+    for (QAction* a : exportador->menuAtual()->actions())
+        for (QAction* e : plataforma::equivalentes(a))
+            if (e->text() == u"Sobre") acao = e;
+    ASSERT_NE(acao, nullptr);
+    QObject::connect(acao, &QAction::triggered, [&] {
+        // A modal dialog would spin its own loop here; the host must have its answer already.
+        respondida = esperarAte([&] { return pendente.isFinished(); }, 2000);
+        rodou = true;
+    });
+    EXPECT_TRUE(esperarAte([&] { return rodou; }));
+    EXPECT_TRUE(respondida);
+    EXPECT_FALSE(pendente.isError());
+}
+
+TEST_F(MenuDBusTest, AboutToShowTheRootBuildsAnewWithFreshIds) {
+    fonteDeProva();
+    GravadorDeSinais sinais;
+    host.ouvir(servico, caminho, interfaceDoMenu, sinais);
+    const auto [revisaoAntes, antes] = layout();
+    const int trintaAntes = idDe("30 min");
+    const int gatilhos = idDe("Gatilhos");
+    EXPECT_EQ(construcoes, 1);
+
+    // A submenu opening needs nothing new.
+    QDBusMessage r = chamar("AboutToShow", {gatilhos});
+    ASSERT_EQ(r.type(), QDBusMessage::ReplyMessage);
+    EXPECT_FALSE(r.arguments().at(0).toBool());
+    EXPECT_EQ(construcoes, 1);
+
+    r = chamar("AboutToShow", {0});
+    ASSERT_EQ(r.type(), QDBusMessage::ReplyMessage);
+    EXPECT_TRUE(r.arguments().at(0).toBool());
+    EXPECT_EQ(construcoes, 2);
+    EXPECT_TRUE(esperarAte([&] { return !sinais.sinais.empty(); }));
+    ASSERT_EQ(sinais.nomes(), std::vector<QString>{"LayoutUpdated"});
+    EXPECT_EQ(sinais.sinais[0].argumentos.at(0).toUInt(), revisaoAntes + 1);
+    EXPECT_EQ(sinais.sinais[0].argumentos.at(1).toInt(), 0);
+
+    const auto [revisao, depois] = layout();
+    EXPECT_EQ(revisao, revisaoAntes + 1);
+    EXPECT_EQ(linhas().first(), "Nembra — Dormindo normalmente (2) {disabled}");
+    // Ids of the old build reach nothing, so a late click cannot hit another item.
+    EXPECT_NE(idDe("30 min"), trintaAntes);
+    EXPECT_EQ(clicar(trintaAntes).type(), QDBusMessage::ErrorMessage);
+    EXPECT_EQ(chamar("AboutToShow", {trintaAntes}).type(), QDBusMessage::ErrorMessage);
+
+    r = chamar("AboutToShowGroup", {QVariant::fromValue(QList<int>{0, idDe("Gatilhos"), 31337})});
+    ASSERT_EQ(r.type(), QDBusMessage::ReplyMessage) << r.errorMessage().toStdString();
+    EXPECT_EQ(qdbus_cast<QList<int>>(r.arguments().at(0)), QList<int>{0});
+    EXPECT_EQ(qdbus_cast<QList<int>>(r.arguments().at(1)), QList<int>{31337});
+    EXPECT_EQ(construcoes, 3);
+}
+
+TEST_F(MenuDBusTest, WithoutASourceTheMenuIsEmptyAndNeedsNoUpdate) {
+    EXPECT_TRUE(linhas().isEmpty());
+    const QDBusMessage r = chamar("AboutToShow", {0});
+    ASSERT_EQ(r.type(), QDBusMessage::ReplyMessage);
+    EXPECT_FALSE(r.arguments().at(0).toBool());
+}
+
+TEST_F(MenuDBusTest, ChangesOfAnExportedItemAreSentTogether) {
+    QAction* item = nullptr;
+    exportador->definirFonte([&] {
+        auto menu = std::make_unique<QMenu>();
+        item = menu->addAction(QStringLiteral("Usar este gatilho"));
+        item->setCheckable(true);
+        QPixmap vermelho(16, 16);
+        vermelho.fill(Qt::red);
+        item->setIcon(QIcon(vermelho));
+        menu->addAction(QStringLiteral("Outro…"));
+        return menu;
+    });
+    const QVariantMap antes = layout().second.filhos.at(0).propriedades;
+    const int id = layout().second.filhos.at(0).id;
+
+    // The icon goes out as PNG.
+    QImage icone;
+    ASSERT_TRUE(icone.loadFromData(antes.value("icon-data").toByteArray(), "PNG"));
+    EXPECT_EQ(icone.size(), QSize(16, 16));
+    EXPECT_EQ(icone.pixelColor(8, 8), QColor(Qt::red));
+
+    GravadorDeSinais sinais;
+    host.ouvir(servico, caminho, interfaceDoMenu, sinais);
+    item->setChecked(true);
+    item->setText(QStringLiteral("Usar"));
+    item->setIcon(QIcon());
+    EXPECT_TRUE(esperarAte([&] { return !sinais.sinais.empty(); }));
+    host.sincronizar(servico);
+    ASSERT_EQ(sinais.nomes(), std::vector<QString>{"ItemsPropertiesUpdated"});
+    const auto atualizadas =
+        qdbus_cast<plataforma::dbusmenu::ListaDePropriedades>(sinais.sinais[0].argumentos.at(0));
+    const auto removidas = qdbus_cast<plataforma::dbusmenu::ListaDeRemovidas>(sinais.sinais[0].argumentos.at(1));
+    ASSERT_EQ(atualizadas.size(), 1);
+    EXPECT_EQ(atualizadas[0].id, id);
+    EXPECT_EQ(atualizadas[0].propriedades, (QVariantMap{{"label", "Usar"}, {"toggle-state", 1}}));
+    ASSERT_EQ(removidas.size(), 1);
+    EXPECT_EQ(removidas[0].nomes, QStringList{"icon-data"});
+
+    // Hidden later: only "visible" goes out.
+    sinais.sinais.clear();
+    item->setVisible(false);
+    EXPECT_TRUE(esperarAte([&] { return !sinais.sinais.empty(); }));
+    EXPECT_EQ(qdbus_cast<plataforma::dbusmenu::ListaDePropriedades>(sinais.sinais[0].argumentos.at(0))[0].propriedades,
+              (QVariantMap{{"visible", false}}));
+}
+
+TEST_F(MenuDBusTest, ABuildSurvivesRebuildsMadeWhileOneOfItsItemsRuns) {
+    QString visto;
+    exportador->definirFonte([&] {
+        auto menu = std::make_unique<QMenu>();
+        QAction* acao = menu->addAction(QStringLiteral("Ajustes…"));
+        QObject::connect(acao, &QAction::triggered, acao, [&, acao] {
+            // The host opens the menu twice while the action's dialog is up.
+            exportador->reconstruir();
+            exportador->reconstruir();
+            visto = acao->text();
+        });
+        return menu;
+    });
+    clicar(idDe("Ajustes…"));
+    EXPECT_TRUE(esperarAte([&] { return !visto.isEmpty(); }));
+    EXPECT_EQ(visto, "Ajustes…");
+}
+
+TEST(EquivalentesDeMenu, TheViewOwnsItsEquivalentsAndForgetsDeletedOnes) {
+    auto vista = std::make_unique<QWidgetAction>(nullptr);
+    auto* a = new QAction(QStringLiteral("Sobre"));
+    auto* b = new QAction(QStringLiteral("Sair"));
+    plataforma::definirEquivalentes(vista.get(), {a, b});
+    EXPECT_EQ(plataforma::equivalentes(vista.get()), (QList<QAction*>{a, b}));
+    EXPECT_EQ(a->parent(), vista.get());
+    EXPECT_EQ(vista->property(plataforma::propriedadeEquivalentes).value<QList<QAction*>>(), (QList<QAction*>{a, b}));
+
+    delete a;
+    EXPECT_EQ(plataforma::equivalentes(vista.get()), QList<QAction*>{b});
+
+    // Replacing deletes the old ones no longer listed.
+    QPointer<QAction> velho(b);
+    auto* c = new QAction(QStringLiteral("Manter o Mac acordado"));
+    plataforma::definirEquivalentes(vista.get(), {c});
+    EXPECT_TRUE(velho.isNull());
+    EXPECT_EQ(plataforma::equivalentes(vista.get()), QList<QAction*>{c});
+
+    QPointer<QAction> ultimo(c);
+    vista.reset();
+    EXPECT_TRUE(ultimo.isNull());
+    EXPECT_TRUE(plataforma::equivalentes(nullptr).isEmpty());
+}

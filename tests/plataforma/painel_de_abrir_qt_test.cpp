@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QSettings>
+#include <QTimer>
+#include <functional>
+
+#include "plataforma/linux/painel_de_abrir_qt.hpp"
+#include "tests/support/arvore_temporaria.hpp"
+
+namespace {
+
+// Once the panel is up, hands it to `responder`, which answers it.
+void quandoAbrir(std::function<void(QFileDialog&)> responder) {
+    auto* vigia = new QTimer;
+    QObject::connect(vigia, &QTimer::timeout, vigia, [vigia, responder] {
+        if (auto* painel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            vigia->stop();
+            vigia->deleteLater();
+            responder(*painel);
+        }
+    });
+    vigia->start(5);
+}
+
+// The dialog keeps its history in the user's settings: here they go to a folder of the test.
+class PainelDeAbrirQt : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const QString pasta = QString::fromStdString(configuracao.raiz().string());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, pasta);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, pasta);
+    }
+    ArvoreTemporaria configuracao;
+};
+
+}  // namespace
+
+TEST_F(PainelDeAbrirQt, OpensOnTheApplicationsFolderAndGivesTheChosenFile) {
+    ArvoreTemporaria arvore;
+    const auto escolhido = arvore.escrever("usuario/applications/org.x.Editor.desktop",
+                                           "[Desktop Entry]\nType=Application\nName=Editor\n");
+    arvore.escrever("sistema/applications/outro.desktop", "[Desktop Entry]\nType=Application\nName=Outro\n");
+    plataforma::PainelDeAbrirQt painel({arvore / "nao-existe/applications", arvore / "usuario/applications",
+                                        arvore / "sistema/applications"});
+
+    QString pasta, titulo, botao;
+    QStringList filtros;
+    QList<QUrl> lateral;
+    quandoAbrir([&](QFileDialog& d) {
+        pasta = d.directory().absolutePath();
+        titulo = d.windowTitle();
+        botao = d.labelText(QFileDialog::Accept);
+        filtros = d.mimeTypeFilters();
+        lateral = d.sidebarUrls();
+        d.selectFile(QString::fromStdString(escolhido.string()));
+        static_cast<QDialog&>(d).accept();
+    });
+    const auto resposta = painel.escolherApp({"Escolha o app", "Escolher"});
+    EXPECT_EQ(resposta, escolhido);
+    EXPECT_EQ(pasta.toStdString(), (arvore / "usuario/applications").string());
+    EXPECT_EQ(titulo, "Escolha o app");
+    EXPECT_EQ(botao, "Escolher");
+    EXPECT_EQ(filtros, QStringList{"application/x-desktop"});
+    EXPECT_EQ(lateral, (QList<QUrl>{QUrl::fromLocalFile(QString::fromStdString((arvore / "usuario/applications").string())),
+                                    QUrl::fromLocalFile(QString::fromStdString((arvore / "sistema/applications").string()))}));
+}
+
+TEST_F(PainelDeAbrirQt, NothingOfTheDialogReachesTheUsersSettings) {
+    ArvoreTemporaria arvore;
+    arvore.pasta("applications");
+    plataforma::PainelDeAbrirQt painel({arvore / "applications"});
+    quandoAbrir([](QFileDialog& d) { d.reject(); });
+    painel.escolherApp({"m", "b"});
+    EXPECT_TRUE(std::filesystem::exists(configuracao / "QtProject.conf"));
+}
+
+TEST_F(PainelDeAbrirQt, CancellingGivesNothing) {
+    ArvoreTemporaria arvore;
+    arvore.pasta("applications");
+    plataforma::PainelDeAbrirQt painel({arvore / "applications"});
+    quandoAbrir([](QFileDialog& d) { d.reject(); });
+    EXPECT_EQ(painel.escolherApp({"m", "b"}), std::nullopt);
+}
+
+TEST_F(PainelDeAbrirQt, TheUsersFolderComesBeforeTheSystems) {
+    const auto pastas = plataforma::PainelDeAbrirQt::pastasDeAplicativos();
+    ASSERT_EQ(pastas.size(), 2u);
+    EXPECT_EQ(pastas[0].filename(), "applications");
+    EXPECT_EQ(pastas[1], "/usr/share/applications");
+}

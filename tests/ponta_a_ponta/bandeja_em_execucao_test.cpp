@@ -1,0 +1,280 @@
+// The real bundle on a private X server, private buses with a test portal, and folders of its
+// own. In trayer's XEmbed tray a click with xdotool must open the eye and ask the portal for an
+// inhibition; with a test watcher on the bus the bundle is a StatusNotifierItem that a test host
+// reads and clicks. The tray's screenshots are kept under the build's screens/ folder.
+#include <gtest/gtest.h>
+
+#include <QDBusObjectPath>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <csignal>
+#include <filesystem>
+#include <optional>
+
+#include "core/preferencias.hpp"
+#include "plataforma/linux/defaults_plist.hpp"
+#include "plataforma/linux/tipos_dbus_menu.hpp"
+#include "plataforma/linux/tipos_dbus_sni.hpp"
+#include "tests/plataforma/pares_de_energia.hpp"
+#include "tests/plataforma/pares_sni.hpp"
+#include "tests/support/barramento_privado.hpp"
+#include "tests/support/laco_de_eventos.hpp"
+#include "tests/support/xvfb_de_teste.hpp"
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+namespace {
+
+const QString interfaceDoItem = QStringLiteral("org.kde.StatusNotifierItem");
+const QString caminhoDoItem = QStringLiteral("/StatusNotifierItem");
+
+bool temInhibit(const std::vector<std::string>& linhas) {
+    for (const auto& l : linhas)
+        if (l.rfind("portal.Inhibit", 0) == 0) return true;
+    return false;
+}
+
+int luz(QRgb p) { return qGray(p); }
+
+// Whether anything dark is drawn in `area` (the eye is drawn in the palette's dark text colour).
+bool temTinta(const QImage& imagem, const QRect& area) {
+    if (imagem.isNull()) return false;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (luz(imagem.pixel(x, y)) < 100) return true;
+    return false;
+}
+
+// The bundle's world: X server, buses, portal, folders, environment. Whatever it starts, it stops.
+class Mundo : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(raiz.isValid());
+        const fs::path base = raiz.path().toStdString();
+        for (const char* pasta : {"config", "dados", "estado", "runtime"}) fs::create_directories(base / pasta);
+        fs::permissions(base / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+        {
+            plataforma::DefaultsEmPlist defaults(base / "config", "com.sorvane.nembra");
+            lumora::Preferencias prefs;
+            prefs.avisar = false;
+            prefs.save(defaults);
+            defaults.gravarBooleano("boasVindasVista", true);  // no welcome window over the tray
+        }
+        ASSERT_FALSE(x.nome().empty()) << "Xvfb did not start";
+        // Named connections outlive a test in this process; each test names its own.
+        static int vez = 0;
+        pares.portal(sessao.conectar(QStringLiteral("e2e-portal-%1").arg(++vez)));
+
+        ambiente = QProcessEnvironment::systemEnvironment();
+        for (const char* fora : {"WAYLAND_DISPLAY", "XDG_CURRENT_DESKTOP", "XDG_SESSION_TYPE", "QT_QPA_PLATFORM"})
+            ambiente.remove(fora);
+        ambiente.insert("DISPLAY", QString::fromStdString(x.nome()));
+        ambiente.insert("DBUS_SESSION_BUS_ADDRESS", sessao.endereco());
+        ambiente.insert("DBUS_SYSTEM_BUS_ADDRESS", sistema.endereco());
+        ambiente.insert("XDG_CONFIG_HOME", QString::fromStdString((base / "config").string()));
+        ambiente.insert("XDG_DATA_HOME", QString::fromStdString((base / "dados").string()));
+        ambiente.insert("XDG_DATA_DIRS", QString::fromStdString((base / "nenhum").string()));
+        ambiente.insert("XDG_STATE_HOME", QString::fromStdString((base / "estado").string()));
+        ambiente.insert("XDG_RUNTIME_DIR", QString::fromStdString((base / "runtime").string()));
+        ambiente.insert("LC_ALL", "C.UTF-8");
+        // A test run: this copy must not close the user's own running Nembra, or another test's.
+        ambiente.insert("NEMBRA_PROVA", "1");
+        QDir().mkpath(telas);
+    }
+
+    void TearDown() override {
+        parar(nembra);
+        parar(trayer);
+    }
+
+    // Stops `p` the normal way (SIGTERM), then for good; whether it ended by itself.
+    static bool parar(QProcess& p) {
+        if (p.state() == QProcess::NotRunning) return true;
+        ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+        if (p.waitForFinished(10000)) return true;
+        p.kill();
+        p.waitForFinished(5000);
+        return false;
+    }
+
+    void iniciarNembra() {
+        nembra.setProcessEnvironment(ambiente);
+        nembra.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        nembra.start(NEMBRA_EXECUTAVEL, {});
+        ASSERT_TRUE(nembra.waitForStarted());
+    }
+
+    void terminarNembraBem() {
+        ASSERT_TRUE(parar(nembra));
+        EXPECT_EQ(nembra.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(nembra.exitCode(), 0);
+    }
+
+    // A program run to its end in the test's display; its standard output, or none on failure.
+    std::optional<QString> rodar(const QString& programa, const QStringList& args) {
+        QProcess p;
+        p.setProcessEnvironment(ambiente);
+        p.start(programa, args);
+        if (!p.waitForFinished(10000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            return std::nullopt;
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
+    QImage tela(const QString& nome) {
+        const QString arquivo = telas + u'/' + nome;
+        if (!rodar("import", {"-window", "root", arquivo})) return {};
+        return QImage(arquivo).convertToFormat(QImage::Format_RGB32);
+    }
+
+    // Top-level windows of the bundle with their place on the screen.
+    std::vector<QRect> janelasDoNembra(bool soNoPainel) {
+        std::vector<QRect> achadas;
+        const auto arvore = rodar("xwininfo", {"-root", "-tree"});
+        if (!arvore) return achadas;
+        static const QRegularExpression painel(R"(^(\s*)0x[0-9a-f]+ "panel": \("panel" "trayer"\))");
+        static const QRegularExpression janela(
+            R"(^(\s*)0x[0-9a-f]+ .*\("Nembra" "Nembra"\)\s+(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+))");
+        int recuoDoPainel = -1;
+        for (const QString& linha : arvore->split(u'\n')) {
+            if (const auto m = painel.match(linha); m.hasMatch()) {
+                recuoDoPainel = static_cast<int>(m.capturedLength(1));
+                continue;
+            }
+            const auto m = janela.match(linha);
+            if (!m.hasMatch()) continue;
+            if (soNoPainel && (recuoDoPainel < 0 || m.capturedLength(1) <= recuoDoPainel)) continue;
+            achadas.emplace_back(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(2).toInt(),
+                                 m.captured(3).toInt());
+        }
+        return achadas;
+    }
+
+    QTemporaryDir raiz;
+    XvfbDeTeste x{"480x270x24"};
+    BarramentoPrivado sessao, sistema;
+    Pares pares;
+    QProcessEnvironment ambiente;
+    QProcess trayer, nembra;
+    const QString telas = QStringLiteral(NEMBRA_TELAS);
+};
+
+}  // namespace
+
+TEST_F(Mundo, AClickInTheTrayOpensTheEyeAndHoldsTheMachine) {
+    // An opaque white panel in the top left corner, as scripts/run has it.
+    trayer.setProcessEnvironment(ambiente);
+    trayer.start("trayer", {"--edge", "top", "--align", "left", "--SetDockType", "true", "--SetPartialStrut", "true",
+                            "--widthtype", "pixel", "--width", "160", "--heighttype", "pixel", "--height", "32",
+                            "--transparent", "true", "--alpha", "0", "--tint", "0xffffff", "--expand", "false",
+                            "--padding", "4"});
+    ASSERT_TRUE(trayer.waitForStarted());
+    ASSERT_TRUE(esperarAte(
+        [&] {
+            const auto arvore = rodar("xwininfo", {"-root", "-tree"});
+            return arvore && arvore->contains(QStringLiteral("(\"panel\" \"trayer\")"));
+        },
+        10000))
+        << "trayer did not start";
+
+    iniciarNembra();
+    // The closed eye, once the tray has placed its window and it is painted there.
+    const QRect painel(0, 0, 160, 32);
+    QRect icone;
+    QImage fechado, aberto;
+    ASSERT_TRUE(esperarAte(
+        [&] {
+            const auto icones = janelasDoNembra(true);
+            if (icones.empty() || !painel.contains(icones.front()) || icones.front().width() < 8) return false;
+            icone = icones.front();
+            return temTinta(fechado = tela("bandeja-fechado.png"), icone);
+        },
+        20000))
+        << "no eye reached the tray" << rodar("xwininfo", {"-root", "-tree"}).value_or("").toStdString();
+    const QPoint centro = icone.center();
+    ASSERT_TRUE(rodar("xdotool", {"mousemove", QString::number(centro.x()), QString::number(centro.y()), "click", "1"}));
+    EXPECT_TRUE(pares.registro.esperar(temInhibit, 10s)) << "the click asked for no inhibition";
+    EXPECT_TRUE(esperarAte([&] { return luz((aberto = tela("bandeja-aberto.png")).pixel(centro)) < 100; }, 10000));
+    ASSERT_FALSE(aberto.isNull());
+
+    // The pupil: dark in the open eye, the panel's white in the closed one; the lid and lashes
+    // differ too. Outside the icon nothing changed.
+    EXPECT_GT(luz(fechado.pixel(centro)), 200) << "the closed eye has something at its centre";
+    EXPECT_LT(luz(aberto.pixel(centro)), 100) << "the open eye has no pupil";
+    int diferentes = 0;
+    for (int y = icone.top(); y <= icone.bottom(); ++y)
+        for (int x = icone.left(); x <= icone.right(); ++x)
+            if (std::abs(luz(fechado.pixel(x, y)) - luz(aberto.pixel(x, y))) > 64) ++diferentes;
+    EXPECT_GT(diferentes, 20);
+    const QPoint fora(icone.right() + 40, centro.y());
+    EXPECT_EQ(fechado.pixel(fora), aberto.pixel(fora));
+
+    terminarNembraBem();
+}
+
+TEST_F(Mundo, WithAWatcherTheBundleIsAStatusNotifierItem) {
+    plataforma::sni::registrarTipos();
+    WatcherDeTeste watcher(sessao, "e2e-watcher");
+    HostDeTeste host(sessao, "e2e-host");
+    iniciarNembra();
+    ASSERT_TRUE(esperarAte([&] { return !watcher.registros.empty(); }, 20000)) << "the bundle never registered";
+    const QString item = watcher.registros[0].servico;
+
+    QVariantMap p = host.todas(item, caminhoDoItem, interfaceDoItem);
+    EXPECT_EQ(p.value("Id").toString(), "Nembra");
+    EXPECT_EQ(p.value("IconName").toString(), "nembra-normal-symbolic");
+    // The symbolic icon the host looks up is in the bundle's theme.
+    const QString tema = p.value("IconThemePath").toString();
+    EXPECT_TRUE(tema.endsWith("Nembra.app/Contents/Resources/icons")) << tema.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(tema + "/hicolor/scalable/status/nembra-normal-symbolic.svg"));
+    EXPECT_TRUE(QFileInfo::exists(tema + "/hicolor/scalable/status/nembra-acordado-symbolic.svg"));
+    EXPECT_EQ(qvariant_cast<QDBusObjectPath>(p.value("Menu")).path(), "/NO_DBUSMENU");
+    EXPECT_EQ(qdbus_cast<plataforma::sni::Dica>(p.value("ToolTip")).texto, "Dormindo normalmente");
+    // Only the StatusNotifierItem: no tray icon window beside it.
+    EXPECT_TRUE(janelasDoNembra(true).empty());
+
+    // A plain click holds the machine and opens the eye.
+    host.chamar(item, caminhoDoItem, interfaceDoItem, "Activate", {0, 0});
+    EXPECT_TRUE(pares.registro.esperar(temInhibit, 10s)) << "Activate asked for no inhibition";
+    EXPECT_TRUE(esperarAte(
+        [&] { return host.uma(item, caminhoDoItem, interfaceDoItem, "IconName").toString() == u"nembra-acordado-symbolic"; },
+        10000));
+    EXPECT_EQ(qdbus_cast<plataforma::sni::Dica>(host.uma(item, caminhoDoItem, interfaceDoItem, "ToolTip")).texto,
+              "Acordado até você desligar");
+
+    terminarNembraBem();
+}
+
+TEST_F(Mundo, UnderGnomeTheBundleExportsItsMenu) {
+    plataforma::dbusmenu::registrarTipos();
+    ambiente.insert("XDG_CURRENT_DESKTOP", "ubuntu:GNOME");
+    WatcherDeTeste watcher(sessao, "e2e-watcher");
+    HostDeTeste host(sessao, "e2e-host");
+    iniciarNembra();
+    ASSERT_TRUE(esperarAte([&] { return !watcher.registros.empty(); }, 20000)) << "the bundle never registered";
+    const QString item = watcher.registros[0].servico;
+
+    const QVariantMap p = host.todas(item, caminhoDoItem, interfaceDoItem);
+    const QString caminhoDoMenu = qvariant_cast<QDBusObjectPath>(p.value("Menu")).path();
+    ASSERT_EQ(caminhoDoMenu, "/MenuBar");
+
+    // Opening it builds the controller's menu; the hidden quit item travels hidden.
+    const QDBusMessage r = host.chamar(item, caminhoDoMenu, "com.canonical.dbusmenu", "AboutToShow", {0});
+    ASSERT_EQ(r.type(), QDBusMessage::ReplyMessage) << r.errorMessage().toStdString();
+    EXPECT_TRUE(r.arguments().at(0).toBool());
+    const QDBusMessage l =
+        host.chamar(item, caminhoDoMenu, "com.canonical.dbusmenu", "GetLayout", {0, -1, QStringList()});
+    ASSERT_EQ(l.type(), QDBusMessage::ReplyMessage) << l.errorMessage().toStdString();
+    const auto raizDoMenu = qdbus_cast<plataforma::dbusmenu::ItemDoLayout>(l.arguments().at(1));
+    bool sairEscondido = false;
+    for (const auto& f : raizDoMenu.filhos)
+        if (f.propriedades.value("label").toString() == u"Sair do Nembra")
+            sairEscondido = !f.propriedades.value("visible", true).toBool();
+    EXPECT_TRUE(sairEscondido);
+
+    terminarNembraBem();
+}
