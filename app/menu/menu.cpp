@@ -13,6 +13,7 @@
 #include "app/controller/app_delegate.hpp"
 #include "app/menu/escolher_apps.hpp"
 #include "app/menu/placa.hpp"
+#include "app/updates/atualizacoes.hpp"
 #include "core/juiz.hpp"
 #include "plataforma/alertas.hpp"
 #include "plataforma/espaco.hpp"
@@ -64,11 +65,11 @@ void adicionarSairEscondido(QMenu& menu, AppDelegate& app) {
     atalhoNoMenu(menu, sair);
 }
 
-// The software-update item, until the updater offers its own.
+// The updater's check-for-updates item, owned by the menu.
 QAction* itemDeAtualizacoes(const Localizacao& textos, QObject* dono) {
-    auto* item = new QAction(t(textos, "Procurar atualizações…"), dono);
-    item->setEnabled(false);
-    return item;
+    std::unique_ptr<QAction> item = Atualizacoes::item(textos);
+    item->setParent(dono);
+    return item.release();
 }
 
 QAction* itemMarcavel(QMenu& menu, const QString& titulo, std::string_view dado, bool marcado) {

@@ -1,7 +1,96 @@
 #include "app/updates/atualizacoes.hpp"
 
+#include <QString>
+
+#include "plataforma/defaults_padrao.hpp"
+#include "plataforma/linux/alertas_qt.hpp"
+#include "plataforma/linux/atualizador_atalaia.hpp"
+#include "plataforma/linux/busca_qt.hpp"
+#include "plataforma/linux/este_aplicativo_qt.hpp"
+#include "plataforma/linux/tarefas_linux.hpp"
+#include "plataforma/linux/urls_xdg.hpp"
+#include "plataforma/pacote.hpp"
+#include "plataforma/relogio.hpp"
+#include "sorvkit/informacoes.hpp"
+
 namespace lumora::Atualizacoes {
 
-void ligar() {}
+void Janelas::vaiMostrarAtualizacao(bool oAtualizadorMostra) {
+    // When the updater leaves it to us there is nothing to bring forward: we show no reminder
+    // of our own.
+    if (oAtualizadorMostra) aplicativo_->ativar();
+}
+
+void Janelas::vaiMostrarAlerta() { aplicativo_->ativar(); }
+
+void Fiacao::ligar(const Fabrica& criar) {
+    if (controle_) return;
+    if (!delegado_) delegado_ = std::make_unique<Delegado>();
+    if (!janelas_) janelas_ = std::make_unique<Janelas>(aplicativo_);
+    controle_ = criar(*delegado_, *janelas_);
+}
+
+std::unique_ptr<QAction> Fiacao::item(const Localizacao& textos) const {
+    auto acao = std::make_unique<QAction>(QString::fromStdString(textos.texto(tituloDoItem)));
+    acao->setToolTip(QString::fromStdString(textos.texto(dicaDoItem)));
+    acao->setShortcut(QKeySequence());
+    acao->setEnabled(controle_ && controle_->podeProcurar());
+    std::weak_ptr<plataforma::Atualizador> alvo = controle_;
+    QObject::connect(acao.get(), &QAction::triggered, [alvo] {
+        if (const auto controle = alvo.lock()) controle->procurarAtualizacoes();
+    });
+    return acao;
+}
+
+namespace {
+
+// Kept for the whole run and never destroyed: the updater's Qt objects must not outlive the
+// application object in a static destructor.
+Fiacao& fiacao() {
+    static Fiacao& f = *new Fiacao(std::make_shared<plataforma::EsteAplicativoQt>());
+    return f;
+}
+
+std::string texto(const Valor::Dicionario& informacoes, const char* chave) {
+    const auto it = informacoes.find(chave);
+    if (it == informacoes.end()) return {};
+    const auto* t = it->second.como<std::string>();
+    return t != nullptr ? *t : std::string();
+}
+
+}  // namespace
+
+void ligar() {
+    // The updater and its feed come with the bundle: a program outside one has neither.
+    const plataforma::Pacote& principal = plataforma::Pacote::principal();
+    if (!principal.ehPacote() || !principal.identificador()) return;
+    fiacao().ligar([](Delegado& delegado, Janelas& janelas) {
+        const plataforma::Pacote& pacote = plataforma::Pacote::principal();
+        const auto& info = pacote.informacoes();
+        const auto& preferidas = pacote.localizacoesPreferidas();
+
+        plataforma::AtualizadorAtalaia::Configuracao cfg;
+        cfg.nomeDoApp = sorvkit::Informacoes::doApp().nome;
+        cfg.versao = texto(info, "CFBundleShortVersionString");
+        cfg.build = texto(info, "CFBundleVersion");
+        cfg.feed = texto(info, "NembraFeedURL");
+        cfg.portugues = !preferidas.empty() && preferidas.front().starts_with("pt");
+
+        auto tarefas = std::make_shared<plataforma::TarefasLinux>();
+        auto urls = std::make_shared<plataforma::UrlsXdg>(*tarefas);
+        plataforma::AtualizadorAtalaia::Portas portas{
+            std::make_shared<plataforma::BuscaQt>(),
+            std::make_shared<plataforma::AlertasQt>(),
+            std::make_shared<plataforma::RelogioDoSistema>(),
+            plataforma::defaultsPadrao(),
+            std::make_shared<plataforma::EsteAplicativoQt>(),
+            [tarefas, urls](const std::string& pagina) { return urls->abrir(pagina); },
+        };
+        return std::make_shared<plataforma::AtualizadorAtalaia>(std::move(cfg), std::move(portas), true, delegado,
+                                                                janelas);
+    });
+}
+
+std::unique_ptr<QAction> item(const Localizacao& textos) { return fiacao().item(textos); }
 
 }  // namespace lumora::Atualizacoes

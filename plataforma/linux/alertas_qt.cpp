@@ -1,6 +1,7 @@
 #include "plataforma/linux/alertas_qt.hpp"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -9,8 +10,15 @@ namespace plataforma {
 int AlertasQt::mostrar(const Alerta& alerta) {
     QMessageBox caixa;
     caixa.setWindowTitle(QStringLiteral("Nembra"));
+    // Texts are shown as they are: names, paths and release notes that happen to look like
+    // HTML must neither format the alert nor become links.
+    caixa.setTextFormat(Qt::PlainText);
     caixa.setText(QString::fromStdString(alerta.mensagem));
     caixa.setInformativeText(QString::fromStdString(alerta.informativo));
+    if (auto* informativo = caixa.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
+        informativo->setTextFormat(Qt::PlainText);
+        informativo->setOpenExternalLinks(false);
+    }
     std::vector<QAbstractButton*> botoes;
     for (std::size_t i = 0; i < alerta.botoes.size(); ++i) {
         // The first button is the default one and answers Return, as on every desktop.

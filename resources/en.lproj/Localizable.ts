@@ -109,6 +109,15 @@
         <source>O tempo de %@ acabou.</source>
         <translation>Your %@ session has ended.</translation>
     </message>
+    <!-- Updates -->
+    <message>
+        <source>Procurar atualizações…</source>
+        <translation>Check for Updates…</translation>
+    </message>
+    <message>
+        <source>Atualizações pelo Atalaia, da Sorvane, sob a licença MIT, cujo texto acompanha o aplicativo.</source>
+        <translation>Updates by Atalaia, from Sorvane, under the MIT License, whose text comes with the app.</translation>
+    </message>
     <!-- Welcome window -->
     <message>
         <source>Bem-vindo ao Nembra</source>

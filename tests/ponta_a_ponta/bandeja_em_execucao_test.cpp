@@ -82,6 +82,8 @@ protected:
         ambiente.insert("XDG_STATE_HOME", QString::fromStdString((base / "estado").string()));
         ambiente.insert("XDG_RUNTIME_DIR", QString::fromStdString((base / "runtime").string()));
         ambiente.insert("LC_ALL", "C.UTF-8");
+        // A test run: this copy must not close the user's own running Nembra, or another test's.
+        ambiente.insert("NEMBRA_PROVA", "1");
         QDir().mkpath(telas);
     }
 

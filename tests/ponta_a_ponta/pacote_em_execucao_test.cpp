@@ -73,6 +73,8 @@ TEST(PacoteEmExecucao, SigtermReleasesTheLock) {
     ambiente.insert("XDG_STATE_HOME", QString::fromStdString((base / "estado").string()));
     ambiente.insert("QT_QPA_PLATFORM", "offscreen");
     ambiente.insert("LC_ALL", "C.UTF-8");
+    // A test run: this copy must not close the user's own running Nembra, or another test's.
+    ambiente.insert("NEMBRA_PROVA", "1");
 
     QProcess nembra;
     nembra.setProcessEnvironment(ambiente);

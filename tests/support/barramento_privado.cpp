@@ -4,7 +4,9 @@
 #include <QFile>
 #include <stdexcept>
 
-BarramentoPrivado::BarramentoPrivado() : daemon_(std::make_unique<QProcess>()) {
+BarramentoPrivado::BarramentoPrivado() : BarramentoPrivado(QString()) {}
+
+BarramentoPrivado::BarramentoPrivado(const QString& pastaDeServicos) : daemon_(std::make_unique<QProcess>()) {
     if (!pasta_.isValid()) throw std::runtime_error("no temporary folder for the test bus");
     const QString config = pasta_.filePath("bus.conf");
     QFile arquivo(config);
@@ -16,13 +18,17 @@ BarramentoPrivado::BarramentoPrivado() : daemon_(std::make_unique<QProcess>()) {
                       "  <type>session</type>\n"
                       "  <listen>unix:dir=%1</listen>\n"
                       "  <auth>EXTERNAL</auth>\n"
+                      "%2"
                       "  <policy context=\"default\">\n"
                       "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
                       "    <allow eavesdrop=\"true\"/>\n"
                       "    <allow own=\"*\"/>\n"
                       "  </policy>\n"
                       "</busconfig>\n")
-                      .arg(pasta_.path())
+                      .arg(pasta_.path(),
+                           pastaDeServicos.isEmpty()
+                               ? QString()
+                               : QStringLiteral("  <servicedir>%1</servicedir>\n").arg(pastaDeServicos.toHtmlEscaped()))
                       .toUtf8());
     arquivo.close();
 

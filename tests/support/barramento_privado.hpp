@@ -10,6 +10,8 @@
 class BarramentoPrivado {
 public:
     BarramentoPrivado();
+    // The same, activating the services of the activation files in that folder (the test's own).
+    explicit BarramentoPrivado(const QString& pastaDeServicos);
     ~BarramentoPrivado();
     BarramentoPrivado(const BarramentoPrivado&) = delete;
     BarramentoPrivado& operator=(const BarramentoPrivado&) = delete;

@@ -1,0 +1,54 @@
+// nembra-instalar: what scripts/install and scripts/uninstall (and `cmake --install`) run.
+//
+//   nembra-instalar instalar <bundle>
+//   nembra-instalar desinstalar <identifier> <bundle file name>
+//
+// Places are the current user's: ~/Applications, XDG_DATA_HOME, XDG_CONFIG_HOME.
+#include <QCoreApplication>
+#include <cstdio>
+#include <string>
+
+#include "app/instalador/instalacao.hpp"
+#include "plataforma/linux/aplicativos_abertos_proc.hpp"
+
+namespace {
+
+int uso() {
+    std::fprintf(stderr,
+                 "usage: nembra-instalar instalar <bundle>\n"
+                 "       nembra-instalar desinstalar <identifier> <bundle file name>\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const std::string comando = argc > 1 ? argv[1] : "";
+    const auto lugares = lumora::Instalacao::Lugares::doUsuario();
+    std::string erro;
+
+    if (comando == "instalar" && argc == 3) {
+        std::filesystem::path onde;
+        if (!lumora::Instalacao::instalar(argv[2], lugares, onde, erro)) {
+            std::fprintf(stderr, "install: %s\n", erro.c_str());
+            return 1;
+        }
+        std::printf("installed %s\n", onde.c_str());
+        return 0;
+    }
+    if (comando == "desinstalar" && argc == 4) {
+        plataforma::AplicativosAbertosProc abertos;
+        std::vector<std::string> avisos;
+        const bool ok = lumora::Instalacao::desinstalar(argv[2], argv[3], lugares, abertos,
+                                                        sorvkit::UmSoAberto::esperaNoLacoDeEventos(), avisos, erro);
+        for (const auto& a : avisos) std::printf("uninstall: %s\n", a.c_str());
+        if (!ok) {
+            std::fprintf(stderr, "uninstall: %s\n", erro.c_str());
+            return 1;
+        }
+        std::printf("uninstalled %s (your preferences are kept)\n", (lugares.aplicativos / argv[3]).c_str());
+        return 0;
+    }
+    return uso();
+}

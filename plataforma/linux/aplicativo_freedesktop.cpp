@@ -1,0 +1,102 @@
+#include "plataforma/linux/aplicativo_freedesktop.hpp"
+
+#include <unistd.h>
+
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+
+namespace plataforma {
+
+namespace {
+
+// How long after a start by the bus the launcher's own call is still expected.
+constexpr qint64 esperaDaLancadoraMs = 15000;
+
+// An activation token is an opaque printable string; nothing else goes into our environment.
+bool tokenValido(const QString& token) {
+    if (token.isEmpty() || token.size() > 512) return false;
+    for (QChar c : token) {
+        if (c.unicode() <= 0x20 || c.unicode() >= 0x7f) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+AplicativoFreedesktop::AplicativoFreedesktop(QDBusConnection conexao, const QString& nome,
+                                             std::function<void()> aoReabrir, bool iniciadoPeloBarramento,
+                                             QObject* pai)
+    : QObject(pai),
+      conexao_(std::move(conexao)),
+      nome_(nome),
+      caminho_(caminhoDoObjeto(nome)),
+      aoReabrir_(std::move(aoReabrir)),
+      esperandoALancadora_(iniciadoPeloBarramento) {
+    desdeOInicio_.start();
+    if (!conexao_.isConnected()) return;
+    if (!conexao_.registerObject(caminho_, this, QDBusConnection::ExportAllSlots)) return;
+    // The newest copy takes the name; an older one that still runs gives it up.
+    const auto resposta = conexao_.interface()->registerService(nome_, QDBusConnectionInterface::ReplaceExistingService,
+                                                                QDBusConnectionInterface::AllowReplacement);
+    exportado_ = resposta.isValid() && resposta.value() != QDBusConnectionInterface::ServiceNotRegistered;
+}
+
+AplicativoFreedesktop::~AplicativoFreedesktop() {
+    if (!conexao_.isConnected()) return;
+    conexao_.unregisterObject(caminho_);
+    conexao_.interface()->unregisterService(nome_);
+}
+
+QString AplicativoFreedesktop::caminhoDoObjeto(const QString& nome) {
+    QString caminho = QLatin1Char('/') + nome;
+    caminho.replace(QLatin1Char('.'), QLatin1Char('/'));
+    caminho.replace(QLatin1Char('-'), QLatin1Char('_'));
+    return caminho;
+}
+
+bool AplicativoFreedesktop::consumirInicioPeloBarramento() {
+    const bool iniciado = qgetenv("DBUS_STARTER_BUS_TYPE") == "session";
+    qunsetenv("DBUS_STARTER_BUS_TYPE");
+    qunsetenv("DBUS_STARTER_ADDRESS");
+    return iniciado;
+}
+
+bool AplicativoFreedesktop::chamadaDoUsuario() {
+    if (!calledFromDBus()) return true;
+    const auto uid = connection().interface()->serviceUid(message().service());
+    if (uid.isValid() && uid.value() == static_cast<uint>(::geteuid())) return true;
+    sendErrorReply(QDBusError::AccessDenied, QStringLiteral("only this user may open the application"));
+    return false;
+}
+
+void AplicativoFreedesktop::reabrir(const QVariantMap& dados) {
+    if (esperandoALancadora_) {
+        esperandoALancadora_ = false;
+        if (desdeOInicio_.elapsed() < esperaDaLancadoraMs) return;
+    }
+    // Lets the window shown next take the focus the launcher asked for (Wayland's
+    // xdg-activation reads it from here).
+    const QString token = dados.value(QStringLiteral("activation-token")).toString();
+    if (tokenValido(token)) qputenv("XDG_ACTIVATION_TOKEN", token.toLatin1());
+    if (aoReabrir_) aoReabrir_();
+}
+
+void AplicativoFreedesktop::Activate(const QVariantMap& platform_data) {
+    if (chamadaDoUsuario()) reabrir(platform_data);
+}
+
+void AplicativoFreedesktop::Open(const QStringList& uris, const QVariantMap& platform_data) {
+    (void)uris;
+    if (chamadaDoUsuario()) reabrir(platform_data);
+}
+
+void AplicativoFreedesktop::ActivateAction(const QString& action_name, const QVariantList& parameter,
+                                           const QVariantMap& platform_data) {
+    (void)parameter;
+    (void)platform_data;
+    if (!chamadaDoUsuario()) return;
+    esperandoALancadora_ = false;
+    sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("no action named \"%1\"").arg(action_name));
+}
+
+}  // namespace plataforma

@@ -1,0 +1,122 @@
+#include "plataforma/linux/aplicativos_abertos_proc.hpp"
+
+#include <poll.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <csignal>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string_view>
+#include <system_error>
+
+#include "plataforma/linux/pacote_no_disco.hpp"
+
+namespace plataforma {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int abrirPidfd(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
+
+bool enviarSinal(int pidfd, int sinal) {
+    return ::syscall(SYS_pidfd_send_signal, pidfd, sinal, nullptr, 0) == 0;
+}
+
+class AbertoPorPidfd : public AplicativoAberto {
+public:
+    AbertoPorPidfd(std::int32_t pid, int pidfd) : pid_(pid), pidfd_(pidfd) {}
+    ~AbertoPorPidfd() override { ::close(pidfd_); }
+    AbertoPorPidfd(const AbertoPorPidfd&) = delete;
+    AbertoPorPidfd& operator=(const AbertoPorPidfd&) = delete;
+
+    std::int32_t processo() const override { return pid_; }
+    bool terminar() override { return enviarSinal(pidfd_, SIGTERM); }
+    bool forcarTermino() override { return enviarSinal(pidfd_, SIGKILL); }
+    bool terminou() const override {
+        pollfd p{pidfd_, POLLIN, 0};
+        return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+    }
+
+private:
+    std::int32_t pid_;
+    int pidfd_;
+};
+
+std::optional<pid_t> numeroDoProcesso(std::string_view nome) {
+    pid_t pid = 0;
+    const auto [fim, erro] = std::from_chars(nome.data(), nome.data() + nome.size(), pid);
+    if (erro != std::errc() || fim != nome.data() + nome.size() || pid <= 0) return std::nullopt;
+    return pid;
+}
+
+// The real and effective user of a process, from the "Uid:" line of its status.
+bool doMesmoUsuario(const fs::path& pasta) {
+    std::ifstream status(pasta / "status");
+    std::string linha;
+    while (std::getline(status, linha)) {
+        if (linha.rfind("Uid:", 0) != 0) continue;
+        std::istringstream campos(linha.substr(4));
+        long real = -1, efetivo = -1;
+        campos >> real >> efetivo;
+        return real == static_cast<long>(::getuid()) && efetivo == static_cast<long>(::getuid());
+    }
+    return false;
+}
+
+std::optional<fs::path> executavelDe(const fs::path& pasta) {
+    std::error_code erro;
+    fs::path exe = fs::read_symlink(pasta / "exe", erro);
+    if (erro) return std::nullopt;
+    // A replaced program shows as "<path> (deleted)"; that copy no longer has a bundle.
+    if (std::string_view(exe.native()).ends_with(" (deleted)")) return std::nullopt;
+    return exe;
+}
+
+}  // namespace
+
+AplicativosAbertosProc::AplicativosAbertosProc(fs::path proc) : proc_(std::move(proc)) {}
+
+std::vector<std::unique_ptr<AplicativoAberto>> AplicativosAbertosProc::comIdentificador(
+    const std::string& identificador) {
+    std::vector<std::unique_ptr<AplicativoAberto>> abertos;
+    if (identificador.empty()) return abertos;
+
+    std::map<fs::path, std::optional<std::string>> identificadores;  // per bundle, read once
+    std::error_code erro;
+    for (const auto& entrada : fs::directory_iterator(proc_, erro)) {
+        const auto pid = numeroDoProcesso(entrada.path().filename().native());
+        if (!pid) continue;
+        // Opened first: whatever is examined below, the pidfd stays with the process that had
+        // this pid at this moment, and signals sent through it can reach no other.
+        const int pidfd = abrirPidfd(*pid);
+        if (pidfd < 0) continue;
+        bool e = false;
+        if (doMesmoUsuario(entrada.path())) {
+            if (const auto exe = executavelDe(entrada.path())) {
+                if (const auto pacote = PacoteNoDisco::doExecutavel(*exe)) {
+                    auto it = identificadores.find(*pacote);
+                    if (it == identificadores.end()) {
+                        it = identificadores.emplace(*pacote, PacoteNoDisco::lerIdentificador(*pacote)).first;
+                    }
+                    e = it->second == identificador;
+                }
+            }
+        }
+        if (e) {
+            abertos.push_back(std::make_unique<AbertoPorPidfd>(*pid, pidfd));
+        } else {
+            ::close(pidfd);
+        }
+    }
+    std::sort(abertos.begin(), abertos.end(),
+              [](const auto& a, const auto& b) { return a->processo() < b->processo(); });
+    return abertos;
+}
+
+}  // namespace plataforma

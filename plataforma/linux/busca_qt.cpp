@@ -1,0 +1,88 @@
+#include "plataforma/linux/busca_qt.hpp"
+
+#include <QHostAddress>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+
+namespace plataforma {
+
+BuscaQt::BuscaQt(std::int64_t limite, int tempoLimiteMs, QObject* pai)
+    : QObject(pai), limite_(limite), tempoLimiteMs_(tempoLimiteMs), rede_(new QNetworkAccessManager(this)) {}
+
+BuscaQt::~BuscaQt() {
+    // Requests still running end without calling back: their callbacks belong to whoever is
+    // destroying us.
+    for (QNetworkReply* r : rede_->findChildren<QNetworkReply*>()) {
+        r->disconnect(this);
+        r->abort();
+    }
+}
+
+bool BuscaQt::enderecoPermitido(const QUrl& url) {
+    if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty()) return false;
+    if (url.scheme() == QLatin1String("https")) return true;
+    if (url.scheme() != QLatin1String("http")) return false;
+    QHostAddress endereco;
+    return endereco.setAddress(url.host()) && endereco.isLoopback();
+}
+
+void BuscaQt::buscar(const std::string& endereco, std::function<void(const RespostaDaBusca&)> aoTerminar) {
+    const QUrl url(QString::fromStdString(endereco), QUrl::StrictMode);
+    if (!enderecoPermitido(url)) {
+        // Answered on the event loop all the same: callers never see their callback re-entered.
+        QTimer::singleShot(0, this, [aoTerminar = std::move(aoTerminar), endereco] {
+            aoTerminar(RespostaDaBusca{false, 0, {}, "refused address: " + endereco});
+        });
+        return;
+    }
+
+    QNetworkRequest pedido(url);
+    pedido.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    pedido.setMaximumRedirectsAllowed(5);
+    pedido.setTransferTimeout(tempoLimiteMs_);
+    pedido.setRawHeader("Accept", "application/json");
+    QNetworkReply* resposta = rede_->get(pedido);
+
+    auto terminou = std::make_shared<bool>(false);
+    auto concluir = [resposta, terminou, aoTerminar](RespostaDaBusca r) {
+        if (*terminou) return;
+        *terminou = true;
+        resposta->deleteLater();
+        aoTerminar(r);
+    };
+
+    connect(resposta, &QNetworkReply::redirected, this, [resposta](const QUrl& para) {
+        if (enderecoPermitido(para)) {
+            emit resposta->redirectAllowed();
+        } else {
+            resposta->abort();
+        }
+    });
+    connect(resposta, &QNetworkReply::downloadProgress, this, [this, resposta, concluir](qint64 recebido, qint64 total) {
+        if (recebido > limite_ || total > limite_) {
+            concluir(RespostaDaBusca{false, resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), {},
+                                     "answer larger than " + std::to_string(limite_) + " bytes"});
+            resposta->abort();
+        }
+    });
+    connect(resposta, &QNetworkReply::finished, this, [resposta, concluir] {
+        RespostaDaBusca r;
+        r.status = resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (resposta->error() != QNetworkReply::NoError) {
+            r.erro = resposta->errorString().toStdString();
+        } else if (r.status < 200 || r.status > 299) {
+            r.erro = "HTTP status " + std::to_string(r.status);
+        } else {
+            r.ok = true;
+            const QByteArray corpo = resposta->readAll();
+            r.corpo.assign(corpo.constData(), static_cast<std::size_t>(corpo.size()));
+        }
+        concluir(std::move(r));
+    });
+}
+
+}  // namespace plataforma

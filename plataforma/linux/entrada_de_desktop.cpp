@@ -1,0 +1,182 @@
+#include "plataforma/linux/entrada_de_desktop.hpp"
+
+#include <string_view>
+
+namespace plataforma::EntradaDeDesktop {
+
+namespace {
+
+// Well-formed UTF-8: no stray continuation bytes, no truncated or overlong sequences, no
+// surrogates, nothing above U+10FFFF.
+bool utf8Valido(std::string_view texto) {
+    std::size_t i = 0;
+    while (i < texto.size()) {
+        const auto c = static_cast<unsigned char>(texto[i]);
+        std::size_t n = 0;
+        char32_t ponto = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        if ((c & 0xE0) == 0xC0) {
+            n = 1, ponto = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            n = 2, ponto = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            n = 3, ponto = c & 0x07;
+        } else {
+            return false;
+        }
+        if (texto.size() - i <= n) return false;
+        for (std::size_t k = 1; k <= n; ++k) {
+            const auto d = static_cast<unsigned char>(texto[i + k]);
+            if ((d & 0xC0) != 0x80) return false;
+            ponto = (ponto << 6) | (d & 0x3F);
+        }
+        static constexpr char32_t menor[] = {0, 0x80, 0x800, 0x10000};
+        if (ponto < menor[n] || ponto > 0x10FFFF || (ponto >= 0xD800 && ponto <= 0xDFFF)) return false;
+        i += n + 1;
+    }
+    return true;
+}
+
+bool temControle(std::string_view texto) {
+    for (unsigned char c : texto) {
+        if (c < 0x20 || c == 0x7f) return true;
+    }
+    return false;
+}
+
+bool reservado(char c) {
+    static constexpr std::string_view reservados = " \t\n\"'\\><~|&;$*?#()`";
+    return reservados.find(c) != std::string_view::npos;
+}
+
+bool letraOuDigito(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+}  // namespace
+
+bool identificadorValido(std::string_view id) {
+    if (id.empty() || id.size() > 255) return false;
+    int elementos = 0;
+    std::size_t inicio = 0;
+    while (true) {
+        const std::size_t ponto = id.find('.', inicio);
+        const std::string_view elemento = id.substr(inicio, ponto == std::string_view::npos ? id.npos : ponto - inicio);
+        if (elemento.empty() || (elemento[0] >= '0' && elemento[0] <= '9')) return false;
+        for (char c : elemento) {
+            if (!letraOuDigito(c) && c != '_' && c != '-') return false;
+        }
+        ++elementos;
+        if (ponto == std::string_view::npos) break;
+        inicio = ponto + 1;
+    }
+    return elementos >= 2;
+}
+
+std::string valor(std::string_view texto) {
+    std::string v;
+    for (char c : texto) {
+        switch (c) {
+            case '\\': v += "\\\\"; break;
+            case '\n': v += "\\n"; break;
+            case '\t': v += "\\t"; break;
+            case '\r': v += "\\r"; break;
+            default: v += c;
+        }
+    }
+    return v;
+}
+
+std::optional<std::string> argumentoDoExec(std::string_view argumento, bool programa) {
+    if (argumento.empty() || temControle(argumento) || !utf8Valido(argumento)) return std::nullopt;
+    // "=" is not allowed in the program; GLib, the launcher most desktops use, cannot find a
+    // program whose path holds a "%" (it looks for the escaped "%%").
+    if (programa && argumento.find_first_of("=%") != std::string_view::npos) return std::nullopt;
+
+    bool citar = false;
+    for (char c : argumento) citar = citar || reservado(c);
+
+    std::string exec;
+    if (citar) exec += '"';
+    for (char c : argumento) {
+        if (citar && (c == '"' || c == '`' || c == '$' || c == '\\')) exec += '\\';
+        exec += c;
+        if (c == '%') exec += '%';
+    }
+    if (citar) exec += '"';
+    // The string escapes are undone before the quoting, so they go on last.
+    return valor(exec);
+}
+
+std::optional<std::string> programaDoServico(std::string_view programa) {
+    if (programa.empty() || temControle(programa) || !utf8Valido(programa)) return std::nullopt;
+    std::string exec = "'";
+    for (char c : programa) {
+        if (c == '\'') {
+            exec += "'\\''";
+        } else {
+            exec += c;
+        }
+    }
+    exec += '\'';
+    std::string escapado;
+    for (char c : exec) {
+        if (c == '\\') escapado += '\\';
+        escapado += c;
+    }
+    return escapado;
+}
+
+namespace {
+
+bool campoValido(std::string_view texto) { return !texto.empty() && !temControle(texto) && utf8Valido(texto); }
+
+}  // namespace
+
+std::optional<std::string> entrada(const RegistroNoLancador& r, const std::optional<std::string>& icone) {
+    if (!identificadorValido(r.identificador) || !campoValido(r.nome) || !campoValido(r.pacote)) return std::nullopt;
+    if (icone && !campoValido(*icone)) return std::nullopt;
+    const auto exec = argumentoDoExec(r.executavel, true);
+    if (!exec) return std::nullopt;
+
+    std::string e = "[Desktop Entry]\n"
+                    "Type=Application\n"
+                    "Version=1.5\n";
+    e += "Name=" + valor(r.nome) + "\n";
+    e += "Exec=" + *exec + "\n";
+    if (icone) e += "Icon=" + valor(*icone) + "\n";
+    e += "Terminal=false\n"
+         "Categories=Utility;\n"
+         "DBusActivatable=true\n";
+    e += std::string(marca) + "=" + valor(r.pacote) + "\n";
+    return e;
+}
+
+std::optional<std::string> servico(const RegistroNoLancador& r) {
+    if (!identificadorValido(r.identificador) || !campoValido(r.pacote)) return std::nullopt;
+    const auto exec = programaDoServico(r.executavel);
+    if (!exec) return std::nullopt;
+    std::string s = "[D-BUS Service]\n";
+    s += "Name=" + r.identificador + "\n";
+    s += "Exec=" + *exec + "\n";
+    s += std::string(marca) + "=" + valor(r.pacote) + "\n";
+    return s;
+}
+
+bool nossa(std::string_view conteudo) {
+    const std::string linha = std::string(marca) + "=";
+    std::size_t inicio = 0;
+    while (inicio < conteudo.size()) {
+        const std::size_t fim = conteudo.find('\n', inicio);
+        const std::string_view l = conteudo.substr(inicio, fim == std::string_view::npos ? conteudo.npos : fim - inicio);
+        if (l.starts_with(linha)) return true;
+        if (fim == std::string_view::npos) break;
+        inicio = fim + 1;
+    }
+    return false;
+}
+
+}  // namespace plataforma::EntradaDeDesktop

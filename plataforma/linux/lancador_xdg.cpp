@@ -1,0 +1,151 @@
+#include "plataforma/linux/lancador_xdg.hpp"
+
+#include <QSaveFile>
+#include <QString>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "plataforma/linux/entrada_de_desktop.hpp"
+
+namespace plataforma {
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace E = EntradaDeDesktop;
+
+enum class Situacao { ausente, nossa, alheia };
+
+Situacao situacao(const fs::path& arquivo, std::string* conteudo = nullptr) {
+    std::error_code erro;
+    if (!fs::exists(fs::symlink_status(arquivo, erro))) return Situacao::ausente;
+    // A link or a folder is nothing we write.
+    if (!fs::is_regular_file(fs::symlink_status(arquivo, erro))) return Situacao::alheia;
+    std::ifstream f(arquivo, std::ios::binary);
+    std::ostringstream texto;
+    texto << f.rdbuf();
+    if (!f && !f.eof()) return Situacao::alheia;
+    if (conteudo) *conteudo = texto.str();
+    return E::nossa(texto.str()) ? Situacao::nossa : Situacao::alheia;
+}
+
+bool gravar(const fs::path& arquivo, const std::string& conteudo, std::string& erro) {
+    std::error_code e;
+    fs::create_directories(arquivo.parent_path(), e);
+    if (e) {
+        erro = arquivo.parent_path().string() + ": " + e.message();
+        return false;
+    }
+    QSaveFile f(QString::fromStdString(arquivo.string()));
+    if (!f.open(QIODevice::WriteOnly) ||
+        f.write(conteudo.data(), static_cast<qint64>(conteudo.size())) != static_cast<qint64>(conteudo.size()) ||
+        !f.commit()) {
+        erro = arquivo.string() + ": " + f.errorString().toStdString();
+        return false;
+    }
+    return true;
+}
+
+std::string alheia(const fs::path& arquivo) {
+    return arquivo.string() + " already exists and was not written by this installer; it was left alone";
+}
+
+}  // namespace
+
+LancadorXdg::LancadorXdg(fs::path dados) : dados_(std::move(dados)) {}
+
+fs::path LancadorXdg::pastaDoUsuario() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg != nullptr && xdg[0] == '/') return xdg;
+    const char* home = std::getenv("HOME");
+    return fs::path(home != nullptr ? home : "/") / ".local" / "share";
+}
+
+fs::path LancadorXdg::arquivoDaEntrada(const std::string& id) const { return dados_ / "applications" / (id + ".desktop"); }
+
+fs::path LancadorXdg::arquivoDoServico(const std::string& id) const {
+    return dados_ / "dbus-1" / "services" / (id + ".service");
+}
+
+bool LancadorXdg::registrar(const RegistroNoLancador& r, std::string& erro) {
+    if (!E::identificadorValido(r.identificador)) {
+        erro = "\"" + r.identificador + "\" is not an identifier a desktop can list";
+        return false;
+    }
+    std::optional<std::string> icone;
+    const fs::path arquivoDoIcone =
+        fs::path(r.pacote) / "Contents" / "Resources" / "icons" / "hicolor" / "scalable" / "apps" / (r.identificador + ".svg");
+    std::error_code e;
+    if (fs::is_regular_file(arquivoDoIcone, e)) icone = arquivoDoIcone.string();
+
+    const auto entrada = E::entrada(r, icone);
+    const auto servico = E::servico(r);
+    if (!entrada || !servico) {
+        erro = r.executavel + ": a desktop entry cannot hold this path";
+        return false;
+    }
+    // Both are checked before either is written, so a refusal leaves nothing half done.
+    if (!podeRegistrar(r.identificador, erro)) return false;
+    // The activation file first: an entry that says DBusActivatable must find it.
+    return gravar(arquivoDoServico(r.identificador), *servico, erro) &&
+           gravar(arquivoDaEntrada(r.identificador), *entrada, erro);
+}
+
+bool LancadorXdg::podeRegistrar(const std::string& id, std::string& erro) const {
+    if (!E::identificadorValido(id)) {
+        erro = "\"" + id + "\" is not an identifier a desktop can list";
+        return false;
+    }
+    for (const auto& arquivo : {arquivoDaEntrada(id), arquivoDoServico(id)}) {
+        if (situacao(arquivo) == Situacao::alheia) {
+            erro = alheia(arquivo);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool LancadorXdg::remover(const std::string& id, std::string& erro) {
+    if (!E::identificadorValido(id)) {
+        erro = "\"" + id + "\" is not an identifier a desktop can list";
+        return false;
+    }
+    bool tudo = true;
+    for (const auto& arquivo : {arquivoDaEntrada(id), arquivoDoServico(id)}) {
+        if (situacao(arquivo) != Situacao::nossa) continue;
+        std::error_code e;
+        if (!fs::remove(arquivo, e) && e) {
+            erro = arquivo.string() + ": " + e.message();
+            tudo = false;
+        }
+    }
+    return tudo;
+}
+
+std::optional<std::string> LancadorXdg::pacoteRegistrado(const std::string& id) const {
+    std::string conteudo;
+    if (situacao(arquivoDaEntrada(id), &conteudo) != Situacao::nossa) return std::nullopt;
+    const std::string chave = std::string(E::marca) + "=";
+    std::istringstream linhas(conteudo);
+    std::string linha;
+    while (std::getline(linhas, linha)) {
+        if (!linha.starts_with(chave)) continue;
+        // Undo the string escapes the value was written with.
+        std::string v;
+        const std::string bruto = linha.substr(chave.size());
+        for (std::size_t i = 0; i < bruto.size(); ++i) {
+            if (bruto[i] == '\\' && i + 1 < bruto.size()) {
+                const char c = bruto[++i];
+                v += c == 'n' ? '\n' : c == 't' ? '\t' : c == 'r' ? '\r' : c == 's' ? ' ' : c;
+            } else {
+                v += bruto[i];
+            }
+        }
+        return v;
+    }
+    return std::nullopt;
+}
+
+}  // namespace plataforma

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "plataforma/lancador.hpp"
+
+namespace plataforma {
+
+// Lists a bundle in the user's data folder (XDG_DATA_HOME): a desktop entry
+// `applications/<identifier>.desktop` that starts it through the session bus
+// (DBusActivatable), and the bus's activation file `dbus-1/services/<identifier>.service`.
+// Files are written atomically; a file at either place that we did not write is never replaced.
+// The entry's icon is the bundle's `Contents/Resources/icons/hicolor/scalable/apps/<identifier>.svg`
+// when it has one.
+class LancadorXdg : public Lancador {
+public:
+    explicit LancadorXdg(std::filesystem::path dados);
+
+    bool registrar(const RegistroNoLancador& registro, std::string& erro) override;
+    // Whether `registrar` would find nothing of anyone else's in its way.
+    bool podeRegistrar(const std::string& identificador, std::string& erro) const;
+    // Removes both files when they are ours; true when none of ours is left.
+    bool remover(const std::string& identificador, std::string& erro);
+
+    std::filesystem::path arquivoDaEntrada(const std::string& identificador) const;
+    std::filesystem::path arquivoDoServico(const std::string& identificador) const;
+    // The bundle folder our entry for the identifier points to; none when there is none of ours.
+    std::optional<std::string> pacoteRegistrado(const std::string& identificador) const;
+
+    // XDG_DATA_HOME when it is an absolute path, else ~/.local/share.
+    static std::filesystem::path pastaDoUsuario();
+
+private:
+    std::filesystem::path dados_;
+};
+
+}  // namespace plataforma

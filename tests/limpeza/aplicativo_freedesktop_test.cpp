@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <memory>
+
+#include "plataforma/linux/aplicativo_freedesktop.hpp"
+#include "tests/support/barramento_privado.hpp"
+
+using plataforma::AplicativoFreedesktop;
+
+namespace {
+
+const QString nome = QStringLiteral("com.sorvane.teste.Nembra-2");
+const QString caminho = QStringLiteral("/com/sorvane/teste/Nembra_2");
+const QString interface = QStringLiteral("org.freedesktop.Application");
+
+class AplicativoNoBarramento : public ::testing::Test {
+protected:
+    BarramentoPrivado barramento;
+    QDBusConnection app = barramento.conectar("app");
+    QDBusConnection lancador = barramento.conectar("lancador");
+    int reaberturas = 0;
+
+    void TearDown() override {
+        QDBusConnection::disconnectFromBus("app");
+        QDBusConnection::disconnectFromBus("lancador");
+        qunsetenv("XDG_ACTIVATION_TOKEN");
+    }
+
+    std::unique_ptr<AplicativoFreedesktop> exportar(QDBusConnection conexao, bool peloBarramento = false) {
+        return std::make_unique<AplicativoFreedesktop>(conexao, nome, [this] { ++reaberturas; }, peloBarramento);
+    }
+
+    // A launcher's call, answered while the event loop runs.
+    QDBusMessage chamar(const QString& metodo, const QVariantList& argumentos) {
+        auto m = QDBusMessage::createMethodCall(nome, caminho, interface, metodo);
+        m.setArguments(argumentos);
+        return lancador.call(m, QDBus::BlockWithGui, 5000);
+    }
+    QDBusMessage ativar(QVariantMap dados = {}) { return chamar(QStringLiteral("Activate"), {dados}); }
+};
+
+}  // namespace
+
+TEST(AplicativoFreedesktop, ObjectPathFromTheName) {
+    EXPECT_EQ(AplicativoFreedesktop::caminhoDoObjeto("com.sorvane.nembra"), "/com/sorvane/nembra");
+    EXPECT_EQ(AplicativoFreedesktop::caminhoDoObjeto("org.example.Foo-Bar"), "/org/example/Foo_Bar");
+}
+
+TEST_F(AplicativoNoBarramento, OwnsTheNameAndActivateReopens) {
+    auto exportado = exportar(app);
+    ASSERT_TRUE(exportado->exportado());
+    EXPECT_EQ(lancador.interface()->serviceOwner(nome).value(), app.baseService());
+
+    const QDBusMessage r = ativar({{"activation-token", "tok-123_abc"}, {"desktop-startup-id", "x"}});
+    EXPECT_EQ(r.type(), QDBusMessage::ReplyMessage) << r.errorMessage().toStdString();
+    EXPECT_EQ(reaberturas, 1);
+    // The launcher's activation token is there for the window shown next.
+    EXPECT_EQ(qgetenv("XDG_ACTIVATION_TOKEN"), "tok-123_abc");
+
+    qunsetenv("XDG_ACTIVATION_TOKEN");
+    EXPECT_EQ(ativar({{"activation-token", "não\nvale"}}).type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(reaberturas, 2);
+    EXPECT_TRUE(qgetenv("XDG_ACTIVATION_TOKEN").isEmpty());
+}
+
+TEST_F(AplicativoNoBarramento, OpenReopensAndIgnoresTheFilesActionsAreRefused) {
+    auto exportado = exportar(app);
+    const QDBusMessage aberto = chamar(QStringLiteral("Open"), {QStringList{"file:///etc/passwd"}, QVariantMap{}});
+    EXPECT_EQ(aberto.type(), QDBusMessage::ReplyMessage) << aberto.errorMessage().toStdString();
+    EXPECT_EQ(reaberturas, 1);
+
+    const QDBusMessage acao =
+        chamar(QStringLiteral("ActivateAction"), {QStringLiteral("quit"), QVariantList{}, QVariantMap{}});
+    EXPECT_EQ(acao.type(), QDBusMessage::ErrorMessage);
+    EXPECT_EQ(acao.errorName(), "org.freedesktop.DBus.Error.InvalidArgs");
+    EXPECT_EQ(reaberturas, 1);
+
+    // The interface as the Desktop Entry Specification gives it.
+    const QDBusMessage xml = lancador.call(
+        QDBusMessage::createMethodCall(nome, caminho, "org.freedesktop.DBus.Introspectable", "Introspect"),
+        QDBus::BlockWithGui, 5000);
+    const QString texto = xml.arguments().value(0).toString();
+    EXPECT_TRUE(texto.contains(R"(<interface name="org.freedesktop.Application">)")) << texto.toStdString();
+    for (const char* assinatura :
+         {R"(<method name="Activate">
+      <arg name="platform_data" type="a{sv}" direction="in"/>)",
+          R"(<method name="Open">
+      <arg name="uris" type="as" direction="in"/>
+      <arg name="platform_data" type="a{sv}" direction="in"/>)",
+          R"(<method name="ActivateAction">
+      <arg name="action_name" type="s" direction="in"/>
+      <arg name="parameter" type="av" direction="in"/>
+      <arg name="platform_data" type="a{sv}" direction="in"/>)"}) {
+        EXPECT_TRUE(texto.contains(assinatura)) << assinatura;
+    }
+    EXPECT_FALSE(texto.contains("deleteLater"));
+}
+
+TEST_F(AplicativoNoBarramento, TheCallThatMadeTheBusStartUsIsTheLaunchNotAReopening) {
+    auto exportado = exportar(app, true);
+    EXPECT_EQ(ativar().type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(reaberturas, 0);
+    EXPECT_EQ(ativar().type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(reaberturas, 1);
+}
+
+TEST_F(AplicativoNoBarramento, ANewerCopyTakesTheNameOver) {
+    auto antiga = exportar(app);
+    QDBusConnection outra = barramento.conectar("nova");
+    int daNova = 0;
+    auto nova = std::make_unique<AplicativoFreedesktop>(outra, nome, [&] { ++daNova; });
+    ASSERT_TRUE(nova->exportado());
+    EXPECT_EQ(lancador.interface()->serviceOwner(nome).value(), outra.baseService());
+    antiga.reset();  // the older copy quitting does not take the name back
+    EXPECT_EQ(lancador.interface()->serviceOwner(nome).value(), outra.baseService());
+    EXPECT_EQ(ativar().type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(daNova, 1);
+    EXPECT_EQ(reaberturas, 0);
+    nova.reset();
+    QDBusConnection::disconnectFromBus("nova");
+}
+
+TEST(AplicativoFreedesktop, StartByTheBusIsReadOnceAndNotPassedOn) {
+    qputenv("DBUS_STARTER_BUS_TYPE", "session");
+    qputenv("DBUS_STARTER_ADDRESS", "unix:path=/nowhere");
+    EXPECT_TRUE(AplicativoFreedesktop::consumirInicioPeloBarramento());
+    EXPECT_FALSE(qEnvironmentVariableIsSet("DBUS_STARTER_BUS_TYPE"));
+    EXPECT_FALSE(qEnvironmentVariableIsSet("DBUS_STARTER_ADDRESS"));
+    EXPECT_FALSE(AplicativoFreedesktop::consumirInicioPeloBarramento());
+    qputenv("DBUS_STARTER_BUS_TYPE", "system");
+    EXPECT_FALSE(AplicativoFreedesktop::consumirInicioPeloBarramento());
+}
+
+TEST(AplicativoFreedesktop, WithoutABusNothingIsExported) {
+    int reaberturas = 0;
+    AplicativoFreedesktop semBarramento(QDBusConnection::connectToBus("unix:path=/nonexistent/bus", "nenhum"), nome,
+                                        [&] { ++reaberturas; });
+    EXPECT_FALSE(semBarramento.exportado());
+    QDBusConnection::disconnectFromBus("nenhum");
+}

@@ -1,0 +1,326 @@
+#include <gtest/gtest.h>
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "plataforma/linux/arquivos_linux.hpp"
+#include "plataforma/linux/entrada_de_desktop.hpp"
+#include "plataforma/linux/lancador_xdg.hpp"
+#include "tests/support/barramento_privado.hpp"
+
+namespace E = plataforma::EntradaDeDesktop;
+namespace fs = std::filesystem;
+using plataforma::RegistroNoLancador;
+
+namespace {
+
+std::string ler(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// Waits for a file a child writes, up to a few seconds.
+bool esperarArquivo(const fs::path& p) {
+    for (int i = 0; i < 500; ++i) {
+        if (fs::exists(p) && ler(p).ends_with("\n.\n")) return true;
+        QThread::msleep(10);
+    }
+    return false;
+}
+
+// A program that writes its own path, its first argument and DBUS_STARTER_BUS_TYPE into $SAIDA,
+// then a line with a dot.
+void escreverEco(const fs::path& programa) {
+    fs::create_directories(programa.parent_path());
+    std::ofstream(programa) << "#!/bin/sh\n"
+                               "printf '%s\\n%s\\n%s\\n.\\n' \"$0\" \"$1\" \"$DBUS_STARTER_BUS_TYPE\" > \"$SAIDA\"\n";
+    fs::permissions(programa, fs::perms::owner_all);
+}
+
+// Paths no launcher may get wrong: spaces, quotes, shell syntax, a backslash, percent signs.
+const std::vector<std::string> pastasDificeis{
+    "Aplicativos",
+    "com espaço e ção",
+    "it's \"quoted\"",
+    "dollar $HOME and `tick`",
+    "back\\slash",
+    "(full); a&b|c <d> #e *f ?g ~h",
+};
+
+}  // namespace
+
+TEST(EntradaDeDesktop, ExecArgumentsAreQuotedByTheDesktopEntryRules) {
+    struct Caso {
+        std::string argumento;
+        bool programa;
+        std::optional<std::string> exec;
+    };
+    const std::vector<Caso> casos{
+        {"/usr/bin/nembra", true, "/usr/bin/nembra"},
+        {"/home/ana/Applications/Nembra.app/Contents/MacOS/Nembra", true,
+         "/home/ana/Applications/Nembra.app/Contents/MacOS/Nembra"},
+        {"/home/a b/N", true, R"("/home/a b/N")"},
+        {"/x/$HOME/N", true, R"("/x/\\$HOME/N")"},
+        {R"(/x/a\b)", true, R"("/x/a\\\\b")"},
+        {R"(/x/a"b)", true, R"("/x/a\\"b")"},
+        {"/x/a`b", true, R"("/x/a\\`b")"},
+        {"/x/it's", true, R"("/x/it's")"},
+        {"100%", false, "100%%"},
+        {"a b%", false, R"("a b%%")"},
+        {"/x/100%", true, std::nullopt},
+        {"/x/~a", true, R"("/x/~a")"},
+        {"/x/ção", true, "/x/ção"},
+        {"a=b", false, "a=b"},
+        {"/x/a=b/N", true, std::nullopt},  // a program path may not hold "="
+        {"/x/a\nb", true, std::nullopt},
+        {"/x/a\tb", false, std::nullopt},
+        {"/x/\xff", true, std::nullopt},
+        {"", true, std::nullopt},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(E::argumentoDoExec(c.argumento, c.programa), c.exec) << c.argumento;
+    }
+}
+
+TEST(EntradaDeDesktop, BusActivationProgramsAreQuotedForTheBusParser) {
+    EXPECT_EQ(E::programaDoServico("/a/b"), "'/a/b'");
+    EXPECT_EQ(E::programaDoServico("/a b/it's"), R"('/a b/it'\\''s')");
+    EXPECT_EQ(E::programaDoServico(R"(/a\b "$x")"), R"('/a\\b "$x"')");
+    EXPECT_EQ(E::programaDoServico("/a\nb"), std::nullopt);
+    EXPECT_EQ(E::programaDoServico("/\xc3"), std::nullopt);
+    EXPECT_EQ(E::programaDoServico("/\xed\xa0\x80"), std::nullopt);  // a surrogate
+    EXPECT_EQ(E::programaDoServico("/\xc0\xaf"), std::nullopt);      // overlong "/"
+    EXPECT_EQ(E::programaDoServico("/\xf0\x9f\x98\x80"), "'/\xf0\x9f\x98\x80'");
+    EXPECT_EQ(E::programaDoServico(""), std::nullopt);
+}
+
+TEST(EntradaDeDesktop, IdentifiersThatAreDesktopIdsAndBusNames) {
+    for (const char* bom : {"com.sorvane.nembra", "org.example.Foo_Bar", "a.b", "com.sorvane.nembra-beta"}) {
+        EXPECT_TRUE(E::identificadorValido(bom)) << bom;
+    }
+    for (const char* ruim : {"", "nembra", "com..nembra", ".com.nembra", "com.nembra.", "com.9nembra", "com.sorvane/x",
+                             "com.sorvane.nem bra", "com.sorvane.\xc3\xa7"}) {
+        EXPECT_FALSE(E::identificadorValido(ruim)) << ruim;
+    }
+    EXPECT_FALSE(E::identificadorValido("a." + std::string(255, 'b')));
+}
+
+TEST(EntradaDeDesktop, TheTwoFiles) {
+    const RegistroNoLancador r{"/home/ana/Applications/Nembra.app",
+                               "/home/ana/Applications/Nembra.app/Contents/MacOS/Nembra", "com.sorvane.nembra", "Nembra"};
+    EXPECT_EQ(E::entrada(r, "/home/ana/Applications/Nembra.app/icone.svg"),
+              "[Desktop Entry]\n"
+              "Type=Application\n"
+              "Version=1.5\n"
+              "Name=Nembra\n"
+              "Exec=/home/ana/Applications/Nembra.app/Contents/MacOS/Nembra\n"
+              "Icon=/home/ana/Applications/Nembra.app/icone.svg\n"
+              "Terminal=false\n"
+              "Categories=Utility;\n"
+              "DBusActivatable=true\n"
+              "X-Sorvane-Pacote=/home/ana/Applications/Nembra.app\n");
+    EXPECT_EQ(E::servico(r),
+              "[D-BUS Service]\n"
+              "Name=com.sorvane.nembra\n"
+              "Exec='/home/ana/Applications/Nembra.app/Contents/MacOS/Nembra'\n"
+              "X-Sorvane-Pacote=/home/ana/Applications/Nembra.app\n");
+    EXPECT_TRUE(E::nossa(*E::servico(r)));
+    EXPECT_FALSE(E::nossa("[Desktop Entry]\nName=Other\n# X-Sorvane-Pacote=/x\n"));
+
+    auto semIcone = E::entrada(r, std::nullopt);
+    ASSERT_TRUE(semIcone);
+    EXPECT_EQ(semIcone->find("Icon="), std::string::npos);
+    auto nomeComBarra = r;
+    nomeComBarra.nome = R"(Nem\bra)";
+    EXPECT_NE(E::entrada(nomeComBarra, std::nullopt)->find(R"(Name=Nem\\bra)"), std::string::npos);
+    const std::vector<std::function<void(RegistroNoLancador&)>> estragos{
+        [](RegistroNoLancador& x) { x.identificador = "nembra"; },
+        [](RegistroNoLancador& x) { x.executavel = "/x/a=b/Nembra"; },
+        [](RegistroNoLancador& x) { x.nome = "Nem\nbra"; },
+        [](RegistroNoLancador& x) { x.pacote = ""; },
+    };
+    for (const auto& estragar : estragos) {
+        auto ruim = r;
+        estragar(ruim);
+        EXPECT_FALSE(E::entrada(ruim, std::nullopt).has_value()) << ruim.identificador << " " << ruim.executavel;
+    }
+}
+
+// GLib's launcher, which most desktops use, reads our Exec back into the same program and
+// argument.
+TEST(EntradaDeDesktop, GlibReadsTheExecBackAsWritten) {
+    QTemporaryDir pasta;
+    const fs::path raiz = pasta.path().toStdString();
+    BarramentoPrivado barramento;
+    const std::string argumento = R"(um "dois" $tres `quatro` \cinco 6% 'sete')";
+    for (const auto& nome : pastasDificeis) {
+        const fs::path programa = raiz / nome / "Prova";
+        escreverEco(programa);
+        const fs::path saida = raiz / "saida";
+        fs::remove(saida);
+        const fs::path entrada = raiz / "prova.desktop";
+        std::ofstream(entrada) << "[Desktop Entry]\nType=Application\nName=Prova\nExec="
+                               << *E::argumentoDoExec(programa.string(), true) << " "
+                               << *E::argumentoDoExec(argumento, false) << "\n";
+        QProcess gio;
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert("DBUS_SESSION_BUS_ADDRESS", barramento.endereco());
+        ambiente.insert("SAIDA", QString::fromStdString(saida.string()));
+        ambiente.insert("XDG_DATA_HOME", QString::fromStdString((raiz / "dados").string()));
+        gio.setProcessEnvironment(ambiente);
+        gio.start("gio", {"launch", QString::fromStdString(entrada.string())});
+        ASSERT_TRUE(gio.waitForFinished(10000));
+        ASSERT_TRUE(esperarArquivo(saida)) << nome << ": " << gio.readAllStandardError().toStdString();
+        EXPECT_EQ(ler(saida), programa.string() + "\n" + argumento + "\n\n.\n") << nome;
+    }
+}
+
+namespace {
+
+class Lancador : public ::testing::Test {
+protected:
+    QTemporaryDir pasta;
+    fs::path raiz{pasta.path().toStdString()};
+    fs::path dados{raiz / "dados"};
+    plataforma::LancadorXdg lancador{dados};
+
+    RegistroNoLancador registro(const std::string& pastaDoPacote = "Aplicativos",
+                                const std::string& id = "com.sorvane.teste.lancador") {
+        const fs::path pacote = raiz / pastaDoPacote / "Prova.app";
+        const fs::path exe = pacote / "Contents/MacOS/Prova";
+        escreverEco(exe);
+        return RegistroNoLancador{pacote.string(), exe.string(), id, "Prova"};
+    }
+};
+
+}  // namespace
+
+TEST_F(Lancador, WritesTheEntryAndTheActivationFileAndReplacesOnlyItsOwn) {
+    const auto r = registro();
+    std::string erro;
+    ASSERT_TRUE(lancador.registrar(r, erro)) << erro;
+    const fs::path entrada = dados / "applications/com.sorvane.teste.lancador.desktop";
+    const fs::path servico = dados / "dbus-1/services/com.sorvane.teste.lancador.service";
+    EXPECT_EQ(lancador.arquivoDaEntrada(r.identificador), entrada);
+    EXPECT_EQ(ler(entrada), *E::entrada(r, std::nullopt));
+    EXPECT_EQ(ler(servico), *E::servico(r));
+    EXPECT_EQ(lancador.pacoteRegistrado(r.identificador), r.pacote);
+
+    // A later registration (the app moved, now with an icon) replaces ours.
+    const auto movido = registro("Outro lugar");
+    const fs::path icone = fs::path(movido.pacote) / "Contents/Resources/icons/hicolor/scalable/apps" /
+                           (movido.identificador + ".svg");
+    fs::create_directories(icone.parent_path());
+    std::ofstream(icone) << "<svg/>";
+    ASSERT_TRUE(lancador.registrar(movido, erro)) << erro;
+    EXPECT_EQ(ler(entrada), *E::entrada(movido, icone.string()));
+    EXPECT_EQ(lancador.pacoteRegistrado(r.identificador), movido.pacote);
+
+    ASSERT_TRUE(lancador.remover(r.identificador, erro));
+    EXPECT_FALSE(fs::exists(entrada));
+    EXPECT_FALSE(fs::exists(servico));
+    EXPECT_EQ(lancador.pacoteRegistrado(r.identificador), std::nullopt);
+}
+
+TEST_F(Lancador, NeverOverwritesOrRemovesFilesItDidNotWrite) {
+    const auto r = registro();
+    const fs::path entrada = lancador.arquivoDaEntrada(r.identificador);
+    const fs::path servico = lancador.arquivoDoServico(r.identificador);
+    const std::string alheia = "[Desktop Entry]\nType=Application\nName=Someone else's\nExec=/usr/bin/true\n";
+
+    struct Caso {
+        const char* qual;
+        std::function<void()> preparar;
+    };
+    const std::vector<Caso> casos{
+        {"a foreign entry", [&] { fs::create_directories(entrada.parent_path()), std::ofstream(entrada) << alheia; }},
+        {"a foreign activation file",
+         [&] { fs::create_directories(servico.parent_path()), std::ofstream(servico) << "[D-BUS Service]\n"; }},
+        {"a link where the entry goes",
+         [&] { fs::create_directories(entrada.parent_path()), fs::create_symlink(raiz / "x", entrada); }},
+    };
+    for (const auto& c : casos) {
+        fs::remove_all(dados);
+        c.preparar();
+        std::string erro;
+        EXPECT_FALSE(lancador.registrar(r, erro)) << c.qual;
+        EXPECT_NE(erro.find("was not written by this installer"), std::string::npos) << erro;
+        EXPECT_FALSE(lancador.podeRegistrar(r.identificador, erro)) << c.qual;
+        // Nothing of ours was written beside it, and nothing of theirs removed.
+        const bool entradaAlheia = fs::exists(fs::symlink_status(entrada)) && !E::nossa(ler(entrada));
+        const bool servicoAlheio = fs::exists(servico) && !E::nossa(ler(servico));
+        EXPECT_TRUE(entradaAlheia || !fs::exists(fs::symlink_status(entrada))) << c.qual;
+        EXPECT_TRUE(servicoAlheio || !fs::exists(servico)) << c.qual;
+        EXPECT_TRUE(lancador.remover(r.identificador, erro));
+        EXPECT_EQ(entradaAlheia, fs::exists(fs::symlink_status(entrada))) << c.qual;
+        EXPECT_EQ(servicoAlheio, fs::exists(servico)) << c.qual;
+    }
+    std::string erro;
+    EXPECT_FALSE(lancador.registrar(registro("Aplicativos", "semponto"), erro));
+    for (const char* pasta : {"com = no nome", "100% certo"}) {
+        EXPECT_FALSE(lancador.registrar(registro(pasta), erro)) << pasta;
+        EXPECT_NE(erro.find("cannot hold this path"), std::string::npos) << erro;
+    }
+    EXPECT_FALSE(fs::exists(servico));
+}
+
+// The session bus starts the registered program through our activation file, whatever its path.
+TEST_F(Lancador, TheBusStartsTheProgramThroughTheActivationFile) {
+    for (std::size_t i = 0; i < pastasDificeis.size(); ++i) {
+        const auto r = registro(pastasDificeis[i], "com.sorvane.teste.ativacao" + std::to_string(i));
+        std::string erro;
+        ASSERT_TRUE(lancador.registrar(r, erro)) << erro;
+        const fs::path saida = raiz / ("saida" + std::to_string(i));
+        qputenv("SAIDA", saida.c_str());  // the bus daemon and what it starts inherit it
+        BarramentoPrivado barramento(QString::fromStdString((dados / "dbus-1/services").string()));
+        QDBusConnection conexao = barramento.conectar("ativar");
+        // The program never takes the name: the call fails once it has run, and is not waited for.
+        conexao.interface()->asyncCall(QStringLiteral("StartServiceByName"), QString::fromStdString(r.identificador),
+                                       0u);
+        ASSERT_TRUE(esperarArquivo(saida)) << pastasDificeis[i];
+        EXPECT_EQ(ler(saida), r.executavel + "\n\nsession\n.\n") << pastasDificeis[i];
+        QDBusConnection::disconnectFromBus("ativar");
+    }
+    qunsetenv("SAIDA");
+}
+
+TEST(ArquivosLinux, CopiesWholeOrNotAtAll) {
+    QTemporaryDir pasta;
+    const fs::path raiz = pasta.path().toStdString();
+    plataforma::ArquivosLinux arquivos;
+    fs::create_directories(raiz / "origem/sub");
+    std::ofstream(raiz / "origem/sub/exe") << "x";
+    fs::permissions(raiz / "origem/sub/exe", fs::perms::owner_all | fs::perms::group_exec);
+    fs::create_symlink("sub/exe", raiz / "origem/elo");
+    fs::create_symlink("/nowhere/at/all", raiz / "origem/quebrado");
+
+    std::string erro;
+    ASSERT_TRUE(arquivos.copiar((raiz / "origem").string(), (raiz / "copia").string(), erro)) << erro;
+    EXPECT_EQ(fs::status(raiz / "copia/sub/exe").permissions(), fs::perms::owner_all | fs::perms::group_exec);
+    EXPECT_EQ(fs::read_symlink(raiz / "copia/elo"), "sub/exe");
+    EXPECT_TRUE(arquivos.existe((raiz / "copia/quebrado").string()));  // a dangling link is something
+
+    EXPECT_FALSE(arquivos.copiar((raiz / "origem").string(), (raiz / "copia").string(), erro));
+    EXPECT_FALSE(erro.empty());
+    EXPECT_FALSE(arquivos.copiar((raiz / "nada").string(), (raiz / "outra").string(), erro));
+    // Nothing half-copied is left behind, under any name.
+    std::vector<std::string> nomes;
+    for (const auto& e : fs::directory_iterator(raiz)) nomes.push_back(e.path().filename().string());
+    std::sort(nomes.begin(), nomes.end());
+    EXPECT_EQ(nomes, (std::vector<std::string>{"copia", "origem"}));
+
+    EXPECT_FALSE(arquivos.criarPastas((raiz / "origem/sub/exe/x").string(), erro));
+    EXPECT_TRUE(arquivos.criarPastas((raiz / "a/b/c").string(), erro));
+    EXPECT_TRUE(fs::is_directory(raiz / "a/b/c"));
+    EXPECT_FALSE(arquivos.moverParaOLixo((raiz / "nada").string(), erro));
+    EXPECT_FALSE(erro.empty());
+}
