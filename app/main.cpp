@@ -17,6 +17,7 @@
 #include "plataforma/hora_curta_qt.hpp"
 #include "plataforma/linux/ajustes_do_sistema_linux.hpp"
 #include "plataforma/linux/alertas_qt.hpp"
+#include "plataforma/linux/aplicativo_freedesktop.hpp"
 #include "plataforma/linux/apps_instalados_linux.hpp"
 #include "plataforma/linux/centro_de_avisos_freedesktop.hpp"
 #include "plataforma/linux/despertar_logind.hpp"
@@ -114,6 +115,8 @@ QIcon iconeDoApp() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before anything starts a child, which must not inherit it.
+    const bool peloBarramento = plataforma::AplicativoFreedesktop::consumirInicioPeloBarramento();
     // First of all, so a crash anywhere later leaves a report for the next start to offer.
     sorvkit::EscritorDeQuedas::instalarDoPacote();
 
@@ -138,7 +141,19 @@ int main(int argc, char** argv) {
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
                      [&delegate] { delegate.applicationWillTerminate(); });
 
-    QMetaObject::invokeMethod(&delegate, [&delegate] { delegate.applicationDidFinishLaunching(); },
-                              Qt::QueuedConnection);
+    // Launching the desktop entry again reopens this copy; exported only after start-up, so no
+    // reopen arrives while older copies are being closed or the move offer is up.
+    std::unique_ptr<plataforma::AplicativoFreedesktop> reabertura;
+    QMetaObject::invokeMethod(
+        &delegate,
+        [&delegate, &reabertura, peloBarramento] {
+            delegate.applicationDidFinishLaunching();
+            if (auto id = plataforma::Pacote::principal().identificador()) {
+                reabertura = std::make_unique<plataforma::AplicativoFreedesktop>(
+                    QDBusConnection::sessionBus(), QString::fromStdString(*id),
+                    [&delegate] { delegate.applicationShouldHandleReopen(); }, peloBarramento);
+            }
+        },
+        Qt::QueuedConnection);
     return app.exec();
 }
