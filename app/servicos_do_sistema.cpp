@@ -1,0 +1,82 @@
+// The real adapters of this machine, composed once for the controller.
+#include "app/servicos_do_sistema.hpp"
+
+#include <QDBusConnection>
+
+#include "app/settings/ajustes.hpp"
+#include "app/welcome/boas_vindas_do_app.hpp"
+#include "plataforma/defaults_padrao.hpp"
+#include "plataforma/hora_curta_qt.hpp"
+#include "plataforma/linux/ajustes_do_sistema_linux.hpp"
+#include "plataforma/linux/alertas_qt.hpp"
+#include "plataforma/linux/apps_instalados_linux.hpp"
+#include "plataforma/linux/centro_de_avisos_freedesktop.hpp"
+#include "plataforma/linux/despertar_logind.hpp"
+#include "plataforma/linux/energia_linux.hpp"
+#include "plataforma/linux/espaco_linux.hpp"
+#include "plataforma/linux/fontes_de_energia_linux.hpp"
+#include "plataforma/linux/item_de_status_linux.hpp"
+#include "plataforma/linux/painel_de_abrir_qt.hpp"
+#include "plataforma/linux/servico_de_login_xdg.hpp"
+#include "plataforma/linux/tarefas_linux.hpp"
+#include "plataforma/linux/telas_linux.hpp"
+#include "plataforma/linux/urls_xdg.hpp"
+#include "plataforma/relogio.hpp"
+#include "plataforma/pacote.hpp"
+
+namespace lumora {
+
+Servicos servicosDoSistema(std::function<std::unique_ptr<QMenu>()> menu) {
+    const plataforma::Pacote& pacote = plataforma::Pacote::principal();
+    const QDBusConnection sessao = QDBusConnection::sessionBus();
+    const QDBusConnection sistema = QDBusConnection::systemBus();
+
+    Servicos s;
+    s.relogio = std::make_shared<plataforma::RelogioDoSistema>();
+    s.energia = std::make_shared<plataforma::EnergiaLinux>(sessao, sistema);
+    s.fontesDeEnergia = std::make_shared<plataforma::FontesDeEnergiaLinux>();
+    s.telas = std::make_shared<plataforma::TelasLinux>();
+    s.espaco = std::make_shared<plataforma::EspacoLinux>();
+    s.despertar = std::make_shared<plataforma::DespertarLogind>(sistema);
+    const auto icones = pacote.recurso("icons");
+    const QString temaDeIcones = icones ? QString::fromStdString(icones->string()) : QString();
+    s.criarItem = [sessao, temaDeIcones, menu] {
+        auto item = std::make_unique<plataforma::ItemDeStatusLinux>(sessao, temaDeIcones);
+        item->definirFonteDoMenu(menu);
+        return item;
+    };
+    s.mostrarBoasVindas = [] { BoasVindasDoApp::mostrar(); };
+    s.alertas = std::make_shared<plataforma::AlertasQt>();
+    s.painel = std::make_shared<plataforma::PainelDeAbrirQt>();
+    s.appsInstalados = std::make_shared<plataforma::AppsInstaladosLinux>();
+    s.tarefas = std::make_shared<plataforma::TarefasLinux>();
+    s.caminhoDoPacote = pacote.caminho();
+    s.executavel = pacote.executavel();
+
+    s.identificador = pacote.identificador();
+    // The main bundle lives for the whole process: its table needs no owner.
+    s.textos = std::shared_ptr<const Localizacao>(std::shared_ptr<const void>(), &pacote.textos());
+    s.hora = std::make_shared<plataforma::HoraCurtaQt>(plataforma::HoraCurtaQt::atual());
+
+    const auto icone = pacote.recurso("nembra-acordado-symbolic", "svg", "icons/hicolor/scalable/status");
+    const QString caminhoDoIcone = icone ? QString::fromStdString(icone->string()) : QString();
+    const QString entrada = QString::fromStdString(s.identificador.value_or(""));
+    s.criarCentroDeAvisos = [sessao, caminhoDoIcone, entrada] {
+        return std::make_shared<plataforma::CentroDeAvisosFreedesktop>(sessao, QStringLiteral("Nembra"),
+                                                                       caminhoDoIcone, entrada);
+    };
+
+    // The settings window: opening at login as an XDG autostart entry, the desktop's
+    // notifications page, and "Ajustes…" in the menu.
+    s.servicoDeLogin = std::make_shared<plataforma::ServicoDeLoginXdg>(
+        plataforma::pastaDeConfiguracao() / "autostart",
+        plataforma::ServicoDeLoginXdg::Aplicativo{s.identificador, "Nembra", pacote.executavel(),
+                                                  icone ? icone->string() : std::string()},
+        std::make_shared<plataforma::UrlsXdg>(*s.tarefas));
+    s.ajustesDoSistema = std::make_shared<plataforma::AjustesDoSistemaLinux>(
+        s.tarefas, qEnvironmentVariable("XDG_CURRENT_DESKTOP").toStdString());
+    s.mostrarAjustes = [](AppDelegate& a) { Ajustes::mostrar(a); };
+    return s;
+}
+
+}  // namespace lumora
