@@ -79,6 +79,11 @@ bool identificadorValido(std::string_view id) {
 std::string valor(std::string_view texto) {
     std::string v;
     for (char c : texto) {
+        // Readers drop the white space a value starts with.
+        if (c == ' ' && v.empty()) {
+            v += "\\s";
+            continue;
+        }
         switch (c) {
             case '\\': v += "\\\\"; break;
             case '\n': v += "\\n"; break;

@@ -21,7 +21,7 @@ inline constexpr std::string_view marca = "X-Sorvane-Pacote";
 bool identificadorValido(std::string_view identificador);
 
 // A value of type string or localestring, escaped: "\" as "\\", tab, newline and carriage
-// return as "\t", "\n", "\r".
+// return as "\t", "\n", "\r", and a leading space as "\s".
 std::string valor(std::string_view texto);
 
 // One argument of an Exec key as the file holds it: quoted in double quotes, with '"', "`",

@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <system_error>
 
+#include "plataforma/linux/entrada_de_desktop.hpp"
 #include "plataforma/linux/entradas_desktop.hpp"
 #include "plataforma/linux/escrita_atomica.hpp"
 #include "plataforma/linux/leitura.hpp"
@@ -31,11 +32,6 @@ bool temControleSemEscape(std::string_view texto) {
         if ((u < 0x20 && c != '\n' && c != '\t' && c != '\r') || u == 0x7F) return true;
     }
     return false;
-}
-
-bool reservado(char c) {
-    static constexpr std::string_view reservados = " \t\n\r\"'\\><~|&;$*?#()`";
-    return reservados.find(c) != std::string_view::npos;
 }
 
 std::optional<std::string> lerTexto(const fs::path& caminho) {
@@ -124,38 +120,6 @@ void ServicoDeLoginXdg::abrirAjustes() {
     urls_->abrir(QUrl::fromLocalFile(pasta).toString(QUrl::FullyEncoded).toStdString());
 }
 
-std::string ServicoDeLoginXdg::argumentoDoExec(std::string_view argumento) {
-    bool citar = argumento.empty();
-    for (const char c : argumento) citar = citar || reservado(c);
-    std::string saida;
-    if (citar) saida.push_back('"');
-    for (const char c : argumento) {
-        if (citar && (c == '"' || c == '`' || c == '$' || c == '\\')) saida.push_back('\\');
-        // A lone "%" would be read as a field code.
-        if (c == '%') saida.push_back('%');
-        saida.push_back(c);
-    }
-    if (citar) saida.push_back('"');
-    return saida;
-}
-
-std::string ServicoDeLoginXdg::escaparValor(std::string_view texto) {
-    std::string saida;
-    for (std::size_t i = 0; i < texto.size(); ++i) {
-        const char c = texto[i];
-        switch (c) {
-            case '\\': saida += "\\\\"; break;
-            case '\n': saida += "\\n"; break;
-            case '\t': saida += "\\t"; break;
-            case '\r': saida += "\\r"; break;
-            // Readers drop the white space a value starts with.
-            case ' ': saida += i == 0 ? "\\s" : " "; break;
-            default: saida.push_back(c);
-        }
-    }
-    return saida;
-}
-
 std::optional<std::string> ServicoDeLoginXdg::textoDaEntrada(const Aplicativo& aplicativo, std::string& erro) {
     if (!aplicativo.identificador || !nomeDeArquivo(*aplicativo.identificador)) {
         erro = "sem o identificador do pacote, não há entrada de início para criar";
@@ -166,8 +130,8 @@ std::optional<std::string> ServicoDeLoginXdg::textoDaEntrada(const Aplicativo& a
         erro = "'" + programa + "': o caminho do programa não é absoluto";
         return std::nullopt;
     }
-    // The Exec rules allow no "=" in the program's path, quoted or not.
-    if (programa.find('=') != std::string::npos || !ehUtf8(programa) || temControleSemEscape(programa)) {
+    const auto exec = EntradaDeDesktop::argumentoDoExec(programa, true);
+    if (!exec) {
         erro = programa + ": uma entrada de início não pode conter este caminho de programa";
         return std::nullopt;
     }
@@ -178,11 +142,11 @@ std::optional<std::string> ServicoDeLoginXdg::textoDaEntrada(const Aplicativo& a
 
     std::string texto = "[Desktop Entry]\n";
     texto += "Type=Application\n";
-    texto += "Name=" + escaparValor(nome) + "\n";
-    texto += "Exec=" + escaparValor(argumentoDoExec(programa)) + "\n";
-    if (!icone.empty()) texto += "Icon=" + escaparValor(icone) + "\n";
+    texto += "Name=" + EntradaDeDesktop::valor(nome) + "\n";
+    texto += "Exec=" + *exec + "\n";
+    if (!icone.empty()) texto += "Icon=" + EntradaDeDesktop::valor(icone) + "\n";
     texto += "X-GNOME-Autostart-Phase=Applications\n";
-    texto += std::string(chaveDaMarca) + "=" + escaparValor(*aplicativo.identificador) + "\n";
+    texto += std::string(chaveDaMarca) + "=" + EntradaDeDesktop::valor(*aplicativo.identificador) + "\n";
     return texto;
 }
 

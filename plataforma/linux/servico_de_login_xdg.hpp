@@ -41,11 +41,6 @@ public:
     // The whole entry for the application, or none (with the reason in `erro`) when its
     // executable's path cannot be written into one.
     static std::optional<std::string> textoDaEntrada(const Aplicativo& aplicativo, std::string& erro);
-    // One argument of an Exec line, quoted when it holds a reserved character, "%" doubled;
-    // before the string escapes of the value.
-    static std::string argumentoDoExec(std::string_view argumento);
-    // The escapes of a string value: backslash, newline, tab and carriage return.
-    static std::string escaparValor(std::string_view texto);
 
 private:
     // Whether the file at the entry's name is one this adapter wrote.

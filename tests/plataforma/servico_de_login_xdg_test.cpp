@@ -72,10 +72,7 @@ TEST(ExecDoAutostart, ReservedCharactersAreQuotedAndReadBackWhole) {
              Caso{"/home/ana/a\"b`c/Nembra", R"("/home/ana/a\\"b\\`c/Nembra")"},
              // A backslash is escaped by the quoting, then again as a string value.
              Caso{"/home/ana/a\\b/Nembra", R"("/home/ana/a\\\\b/Nembra")"},
-             Caso{"/home/ana/100%/Nembra", "/home/ana/100%%/Nembra"},
-             Caso{"/home/ana/50% (cópia)/Nembra", R"("/home/ana/50%% (cópia)/Nembra")"},
              Caso{"/home/ana/a;b|c&d/Nembra", R"("/home/ana/a;b|c&d/Nembra")"},
-             Caso{"/home/ana/tab\there/Nembra", R"("/home/ana/tab\there/Nembra")"},
          }) {
         std::string erro;
         const auto texto = ServicoDeLoginXdg::textoDaEntrada(nembra(c.caminho), erro);
@@ -114,8 +111,10 @@ TEST(ExecDoAutostart, TheWholeEntry) {
 }
 
 TEST(ExecDoAutostart, PathsNoEntryCanHoldAreRefusedWithAReason) {
+    // A "%" in the program's path: GLib's launcher, which starts autostart entries on most
+    // desktops, cannot find such a program even with the "%%" escape.
     for (const char* caminho : {"Nembra.app/Contents/MacOS/Nembra", "/opt/a=b/Nembra", "/opt/\xff\xfe/Nembra",
-                                "/opt/sino\x07/Nembra", ""}) {
+                                "/opt/sino\x07/Nembra", "", "/home/ana/100%/Nembra", "/home/ana/tab\there/Nembra"}) {
         std::string erro;
         EXPECT_FALSE(ServicoDeLoginXdg::textoDaEntrada(nembra(caminho), erro)) << caminho;
         EXPECT_FALSE(erro.empty()) << caminho;
