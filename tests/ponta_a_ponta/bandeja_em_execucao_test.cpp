@@ -21,6 +21,7 @@
 #include "plataforma/linux/tipos_dbus_sni.hpp"
 #include "tests/plataforma/pares_de_energia.hpp"
 #include "tests/plataforma/pares_sni.hpp"
+#include "tests/ponta_a_ponta/ambiente_do_pacote.hpp"
 #include "tests/support/barramento_privado.hpp"
 #include "tests/support/laco_de_eventos.hpp"
 #include "tests/support/xvfb_de_teste.hpp"
@@ -56,7 +57,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(raiz.isValid());
         const fs::path base = raiz.path().toStdString();
-        for (const char* pasta : {"config", "dados", "estado", "runtime"}) fs::create_directories(base / pasta);
+        ambiente = ambienteDoPacote(base, sessao, sistema);
+        fs::create_directories(base / "runtime");
         fs::permissions(base / "runtime", fs::perms::owner_all, fs::perm_options::replace);
         {
             plataforma::DefaultsEmPlist defaults(base / "config", "com.sorvane.nembra");
@@ -70,20 +72,8 @@ protected:
         static int vez = 0;
         pares.portal(sessao.conectar(QStringLiteral("e2e-portal-%1").arg(++vez)));
 
-        ambiente = QProcessEnvironment::systemEnvironment();
-        for (const char* fora : {"WAYLAND_DISPLAY", "XDG_CURRENT_DESKTOP", "XDG_SESSION_TYPE", "QT_QPA_PLATFORM"})
-            ambiente.remove(fora);
         ambiente.insert("DISPLAY", QString::fromStdString(x.nome()));
-        ambiente.insert("DBUS_SESSION_BUS_ADDRESS", sessao.endereco());
-        ambiente.insert("DBUS_SYSTEM_BUS_ADDRESS", sistema.endereco());
-        ambiente.insert("XDG_CONFIG_HOME", QString::fromStdString((base / "config").string()));
-        ambiente.insert("XDG_DATA_HOME", QString::fromStdString((base / "dados").string()));
-        ambiente.insert("XDG_DATA_DIRS", QString::fromStdString((base / "nenhum").string()));
-        ambiente.insert("XDG_STATE_HOME", QString::fromStdString((base / "estado").string()));
         ambiente.insert("XDG_RUNTIME_DIR", QString::fromStdString((base / "runtime").string()));
-        ambiente.insert("LC_ALL", "C.UTF-8");
-        // A test run: this copy must not close the user's own running Nembra, or another test's.
-        ambiente.insert("NEMBRA_PROVA", "1");
         QDir().mkpath(telas);
     }
 

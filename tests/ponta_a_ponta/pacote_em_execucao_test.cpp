@@ -11,6 +11,7 @@
 #include "core/preferencias.hpp"
 #include "plataforma/linux/defaults_plist.hpp"
 #include "tests/plataforma/pares_de_energia.hpp"
+#include "tests/ponta_a_ponta/ambiente_do_pacote.hpp"
 #include "tests/support/barramento_privado.hpp"
 
 using namespace std::chrono_literals;
@@ -36,9 +37,10 @@ TEST(PacoteEmExecucao, SigtermReleasesTheLock) {
     QTemporaryDir raiz;
     ASSERT_TRUE(raiz.isValid());
     const fs::path base = raiz.path().toStdString();
-    fs::create_directories(base / "config");
+    BarramentoPrivado sessao, sistema;
+    QProcessEnvironment ambiente = ambienteDoPacote(base, sessao, sistema);
+    ambiente.insert("QT_QPA_PLATFORM", "offscreen");
     fs::create_directories(base / "dados/applications");
-    fs::create_directories(base / "estado");
     fs::create_directories(base / "bin");
 
     // The chosen app: a copy of sleep under a name of its own, with its desktop entry.
@@ -60,21 +62,8 @@ TEST(PacoteEmExecucao, SigtermReleasesTheLock) {
         defaults.gravarBooleano("boasVindasVista", true);
     }
 
-    BarramentoPrivado sessao, sistema;
     Pares pares;
     pares.portal(sessao.conectar("e2e-portal"));
-
-    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-    ambiente.insert("DBUS_SESSION_BUS_ADDRESS", sessao.endereco());
-    ambiente.insert("DBUS_SYSTEM_BUS_ADDRESS", sistema.endereco());
-    ambiente.insert("XDG_CONFIG_HOME", QString::fromStdString((base / "config").string()));
-    ambiente.insert("XDG_DATA_HOME", QString::fromStdString((base / "dados").string()));
-    ambiente.insert("XDG_DATA_DIRS", QString::fromStdString((base / "nenhum").string()));
-    ambiente.insert("XDG_STATE_HOME", QString::fromStdString((base / "estado").string()));
-    ambiente.insert("QT_QPA_PLATFORM", "offscreen");
-    ambiente.insert("LC_ALL", "C.UTF-8");
-    // A test run: this copy must not close the user's own running Nembra, or another test's.
-    ambiente.insert("NEMBRA_PROVA", "1");
 
     QProcess nembra;
     nembra.setProcessEnvironment(ambiente);
