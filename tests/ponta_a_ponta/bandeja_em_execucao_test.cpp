@@ -236,6 +236,21 @@ TEST_F(Mundo, WithAWatcherTheBundleIsAStatusNotifierItem) {
     EXPECT_EQ(qdbus_cast<plataforma::sni::Dica>(host.uma(item, caminhoDoItem, interfaceDoItem, "ToolTip")).texto,
               "Acordado até você desligar");
 
+    // A right click on the host's icon: our own menu, with its panel, opens where the host says.
+    const QDBusMessage r = host.chamar(item, caminhoDoItem, interfaceDoItem, "ContextMenu", {120, 90});
+    EXPECT_EQ(r.type(), QDBusMessage::ReplyMessage) << r.errorMessage().toStdString();
+    // At (120, 90), moved up only as far as the 270-pixel screen needs.
+    QRect menu;
+    EXPECT_TRUE(esperarAte(
+        [&] {
+            for (const QRect& j : janelasDoNembra(false))
+                if (j.width() >= 300 && j.height() > 100 && j.left() == 120) menu = j;
+            return !menu.isNull() && menu.top() == std::min(90, 270 - menu.height());
+        },
+        10000))
+        << rodar("xwininfo", {"-root", "-tree"}).value_or("").toStdString();
+    rodar("xdotool", {"key", "Escape"});
+
     terminarNembraBem();
 }
 
@@ -265,6 +280,34 @@ TEST_F(Mundo, UnderGnomeTheBundleExportsItsMenu) {
         if (f.propriedades.value("label").toString() == u"Sair do Nembra")
             sairEscondido = !f.propriedades.value("visible", true).toBool();
     EXPECT_TRUE(sairEscondido);
+
+    // The panel travels as plain items: the header line, the switch, the five chips as radio items.
+    auto porRotulo = [&](const QString& rotulo) -> const plataforma::dbusmenu::ItemDoLayout* {
+        for (const auto& f : raizDoMenu.filhos)
+            if (f.propriedades.value("label").toString() == rotulo) return &f;
+        return nullptr;
+    };
+    bool cabecalho = false;
+    for (const auto& f : raizDoMenu.filhos)
+        cabecalho = cabecalho || f.propriedades.value("label").toString().startsWith(u"Nembra — ");
+    EXPECT_TRUE(cabecalho);
+    ASSERT_NE(porRotulo("Manter o Mac acordado"), nullptr);
+    for (const char* chip : {"15 min", "30 min", "1 h", "2 h", "Sempre"}) {
+        const auto* f = porRotulo(QString::fromUtf8(chip));
+        ASSERT_NE(f, nullptr) << chip;
+        EXPECT_EQ(f->propriedades.value("toggle-type").toString(), "radio") << chip;
+        EXPECT_EQ(f->propriedades.value("toggle-state").toInt(), 0) << chip;
+    }
+
+    // Choosing "30 min" in the host's menu starts a half-hour session: the machine is held.
+    const QDBusMessage e = host.chamar(item, caminhoDoMenu, "com.canonical.dbusmenu", "Event",
+                                       {porRotulo("30 min")->id, QStringLiteral("clicked"),
+                                        QVariant::fromValue(QDBusVariant(0)), 0u});
+    ASSERT_EQ(e.type(), QDBusMessage::ReplyMessage) << e.errorMessage().toStdString();
+    EXPECT_TRUE(pares.registro.esperar(temInhibit, 10s)) << "the chip asked for no inhibition";
+    EXPECT_TRUE(esperarAte(
+        [&] { return host.uma(item, caminhoDoItem, interfaceDoItem, "XAyatanaLabel").toString() == u" 30min"; },
+        10000));
 
     terminarNembraBem();
 }
