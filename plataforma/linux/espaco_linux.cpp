@@ -129,19 +129,26 @@ std::vector<AppAberto> EspacoLinux::appsAbertos() const {
         lembrancas_.clear();
     }
     const PastaDeProcessos proc(proc_);
-    auto pids = proc.pids();
-    std::sort(pids.begin(), pids.end());
+    auto entradas = proc.entradas();
+    std::sort(entradas.begin(), entradas.end(), [](const auto& a, const auto& b) { return a.pid < b.pid; });
     const auto esta = ++varreduras_;
 
     std::vector<AppAberto> apps;
     std::unordered_set<std::string> vistos;
-    for (const auto pid : pids) {
-        const auto inicio = proc.inicio(pid);
-        if (!inicio) continue;  // gone meanwhile
+    for (const auto [pid, inode] : entradas) {
         auto& l = lembrancas_[pid];
-        if (l.vista == 0 || l.inicio != *inicio) {
-            l.inicio = *inicio;
-            l.app = identificar(proc, pid);
+        // The same folder is the same process: nothing of it needs reading again.
+        if (l.vista == 0 || l.inode != inode) {
+            const auto inicio = proc.inicio(pid);
+            if (!inicio) {  // gone meanwhile
+                lembrancas_.erase(pid);
+                continue;
+            }
+            if (l.vista == 0 || l.inicio != *inicio) {
+                l.inicio = *inicio;
+                l.app = identificar(proc, pid);
+            }
+            l.inode = inode;
         }
         l.vista = esta;
         if (l.app && vistos.insert(*l.app->identificador).second) apps.push_back(*l.app);

@@ -55,6 +55,7 @@ public:
 
 private:
     struct Lembranca {
+        std::uint64_t inode = 0;  // of the process's folder when it was last read
         std::uint64_t inicio = 0;
         std::optional<AppAberto> app;
         std::uint64_t vista = 0;  // the scan that last saw the process

@@ -35,8 +35,8 @@ PastaDeProcessos::~PastaDeProcessos() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-std::vector<std::int64_t> PastaDeProcessos::pids() const {
-    std::vector<std::int64_t> lista;
+std::vector<PastaDeProcessos::Entrada> PastaDeProcessos::entradas() const {
+    std::vector<Entrada> lista;
     if (fd_ < 0) return lista;
     // fdopendir takes over the descriptor it is given, so give it its own.
     const int copia = ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -49,7 +49,7 @@ std::vector<std::int64_t> PastaDeProcessos::pids() const {
     while (const dirent* e = ::readdir(pasta)) {
         const std::string_view nome(e->d_name);
         std::int64_t pid = 0;
-        if (!nome.empty() && nome[0] != '0' && numero(nome, pid)) lista.push_back(pid);
+        if (!nome.empty() && nome[0] != '0' && numero(nome, pid)) lista.push_back({pid, e->d_ino});
     }
     ::closedir(pasta);
     return lista;

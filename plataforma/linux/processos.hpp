@@ -18,8 +18,14 @@ public:
     PastaDeProcessos& operator=(const PastaDeProcessos&) = delete;
 
     bool aberta() const { return fd_ >= 0; }
+    // A numeric entry, with the inode the listing gives for it. procfs makes a new inode for
+    // every new process, so a pid listed with the inode it had before is the same process.
+    struct Entrada {
+        std::int64_t pid = 0;
+        std::uint64_t inode = 0;
+    };
     // The numeric entries, in no particular order.
-    std::vector<std::int64_t> pids() const;
+    std::vector<Entrada> entradas() const;
     // Field 22 of PID/stat: when the process started, in clock ticks after boot. With the pid it
     // names one process for good, since pids are reused.
     std::optional<std::uint64_t> inicio(std::int64_t pid) const;

@@ -113,15 +113,15 @@ TEST(EspacoLinux, AnotherUsersProcessesAreNotOurs) {
     EXPECT_EQ(EspacoLinux(o).appsAbertos().front().pid, 100);
 }
 
-TEST(EspacoLinux, AKnownProcessIsNotReadAgainUntilItsStartTimeChanges) {
+TEST(EspacoLinux, AKnownProcessIsNotReadAgainWhileItsFolderStays) {
     Sessao s;
     const EspacoLinux espaco(s.opcoes());
     ASSERT_EQ(espaco.appsAbertos().front().identificador, "org.example.Editor-Pro");
 
-    // What 200 and 201 are was learnt once; their files are not looked at again.
+    // What 200 and 201 are was learnt once; while their folders stay, none of their files is
+    // looked at again, not even the start time.
     for (const char* pid : {"200", "201"}) {
-        s.t.apagar(std::string("proc/") + pid + "/cgroup");
-        s.t.apagar(std::string("proc/") + pid + "/status");
+        for (const char* arquivo : {"/cgroup", "/status", "/stat"}) s.t.apagar(std::string("proc/") + pid + arquivo);
     }
     auto apps = espaco.appsAbertos();
     EXPECT_EQ(apps.front().identificador, "org.example.Editor-Pro");

@@ -20,9 +20,13 @@ struct ProcessoDeTeste {
 };
 
 // Writes the process's stat, status, cgroup, exe and cmdline under <arvore>/<proc>/<pid>/.
+// Like the kernel, every process gets a folder of its own: one written again under a pid that
+// is already there replaces that folder with a new one (a new inode), never edits it in place.
 inline void escreverProcesso(const ArvoreTemporaria& arvore, const std::filesystem::path& proc,
                              const ProcessoDeTeste& p) {
-    const auto pasta = proc / std::to_string(p.pid);
+    const auto final = proc / std::to_string(p.pid);
+    const bool substitui = std::filesystem::exists(arvore / final);
+    const auto pasta = substitui ? proc / (std::to_string(p.pid) + ".novo") : final;
     char stat[512];
     std::snprintf(stat, sizeof stat,
                   "%lld (%s) S 1 %lld %lld 0 -1 4194560 120 0 0 0 7 3 0 0 20 0 1 0 %llu 23592960 1234 "
@@ -39,4 +43,8 @@ inline void escreverProcesso(const ArvoreTemporaria& arvore, const std::filesyst
     std::string cmdline = p.argv0;
     if (!cmdline.empty()) cmdline += std::string("\0--flag\0", 8);
     arvore.escrever(pasta / "cmdline", cmdline);
+    if (substitui) {
+        arvore.apagar(final);
+        std::filesystem::rename(arvore / pasta, arvore / final);
+    }
 }
