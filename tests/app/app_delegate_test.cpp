@@ -33,17 +33,6 @@ private:
     std::function<void()> callback_;
 };
 
-plataforma::InformacaoDeEnergia portatil(bool naTomada) {
-    plataforma::InformacaoDeEnergia info;
-    info.fontes.push_back(plataforma::DescricaoDeFonte{{"Type", "InternalBattery"}});
-    info.tipoQueFornece = naTomada ? "AC Power" : "Battery Power";
-    return info;
-}
-
-plataforma::AppAberto aberto(std::string id, std::string nome) {
-    return plataforma::AppAberto{std::move(id), std::move(nome), "", true, 42};
-}
-
 // One controller on doubles of every port, with a clock the test moves.
 class Controlador : public ::testing::Test {
 protected:

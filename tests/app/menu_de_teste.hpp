@@ -92,17 +92,6 @@ public:
     long pid = 4242;
 };
 
-inline plataforma::InformacaoDeEnergia portatil(bool naTomada) {
-    plataforma::InformacaoDeEnergia info;
-    info.fontes.push_back(plataforma::DescricaoDeFonte{{"Type", "InternalBattery"}});
-    info.tipoQueFornece = naTomada ? "AC Power" : "Battery Power";
-    return info;
-}
-
-inline plataforma::AppAberto aberto(std::string id, std::string nome, bool regular = true, std::string icone = {}) {
-    return plataforma::AppAberto{std::move(id), std::move(nome), std::move(icone), regular, 42};
-}
-
 // One controller on doubles of every port, with the services the menu uses. Tables of cases
 // make one per case; a fixture holds one for the test.
 struct Bancada {

@@ -93,3 +93,16 @@ private:
     };
     std::shared_ptr<Estado> estado_ = std::make_shared<Estado>();
 };
+
+// A portable machine: an internal battery, on the adapter or not.
+inline plataforma::InformacaoDeEnergia portatil(bool naTomada) {
+    plataforma::InformacaoDeEnergia info;
+    info.fontes.push_back(plataforma::DescricaoDeFonte{{"Type", "InternalBattery"}});
+    info.tipoQueFornece = naTomada ? "AC Power" : "Battery Power";
+    return info;
+}
+
+// A running app as the workspace reports it.
+inline plataforma::AppAberto aberto(std::string id, std::string nome, bool regular = true, std::string icone = {}) {
+    return plataforma::AppAberto{std::move(id), std::move(nome), std::move(icone), regular, 42};
+}
