@@ -7,6 +7,7 @@
 
 #include "plataforma/defaults_padrao.hpp"
 #include "plataforma/linux/defaults_plist.hpp"
+#include "plataforma/linux/pacote_no_disco.hpp"
 #include "plataforma/linux/plist_valor.hpp"
 #include "plataforma/pacote.hpp"
 #include "plataforma/textos_qt.hpp"
@@ -117,18 +118,15 @@ std::vector<std::string> localizacoesQueServem(const std::vector<std::string>& i
 
 Pacote::Pacote(const fs::path& executavel, Ambiente ambiente)
     : executavel_(fs::absolute(executavel).lexically_normal()) {
-    const fs::path macos = executavel_.parent_path();
-    const fs::path contents = macos.parent_path();
-    const fs::path app = contents.parent_path();
-    ehPacote_ = macos.filename() == "MacOS" && contents.filename() == "Contents" && app.extension() == ".app" &&
-                existe(contents / "Info.plist");
-    if (ehPacote_) {
-        caminho_ = app;
-        recursos_ = contents / "Resources";
-        informacoes_ = plist::lerArquivo(contents / "Info.plist").valores;
+    const auto app = PacoteNoDisco::doExecutavel(executavel_);
+    ehPacote_ = app.has_value();
+    if (app) {
+        caminho_ = *app;
+        recursos_ = *app / "Contents" / "Resources";
+        informacoes_ = plist::lerArquivo(*app / "Contents" / "Info.plist").valores;
     } else {
-        caminho_ = macos;
-        recursos_ = macos;
+        caminho_ = executavel_.parent_path();
+        recursos_ = caminho_;
     }
 
     const auto id = identificador();

@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-// Other processes' bundles on disk, by the rule of plataforma::Pacote (`X.app/Contents/MacOS/<exe>`
-// with `X.app/Contents/Info.plist` beside it), reading no more than the identifier: the scan of
-// running copies looks at many executables and needs nothing else.
+// Bundles on disk: `X.app/Contents/MacOS/<exe>` with `X.app/Contents/Info.plist` beside it. The
+// one rule for plataforma::Pacote and for the scan of running copies, which reads no more than
+// the identifier of the many executables it looks at.
 namespace plataforma::PacoteNoDisco {
 
 // The bundle an executable lies in; none when it lies in no bundle.
