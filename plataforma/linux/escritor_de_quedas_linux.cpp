@@ -137,6 +137,22 @@ const char* nomeDoSinal(int s) {
     }
 }
 
+// "YYYY-MM-DD", `entre`, then hours, minutes and seconds joined by `hora` (one character or none).
+std::size_t dataEHora(char* destino, const Civil& c, char entre, const char* hora) {
+    std::size_t k = decimal(destino, static_cast<unsigned long long>(c.ano < 0 ? 0 : c.ano), 4);
+    destino[k++] = '-';
+    k += decimal(destino + k, c.mes, 2);
+    destino[k++] = '-';
+    k += decimal(destino + k, c.dia, 2);
+    destino[k++] = entre;
+    k += decimal(destino + k, c.hora, 2);
+    if (*hora != '\0') destino[k++] = *hora;
+    k += decimal(destino + k, c.minuto, 2);
+    if (*hora != '\0') destino[k++] = *hora;
+    k += decimal(destino + k, c.segundo, 2);
+    return k;
+}
+
 // Opens a new report; the name gets "-1", "-2"… when a report of the same second exists.
 int abrirRelatorio(const Civil& c) {
     char nome[sizeof preparo.executavel.bytes + 64];
@@ -144,15 +160,7 @@ int abrirRelatorio(const Civil& c) {
     std::memcpy(nome, preparo.executavel.bytes, preparo.executavel.tamanho);
     k += preparo.executavel.tamanho;
     nome[k++] = '-';
-    k += decimal(nome + k, static_cast<unsigned long long>(c.ano < 0 ? 0 : c.ano), 4);
-    nome[k++] = '-';
-    k += decimal(nome + k, c.mes, 2);
-    nome[k++] = '-';
-    k += decimal(nome + k, c.dia, 2);
-    nome[k++] = '-';
-    k += decimal(nome + k, c.hora, 2);
-    k += decimal(nome + k, c.minuto, 2);
-    k += decimal(nome + k, c.segundo, 2);
+    k += dataEHora(nome + k, c, '-', "");
     for (int tentativa = 0; tentativa < 10; ++tentativa) {
         std::size_t n = k;
         if (tentativa > 0) {
@@ -190,17 +198,7 @@ void escreverRelatorio(int sinal, const siginfo_t* info) {
     escrever(fd, preparo.antesDaHora);
     char hora[64];
     std::size_t k = 0;
-    k += decimal(hora + k, static_cast<unsigned long long>(c.ano < 0 ? 0 : c.ano), 4);
-    hora[k++] = '-';
-    k += decimal(hora + k, c.mes, 2);
-    hora[k++] = '-';
-    k += decimal(hora + k, c.dia, 2);
-    hora[k++] = ' ';
-    k += decimal(hora + k, c.hora, 2);
-    hora[k++] = ':';
-    k += decimal(hora + k, c.minuto, 2);
-    hora[k++] = ':';
-    k += decimal(hora + k, c.segundo, 2);
+    k += dataEHora(hora + k, c, ' ', ":");
     hora[k++] = '.';
     k += decimal(hora + k, static_cast<unsigned long long>(agora.tv_nsec / 10000000), 2);
     hora[k++] = ' ';
