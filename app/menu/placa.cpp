@@ -49,7 +49,7 @@ QWidgetAction* embrulhar(QWidget* vista, QObject* dono) {
     return item;
 }
 
-// Names and status lines come from outside: shown as they are, never read as markup.
+// Plain text, never read as markup: what the panel shows may come from outside (an app's name).
 QLabel* rotulo(QWidget* pai, const QString& texto, const QFont& fonte, const QColor& cor) {
     auto* l = new QLabel(pai);
     l->setTextFormat(Qt::PlainText);
