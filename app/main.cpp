@@ -15,6 +15,7 @@
 #include "plataforma/linux/plataforma_grafica.hpp"
 #include "plataforma/linux/sinais_de_termino.hpp"
 #include "plataforma/pacote.hpp"
+#include "plataforma/traducoes_do_qt.hpp"
 #include "sorvkit/escritor_de_quedas.hpp"
 
 namespace {
@@ -41,6 +42,9 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Nembra"));
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(iconeDoApp());
+    // Qt's own texts (the open panel, the alerts' buttons) in the interface's language.
+    const auto& idiomas = plataforma::Pacote::principal().localizacoesPreferidas();
+    const auto traducoesDoQt = plataforma::instalarTraducoesDoQt(idiomas.empty() ? std::string() : idiomas.front());
 
     Q_ASSERT(QThread::currentThread() == app.thread());
     // The exported menu is built like the one the item opens: from the controller, at each opening.

@@ -30,13 +30,16 @@ QIcon iconeDe(const std::string& icone) {
     return QIcon::fromTheme(nome);
 }
 
-std::vector<AppNaLista> abertos(const plataforma::Espaco& espaco, const std::vector<AppEscolhido>& tirando) {
+std::vector<AppNaLista> abertos(const plataforma::Espaco& espaco, const std::vector<AppEscolhido>& tirando,
+                                const EsteApp& este) {
     std::set<std::string, std::less<>> escolhidos;
     for (const AppEscolhido& a : tirando) escolhidos.insert(a.id);
+    if (este.identificador) escolhidos.insert(*este.identificador);
 
     std::vector<AppNaLista> lista;
     for (const plataforma::AppAberto& aberto : espaco.appsAbertos()) {
         if (!aberto.regular || !aberto.identificador || escolhidos.contains(*aberto.identificador)) continue;
+        if (este.pid != 0 && aberto.pid == este.pid) continue;
         const std::string nome = aberto.nome.empty() ? *aberto.identificador : aberto.nome;
         lista.push_back({AppEscolhido{*aberto.identificador, nome}, iconeDe(aberto.icone)});
     }
@@ -50,7 +53,7 @@ std::vector<AppNaLista> abertos(const plataforma::Espaco& espaco, const std::vec
 }
 
 std::optional<AppEscolhido> procurar(plataforma::PainelDeAbrir& painel, const plataforma::AppsInstalados& instalados,
-                                     const Localizacao& textos) {
+                                     const Localizacao& textos, const EsteApp& este) {
     const plataforma::PedidoDeAbrir pedido{
         textos.texto("Escolha o app que deve manter o Mac acordado enquanto estiver aberto"),
         textos.texto("Escolher"),
@@ -59,6 +62,7 @@ std::optional<AppEscolhido> procurar(plataforma::PainelDeAbrir& painel, const pl
     if (!arquivo) return std::nullopt;
     const auto app = instalados.ler(*arquivo);
     if (!app || !app->identificador || app->identificador->empty()) return std::nullopt;
+    if (app->identificador == este.identificador) return std::nullopt;
     return AppEscolhido{*app->identificador, semPontoApp(app->nome)};
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QIcon>
+#include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/app_escolhido.hpp"
@@ -24,14 +26,23 @@ struct AppNaLista {
     QIcon icone;  // null when the system gives none
 };
 
-// The ordinary running applications not among `tirando`, sorted by name (the locale's
-// case-insensitive collation; equal names keep the system's order).
-std::vector<AppNaLista> abertos(const plataforma::Espaco& espaco, const std::vector<AppEscolhido>& tirando);
+// This application, never offered: choosing it would keep the machine awake whenever it runs.
+// Known by its identifier (its desktop-file ID once a launcher entry exists) and by its own
+// process, whatever entry that process is taken for.
+struct EsteApp {
+    std::optional<std::string> identificador;
+    std::int64_t pid = 0;  // 0: not known
+};
 
-// Asks for an application in the open panel; none when the user cancels or the file chosen is
-// no application with an identifier.
+// The ordinary running applications not among `tirando`, this one left out, sorted by name (the
+// locale's case-insensitive collation; equal names keep the system's order).
+std::vector<AppNaLista> abertos(const plataforma::Espaco& espaco, const std::vector<AppEscolhido>& tirando,
+                                const EsteApp& este = {});
+
+// Asks for an application in the open panel; none when the user cancels, or the file chosen is
+// no application with an identifier, or is this application.
 std::optional<AppEscolhido> procurar(plataforma::PainelDeAbrir& painel, const plataforma::AppsInstalados& instalados,
-                                     const Localizacao& textos);
+                                     const Localizacao& textos, const EsteApp& este = {});
 
 // The icon of a running application: a file path or an icon-theme name; null for none.
 QIcon iconeDe(const std::string& icone);

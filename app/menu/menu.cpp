@@ -17,12 +17,18 @@
 #include "core/juiz.hpp"
 #include "plataforma/alertas.hpp"
 #include "plataforma/espaco.hpp"
+#include "plataforma/tarefas.hpp"
+#include "plataforma/texto_de_menu.hpp"
 
 namespace lumora::Menu {
 
 namespace {
 
 QString t(const Localizacao& textos, std::string_view chave) { return QString::fromStdString(textos.texto(chave)); }
+
+// The title of a menu item: a translation or a name, shown as it is.
+QString titulo(const Localizacao& textos, std::string_view chave) { return plataforma::textoDeMenu(t(textos, chave)); }
+QString titulo(const std::string& nome) { return plataforma::textoDeMenu(QString::fromStdString(nome)); }
 
 QString q(std::string_view texto) {
     return QString::fromUtf8(texto.data(), static_cast<qsizetype>(texto.size()));
@@ -55,7 +61,7 @@ void atalhoNoMenu(QMenu& menu, QAction* acao) {
 
 // Never shown; it gives the open menu the quit shortcut. The visible quit is the footer's.
 void adicionarSairEscondido(QMenu& menu, AppDelegate& app) {
-    QAction* sair = menu.addAction(t(app.textos(), "Sair do Nembra"));
+    QAction* sair = menu.addAction(titulo(app.textos(), "Sair do Nembra"));
     sair->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     sair->setVisible(false);
     QPointer<AppDelegate> eu(&app);
@@ -80,10 +86,15 @@ QAction* itemMarcavel(QMenu& menu, const QString& titulo, std::string_view dado,
     return item;
 }
 
+EscolherApps::EsteApp esteApp(const AppDelegate& app) {
+    const Servicos& s = app.servicos();
+    return {s.identificador, s.tarefas ? static_cast<std::int64_t>(s.tarefas->processo()) : 0};
+}
+
 std::optional<AppEscolhido> procurar(AppDelegate& app) {
     const Servicos& s = app.servicos();
     if (!s.painel || !s.appsInstalados) return std::nullopt;
-    return EscolherApps::procurar(*s.painel, *s.appsInstalados, app.textos());
+    return EscolherApps::procurar(*s.painel, *s.appsInstalados, app.textos(), esteApp(app));
 }
 
 }  // namespace
@@ -186,6 +197,8 @@ void Alvo::alternarAvisos() {
 
 std::unique_ptr<QMenu> montar(AppDelegate& app) {
     auto menu = std::make_unique<QMenu>();
+    // The update item's attribution is its tooltip.
+    menu->setToolTipsVisible(true);
     Alvo& alvo = Alvo::compartilhado();
     alvo.app = &app;
     Placa::Alvo::compartilhado().app = &app;
@@ -194,7 +207,7 @@ std::unique_ptr<QMenu> montar(AppDelegate& app) {
     menu->addAction(Placa::topo(app, menu.get()));
     menu->addAction(Placa::tempos(app, menu.get()));
     menu->addSeparator();
-    menu->addSection(t(textos, "Modo"));
+    menu->addSection(titulo(textos, "Modo"));
 
     struct ItemDeModo {
         std::string_view titulo;
@@ -207,7 +220,7 @@ std::unique_ptr<QMenu> montar(AppDelegate& app) {
     // One of the two always holds: drawn, and exported, as a pair of radio items.
     auto* grupoDeModos = new QActionGroup(menu.get());
     for (const ItemDeModo& m : modos) {
-        QAction* item = itemMarcavel(*menu, t(textos, m.titulo), m.modo.rawValue(), app.prefs.modo == m.modo);
+        QAction* item = itemMarcavel(*menu, titulo(textos, m.titulo), m.modo.rawValue(), app.prefs.modo == m.modo);
         item->setActionGroup(grupoDeModos);
         QObject::connect(item, &QAction::triggered, item, [&alvo, item] { alvo.mudarModo(item); });
     }
@@ -216,7 +229,7 @@ std::unique_ptr<QMenu> montar(AppDelegate& app) {
     menu->addAction(gatilhos(app, alvo, menu.get()));
     menu->addSeparator();
 
-    QAction* ajustes = menu->addAction(t(textos, "Ajustes…"));
+    QAction* ajustes = menu->addAction(titulo(textos, "Ajustes…"));
     ajustes->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     QObject::connect(ajustes, &QAction::triggered, ajustes, [&alvo] { alvo.ajustes(); });
     atalhoNoMenu(*menu, ajustes);
@@ -234,8 +247,8 @@ QAction* gatilhos(AppDelegate& app, Alvo& alvo, QWidget* pai) {
     const ConjuntoDeGatilhos ligados = app.prefs.gatilhos;
     auto* submenu = new QMenu(pai);
 
-    auto itemDeGatilho = [&](std::string_view titulo, Gatilho g) {
-        QAction* item = itemMarcavel(*submenu, t(textos, titulo), g.rawValue(), ligados.contem(g));
+    auto itemDeGatilho = [&](std::string_view chave, Gatilho g) {
+        QAction* item = itemMarcavel(*submenu, titulo(textos, chave), g.rawValue(), ligados.contem(g));
         QObject::connect(item, &QAction::triggered, item, [&alvo, item] { alvo.alternarGatilho(item); });
     };
     if (app.sensores->temBateria()) itemDeGatilho("Quando estiver na tomada", Gatilho::tomada);
@@ -243,13 +256,13 @@ QAction* gatilhos(AppDelegate& app, Alvo& alvo, QWidget* pai) {
 
     QMenu* doApp = apps(app, alvo, submenu);
     QAction* quando = doApp->menuAction();
-    quando->setText(t(textos, "Quando um app estiver aberto"));
+    quando->setText(titulo(textos, "Quando um app estiver aberto"));
     quando->setCheckable(true);
     quando->setChecked(ligados.contem(Gatilho::app));
     submenu->addAction(quando);
 
     QAction* item = submenu->menuAction();
-    item->setText(t(textos, "Gatilhos"));
+    item->setText(titulo(textos, "Gatilhos"));
     return item;
 }
 
@@ -258,14 +271,14 @@ QMenu* apps(AppDelegate& app, Alvo& alvo, QWidget* pai) {
     auto* submenu = new QMenu(pai);
     submenu->setToolTipsVisible(true);
 
-    QAction* usar = itemMarcavel(*submenu, t(textos, "Usar este gatilho"), Gatilho(Gatilho::app).rawValue(),
+    QAction* usar = itemMarcavel(*submenu, titulo(textos, "Usar este gatilho"), Gatilho(Gatilho::app).rawValue(),
                                  app.prefs.gatilhos.contem(Gatilho::app));
     QObject::connect(usar, &QAction::triggered, usar, [&alvo, usar] { alvo.alternarGatilho(usar); });
 
     if (!app.prefs.apps.empty()) {
         submenu->addSeparator();
         for (const AppEscolhido& escolhido : app.prefs.apps) {
-            QAction* item = itemMarcavel(*submenu, QString::fromStdString(escolhido.nome), escolhido.id, true);
+            QAction* item = itemMarcavel(*submenu, titulo(escolhido.nome), escolhido.id, true);
             item->setToolTip(t(textos, "Clique para tirar da lista"));
             QObject::connect(item, &QAction::triggered, item, [&alvo, item] { alvo.tirarApp(item); });
         }
@@ -273,17 +286,16 @@ QMenu* apps(AppDelegate& app, Alvo& alvo, QWidget* pai) {
     submenu->addSeparator();
 
     auto* escolher = new QMenu(submenu);
-    escolher->menuAction()->setText(t(textos, "Escolher apps"));
+    escolher->menuAction()->setText(titulo(textos, "Escolher apps"));
     std::vector<EscolherApps::AppNaLista> abertos;
-    if (app.servicos().espaco) abertos = EscolherApps::abertos(*app.servicos().espaco, app.prefs.apps);
+    if (app.servicos().espaco) abertos = EscolherApps::abertos(*app.servicos().espaco, app.prefs.apps, esteApp(app));
     for (const EscolherApps::AppNaLista& aberto : abertos) {
-        const QString nome = QString::fromStdString(aberto.app.nome);
-        QAction* item = escolher->addAction(aberto.icone, nome);
-        item->setData(QStringList{QString::fromStdString(aberto.app.id), nome});
+        QAction* item = escolher->addAction(aberto.icone, titulo(aberto.app.nome));
+        item->setData(QStringList{QString::fromStdString(aberto.app.id), QString::fromStdString(aberto.app.nome)});
         QObject::connect(item, &QAction::triggered, item, [&alvo, item] { alvo.adicionarApp(item); });
     }
     if (!abertos.empty()) escolher->addSeparator();
-    QAction* outro = escolher->addAction(t(textos, "Outro…"));
+    QAction* outro = escolher->addAction(titulo(textos, "Outro…"));
     QObject::connect(outro, &QAction::triggered, outro, [&alvo] { alvo.procurarApp(); });
     submenu->addMenu(escolher);
     return submenu;

@@ -24,12 +24,21 @@
 #include "app/menu/quadro.hpp"
 #include "core/juiz.hpp"
 #include "plataforma/equivalentes_de_menu.hpp"
+#include "plataforma/texto_de_menu.hpp"
 
 namespace lumora::Placa {
 
 namespace {
 
 QString t(const Localizacao& textos, std::string_view chave) { return QString::fromStdString(textos.texto(chave)); }
+
+// The plain menu item that stands for a control of the panel where a host draws the menu.
+QAction* itemEquivalente(const QString& texto) { return new QAction(plataforma::textoDeMenu(texto)); }
+
+// The width the panel is drawn for; in a menu its views take the menu's width, at least this.
+constexpr int larguraDaPlaca = 300;
+// The right edge of the header's switch and the footer's tag stands this far from the view's.
+constexpr int margemDireita = 14;
 
 // The palette menus are drawn with: the views are shown inside one.
 QPalette paletaDoMenu() { return QApplication::palette("QMenu"); }
@@ -40,8 +49,11 @@ QWidgetAction* embrulhar(QWidget* vista, QObject* dono) {
     return item;
 }
 
+// Plain text, never read as markup: what the panel shows may come from outside (an app's name).
 QLabel* rotulo(QWidget* pai, const QString& texto, const QFont& fonte, const QColor& cor) {
-    auto* l = new QLabel(texto, pai);
+    auto* l = new QLabel(pai);
+    l->setTextFormat(Qt::PlainText);
+    l->setText(texto);
     l->setFont(fonte);
     QPalette p = l->palette();
     p.setColor(QPalette::WindowText, cor);
@@ -59,10 +71,49 @@ QLabel* rotuloAjustado(QWidget* pai, int alturaDaVista, const QString& texto, co
     return l;
 }
 
-// The header draws its status dot itself: a decoration that assistive technologies never see.
-class VistaDoTopo : public QWidget {
+// A view of the panel. In the menu it takes the menu's width (never less than the panel's), so
+// the header, the chips and the footer share one width; controls tied to the right edge follow
+// it, and the controls that grow with it keep their distance from it.
+class VistaDaPlaca : public QWidget {
 public:
-    VistaDoTopo(QColor corDoPonto) : corDoPonto_(corDoPonto) { setFixedSize(300, 50); }
+    VistaDaPlaca(int largura, int altura) {
+        setMinimumWidth(largura);
+        setFixedHeight(altura);
+        resize(largura, altura);
+    }
+    QSize sizeHint() const override { return minimumSize(); }
+
+    // `filho` keeps its right edge `margem` from the view's right edge.
+    void prenderADireita(QWidget* filho, int margem) {
+        aDireita_.push_back({filho, margem});
+        posicionar();
+    }
+    // `filho` keeps its left edge and grows so that its right edge stays `margem` from the view's.
+    void esticar(QWidget* filho, int margem) {
+        esticados_.push_back({filho, margem});
+        posicionar();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { posicionar(); }
+
+private:
+    struct Preso {
+        QWidget* filho;
+        int margem;
+    };
+    void posicionar() {
+        for (const Preso& p : aDireita_) p.filho->move(width() - p.margem - p.filho->width(), p.filho->y());
+        for (const Preso& p : esticados_) p.filho->resize(std::max(0, width() - p.margem - p.filho->x()), p.filho->height());
+    }
+    std::vector<Preso> aDireita_;
+    std::vector<Preso> esticados_;
+};
+
+// The header draws its status dot itself: a decoration that assistive technologies never see.
+class VistaDoTopo : public VistaDaPlaca {
+public:
+    explicit VistaDoTopo(QColor corDoPonto) : VistaDaPlaca(larguraDaPlaca, 50), corDoPonto_(corDoPonto) {}
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -72,6 +123,26 @@ protected:
 
 private:
     QColor corDoPonto_;
+};
+
+// The status line: the whole text for assistive technologies, on screen cut at the tail to the
+// width it has.
+class LinhaCortada : public QLabel {
+public:
+    LinhaCortada(const QString& texto, QWidget* pai) : QLabel(pai), inteiro_(texto) {
+        setTextFormat(Qt::PlainText);
+        setAccessibleName(texto);
+    }
+    void cortar() { setText(QFontMetricsF(font()).elidedText(inteiro_, Qt::ElideRight, width())); }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override {
+        QLabel::resizeEvent(e);
+        cortar();
+    }
+
+private:
+    QString inteiro_;
 };
 
 // A borderless text button of the footer, as wide as its title.
@@ -148,11 +219,14 @@ QWidgetAction* topo(AppDelegate& app, QObject* dono) {
     nome->setGeometry(quadro(52, 25, 180, 17, h));
 
     const QString textoDaLinha = app.linhaDaPlaca();
-    const QFont fonteDaLinha = Fontes::sistema(11.5);
-    QLabel* linha = rotulo(vista, QFontMetricsF(fonteDaLinha).elidedText(textoDaLinha, Qt::ElideRight, 170), fonteDaLinha,
-                           Cores::secundario(paleta));
-    linha->setAccessibleName(textoDaLinha);
+    auto* linha = new LinhaCortada(textoDaLinha, vista);
+    linha->setFont(Fontes::sistema(11.5));
+    QPalette corDaLinha = linha->palette();
+    corDaLinha.setColor(QPalette::WindowText, Cores::secundario(paleta));
+    linha->setPalette(corDaLinha);
+    linha->setContentsMargins(0, 0, 0, 0);
     linha->setGeometry(quadro(66, 7, 170, 16, h));
+    linha->cortar();
 
     const QString manter = t(textos, "Manter o Mac acordado");
     auto* chave = new Interruptor(ligado, vista);
@@ -160,11 +234,14 @@ QWidgetAction* topo(AppDelegate& app, QObject* dono) {
                               chave->height(), h));
     chave->setAccessibleName(manter);
     QObject::connect(chave, &QAbstractButton::clicked, chave, [chave] { Alvo::compartilhado().interruptor(chave); });
+    // In a wider menu the switch stays at the right edge and the line takes the room between.
+    vista->prenderADireita(chave, margemDireita);
+    vista->esticar(linha, larguraDaPlaca - linha->geometry().right() - 1);
 
     QWidgetAction* item = embrulhar(vista, dono);
-    auto* estado = new QAction(QStringLiteral("Nembra — ") + textoDaLinha);
+    QAction* estado = itemEquivalente(QStringLiteral("Nembra — ") + textoDaLinha);
     estado->setEnabled(false);
-    auto* alternar = new QAction(manter);
+    QAction* alternar = itemEquivalente(manter);
     alternar->setCheckable(true);
     alternar->setChecked(ligado);
     QObject::connect(alternar, &QAction::triggered, alternar, [alternar] { Alvo::compartilhado().interruptor(alternar); });
@@ -174,8 +251,7 @@ QWidgetAction* topo(AppDelegate& app, QObject* dono) {
 
 QWidgetAction* tempos(AppDelegate& app, QObject* dono) {
     const Localizacao& textos = app.textos();
-    auto* vista = new QWidget;
-    vista->setFixedSize(300, 32);
+    auto* vista = new VistaDaPlaca(larguraDaPlaca, 32);
     QWidgetAction* item = embrulhar(vista, dono);
 
     auto* grupo = new QActionGroup(item);
@@ -195,7 +271,7 @@ QWidgetAction* tempos(AppDelegate& app, QObject* dono) {
         chip->setGeometry(quadro(x, 5, chip->width(), chip->height(), vista->height()));
         x += chip->width() + 6;
 
-        auto* equivalente = new QAction(titulo);
+        QAction* equivalente = itemEquivalente(titulo);
         equivalente->setToolTip(longo);
         equivalente->setCheckable(true);
         equivalente->setChecked(marcado);
@@ -205,9 +281,11 @@ QWidgetAction* tempos(AppDelegate& app, QObject* dono) {
                          [equivalente] { Alvo::compartilhado().ligarPeloChip(equivalente); });
         equivalentes.append(equivalente);
     }
-    // Wider fonts than the row was drawn for must not cut the last chip off: the row grows to
-    // hold its chips, keeping the same margin at the right as at the left.
-    vista->setFixedWidth(std::max(vista->width(), x - 6 + 12));
+    // Wider fonts than the row was drawn for must not cut the last chip off: the row, and the
+    // menu with it, grows to hold its chips; the last one ends no further right than the
+    // header's switch and the footer's tag.
+    vista->setMinimumWidth(std::max(larguraDaPlaca, x - 6 + margemDireita));
+    vista->resize(vista->minimumWidth(), vista->height());
     plataforma::definirEquivalentes(item, equivalentes);
     return item;
 }
@@ -224,8 +302,7 @@ QWidgetAction* rodape(const Localizacao& textos, QObject* dono) {
     }};
 
     const QPalette paleta = paletaDoMenu();
-    auto* vista = new QWidget;
-    vista->setFixedSize(300, 26);
+    auto* vista = new VistaDaPlaca(larguraDaPlaca, 26);
     const int h = vista->height();
     QWidgetAction* item = embrulhar(vista, dono);
 
@@ -245,7 +322,7 @@ QWidgetAction* rodape(const Localizacao& textos, QObject* dono) {
         const auto acao = e.acao;
         QObject::connect(botao, &QAbstractButton::clicked, botao, [botao, acao] { (Alvo::compartilhado().*acao)(botao); });
 
-        auto* equivalente = new QAction(titulo);
+        QAction* equivalente = itemEquivalente(titulo);
         QObject::connect(equivalente, &QAction::triggered, equivalente,
                          [equivalente, acao] { (Alvo::compartilhado().*acao)(equivalente); });
         equivalentes.append(equivalente);
@@ -255,6 +332,7 @@ QWidgetAction* rodape(const Localizacao& textos, QObject* dono) {
                            Cores::secundario(paleta));
     marca->adjustSize();
     marca->setGeometry(quadro(286 - marca->width(), 6, marca->width(), marca->height(), h));
+    vista->prenderADireita(marca, margemDireita);
 
     plataforma::definirEquivalentes(item, equivalentes);
     return item;

@@ -18,9 +18,12 @@ namespace Placa {
 // The amber of the status dot while the Mac is kept awake, #FF9F0A.
 QColor ambar();
 
+// The three views are drawn for a width of 300 and, in a menu, take the menu's width (never
+// less), so they share one: what sits at the right edge follows it, 14 from it.
+
 // The header: the application, its state and the on/off switch; 300 × 50.
 QWidgetAction* topo(AppDelegate& app, QObject* dono);
-// The duration chips; 300 × 32.
+// The duration chips; 300 × 32, wider when the chips need it.
 QWidgetAction* tempos(AppDelegate& app, QObject* dono);
 // "Sobre", "Sair" and the maker's tag; 300 × 26.
 QWidgetAction* rodape(const Localizacao& textos, QObject* dono);

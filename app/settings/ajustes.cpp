@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -16,6 +15,7 @@
 
 #include "app/controller/app_delegate.hpp"
 #include "app/menu/cores.hpp"
+#include "app/menu/fontes.hpp"
 #include "app/menu/menu.hpp"
 #include "app/status/avisos.hpp"
 #include "plataforma/ajustes_do_sistema.hpp"
@@ -84,10 +84,9 @@ QWidget* relatorio(AppDelegate& app, QWidget* dono) {
 QLabel* etiqueta() {
     auto* l = new QLabel(QStringLiteral("SORVANE · TX-09"));
     l->setObjectName(QStringLiteral("etiqueta"));
-    QFont fonte = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    fonte.setPointSizeF(10.5);
-    fonte.setWeight(QFont::DemiBold);
-    l->setFont(fonte);
+    l->setTextFormat(Qt::PlainText);
+    // The menu's tag, in the same unit: the panel's sizes are pixels.
+    l->setFont(Fontes::monoespacada(10.5, QFont::DemiBold));
     QPalette p = l->palette();
     p.setColor(QPalette::WindowText, Cores::secundario(p));
     l->setPalette(p);
@@ -123,7 +122,9 @@ QWidget* linhaDoIdioma(AppDelegate& app, Alvo& alvo, QWidget* dono) {
     auto* linha = new QWidget();
     auto* fila = new QHBoxLayout(linha);
     fila->setContentsMargins(0, 0, 0, 0);
-    fila->addWidget(new QLabel(texto(app, "Idioma") + QLatin1Char(':')));
+    auto* rotulo = new QLabel(texto(app, "Idioma") + QLatin1Char(':'));
+    rotulo->setTextFormat(Qt::PlainText);
+    fila->addWidget(rotulo);
     fila->addWidget(popup);
     return linha;
 }

@@ -11,6 +11,7 @@
 #include "plataforma/linux/urls_xdg.hpp"
 #include "plataforma/pacote.hpp"
 #include "plataforma/relogio.hpp"
+#include "plataforma/texto_de_menu.hpp"
 #include "sorvkit/informacoes.hpp"
 
 namespace lumora::Atualizacoes {
@@ -31,7 +32,7 @@ void Fiacao::ligar(const Fabrica& criar) {
 }
 
 std::unique_ptr<QAction> Fiacao::item(const Localizacao& textos) const {
-    auto acao = std::make_unique<QAction>(QString::fromStdString(textos.texto(tituloDoItem)));
+    auto acao = std::make_unique<QAction>(plataforma::textoDeMenu(QString::fromStdString(textos.texto(tituloDoItem))));
     acao->setToolTip(QString::fromStdString(textos.texto(dicaDoItem)));
     acao->setShortcut(QKeySequence());
     acao->setEnabled(controle_ && controle_->podeProcurar());

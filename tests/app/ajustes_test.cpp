@@ -6,13 +6,16 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
 #include <QScreen>
+#include <QWidgetAction>
 
 #include "app/controller/app_delegate.hpp"
 #include "app/menu/menu.hpp"
+#include "app/menu/placa.hpp"
 #include "app/settings/ajustes.hpp"
 #include "app/status/avisos.hpp"
 #include "plataforma/ajustes_do_sistema.hpp"
@@ -312,7 +315,16 @@ TEST_F(ComAjustes, The420PointWindowFitsItsContentAndIsNotResizable) {
     EXPECT_EQ(relatar->x(), 0);
     EXPECT_EQ(etiqueta->geometry().right(), 379);
     EXPECT_EQ(etiqueta->text(), QStringLiteral("SORVANE · TX-09"));
-    EXPECT_DOUBLE_EQ(etiqueta->font().pointSizeF(), 10.5);
+    // The menu's tag in the same unit: 10.5 pixels, smaller than the window's own text.
+    std::unique_ptr<QWidgetAction> rodape(Placa::rodape(app->textos(), nullptr));
+    QLabel* daPlaca = nullptr;
+    for (QLabel* l : rodape->defaultWidget()->findChildren<QLabel*>()) {
+        if (l->text() == etiqueta->text()) daPlaca = l;
+    }
+    ASSERT_NE(daPlaca, nullptr);
+    EXPECT_EQ(etiqueta->font(), daPlaca->font());
+    EXPECT_NEAR(etiqueta->font().pointSizeF() * etiqueta->logicalDpiY() / 72.0, 10.5, 1e-9);
+    EXPECT_LT(QFontInfo(etiqueta->font()).pixelSize(), QFontInfo(relatar->font()).pixelSize());
     EXPECT_EQ(etiqueta->font().weight(), QFont::DemiBold);
     EXPECT_EQ(relatar->text(), QStringLiteral("Relatar um problema…"));
     relatar->click();

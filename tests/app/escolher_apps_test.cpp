@@ -86,3 +86,29 @@ TEST(EscolherApps, ThePanelGivesAnAppWithItsIdentifierAndNameWithoutDotApp) {
     ASSERT_EQ(painel.pedidos.size(), casos.size());
     EXPECT_EQ(painel.pedidos[0], (plataforma::PedidoDeAbrir{"Choose the app", "Choose"}));
 }
+
+TEST(EscolherApps, ThisAppIsLeftOutByItsIdentifierAndByItsProcess) {
+    EspacoNaMemoria espaco;
+    espaco.apps = {aberto("com.sorvane.nembra", "Nembra"), aberto("nembra-de-outra-entrada", "Nembra (pacote)"),
+                   aberto("org.x.Editor", "Editor")};
+    espaco.apps[0].pid = 10;
+    espaco.apps[1].pid = 4242;
+    espaco.apps[2].pid = 11;
+    struct Caso {
+        const char* nome;
+        EscolherApps::EsteApp este;
+        std::vector<std::string> ids;
+    };
+    const Caso casos[] = {
+        {"unknown", {}, {"org.x.Editor", "com.sorvane.nembra", "nembra-de-outra-entrada"}},
+        {"by identifier", {"com.sorvane.nembra", 0}, {"org.x.Editor", "nembra-de-outra-entrada"}},
+        {"by process", {std::nullopt, 4242}, {"org.x.Editor", "com.sorvane.nembra"}},
+        {"both", {"com.sorvane.nembra", 4242}, {"org.x.Editor"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        std::vector<std::string> ids;
+        for (const auto& a : EscolherApps::abertos(espaco, {}, c.este)) ids.push_back(a.app.id);
+        EXPECT_EQ(ids, c.ids);
+    }
+}

@@ -1,11 +1,20 @@
 #include <QActionGroup>
 #include <QApplication>
+#include <QDBusPendingCallWatcher>
+#include <QEventLoop>
+#include <QHelpEvent>
 #include <QTest>
+#include <QToolTip>
 #include <functional>
 
 #include "app/menu/menu.hpp"
+#include "app/updates/atualizacoes.hpp"
 #include "core/preferencias.hpp"
+#include "plataforma/equivalentes_de_menu.hpp"
+#include "plataforma/linux/menu_dbus.hpp"
+#include "plataforma/linux/tipos_dbus_menu.hpp"
 #include "tests/app/menu_de_teste.hpp"
+#include "tests/support/barramento_privado.hpp"
 
 using namespace lumora;
 
@@ -475,4 +484,134 @@ TEST_F(MenuDoOlho, ARelaunchThatCannotStartKeepsTheChoiceAndTheApp) {
     ASSERT_FALSE(linhas.empty());
     EXPECT_EQ(linhas.back(), (plataforma::RegistroDoDiario{"com.sorvane.sorvkit", "sorvkit", plataforma::NivelDoDiario::erro,
                                                            "reabrir para trocar o idioma: No such file or directory"}));
+}
+
+namespace {
+
+// What a menu item shows for its text: a doubled mark is the character itself, a lone one marks
+// a mnemonic and is not drawn. Qt's mark is "&", dbusmenu's "_".
+QString mostrado(const QString& texto, QChar marca = u'&') {
+    QString saida;
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        if (texto.at(i) == marca) {
+            if (i + 1 == texto.size()) break;
+            ++i;
+        }
+        saida += texto.at(i);
+    }
+    return saida;
+}
+
+// Every label of the menu as a host that draws the exported menu shows it.
+QStringList rotulosExportados(std::function<std::unique_ptr<QMenu>()> fonte) {
+    plataforma::dbusmenu::registrarTipos();
+    BarramentoPrivado barramento;
+    QStringList rotulos;
+    {
+        plataforma::MenuDBus exportador(barramento.conectar(QStringLiteral("app")), QStringLiteral("/MenuBar"));
+        exportador.definirFonte(std::move(fonte));
+        QDBusConnection host = barramento.conectar(QStringLiteral("host"));
+        QDBusMessage pedido = QDBusMessage::createMethodCall(
+            QDBusConnection(QStringLiteral("app")).baseService(), QStringLiteral("/MenuBar"),
+            QStringLiteral("com.canonical.dbusmenu"), QStringLiteral("GetLayout"));
+        pedido << 0 << -1 << QStringList{QStringLiteral("label")};
+        QDBusPendingCallWatcher resposta(host.asyncCall(pedido));
+        QEventLoop laco;
+        QObject::connect(&resposta, &QDBusPendingCallWatcher::finished, &laco, &QEventLoop::quit);
+        if (!resposta.isFinished()) laco.exec();
+        const QDBusMessage r = resposta.reply();
+        EXPECT_EQ(r.arguments().size(), 2) << r.errorMessage().toStdString();
+        if (r.arguments().size() == 2) {
+            std::function<void(const plataforma::dbusmenu::ItemDoLayout&)> juntar =
+                [&](const plataforma::dbusmenu::ItemDoLayout& item) {
+                    for (const auto& f : item.filhos) {
+                        rotulos << mostrado(f.propriedades.value(QStringLiteral("label")).toString(), u'_');
+                        juntar(f);
+                    }
+                };
+            juntar(qdbus_cast<plataforma::dbusmenu::ItemDoLayout>(r.arguments().at(1)));
+        }
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("app"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("host"));
+    return rotulos;
+}
+
+}  // namespace
+
+// Names come from desktop entries, /proc and the open panel; the status line carries them too.
+TEST(MenuEmTabela, NamesWithAnAmpersandShowAsTheyAreHereAndInTheExportedMenu) {
+    const std::vector<std::string> nomes = {"Alpha & Beta", "R&D", "Tom && Jerry", "fim&", "_sob_linha"};
+    for (const std::string& nome : nomes) {
+        SCOPED_TRACE(nome);
+        const QString esperado = QString::fromStdString(nome);
+        Bancada b;
+        b.fontes->info = portatil(false);
+        // One chosen app running (it holds the trigger, and the status line names it), one
+        // running app not chosen yet.
+        b.preferir({Gatilho::app}, {{"org.x.Escolhido", nome}});
+        b.espaco->apps = {aberto("org.x.Escolhido", nome), aberto("org.x.Aberto", nome + " 2")};
+        b.iniciar();
+        auto menu = Menu::montar(*b.app);
+
+        QMenu* apps = itemChamado(*itemChamado(*menu, "Gatilhos")->menu(), "Quando um app estiver aberto")->menu();
+        ASSERT_NE(apps, nullptr);
+        QAction* escolhido = apps->actions().at(2);
+        EXPECT_EQ(escolhido->data(), QVariant(QStringLiteral("org.x.Escolhido")));
+        QAction* aberto = itemChamado(*apps, "Escolher apps")->menu()->actions().at(0);
+        EXPECT_EQ(aberto->data(), QVariant(QStringList{"org.x.Aberto", esperado + " 2"}));
+        QAction* linha = plataforma::equivalentes(menu->actions().at(0)).at(0);
+
+        const std::vector<std::pair<QAction*, QString>> itens = {
+            {escolhido, esperado},
+            {aberto, esperado + " 2"},
+            {linha, "Nembra — Ligado pelo gatilho: " + esperado},
+        };
+        for (const auto& [item, texto] : itens) {
+            EXPECT_EQ(mostrado(item->text()), texto) << item->text().toStdString();
+            EXPECT_TRUE(QKeySequence::mnemonic(item->text()).isEmpty()) << item->text().toStdString();
+        }
+
+        const QStringList exportados = rotulosExportados([&b] { return Menu::montar(*b.app); });
+        for (const QString& texto : {esperado, esperado + " 2", "Nembra — Ligado pelo gatilho: " + esperado}) {
+            EXPECT_TRUE(exportados.contains(texto)) << texto.toStdString() << " in " << exportados.join(" | ").toStdString();
+        }
+    }
+}
+
+TEST_F(MenuDoOlho, ThisAppIsNeverOfferedByItsIdentifierNorByItsProcess) {
+    espaco->apps = {
+        aberto(identificador, "Nembra"),      // its launcher entry exists
+        aberto("nembra-do-pacote", "Nembra"),  // the same program taken for another entry
+        aberto("org.x.Editor", "Editor"),
+    };
+    espaco->apps[1].pid = tarefas->pid;
+    espaco->apps[2].pid = tarefas->pid + 1;
+    instalados->apps = {{"/apps/com.sorvane.nembra.desktop", {identificador, "Nembra"}}};
+    iniciar();
+    auto menu = Menu::montar(*app);
+    EXPECT_EQ(itensDe(*escolher(*menu)), (std::vector<std::string>{"Editor", "---", "Outro…"}));
+
+    // Nor through the open panel: choosing it changes nothing.
+    painel->escolhas = {std::filesystem::path("/apps/com.sorvane.nembra.desktop")};
+    itemChamado(*escolher(*menu), "Outro…")->trigger();
+    EXPECT_TRUE(salvas().apps.empty());
+    EXPECT_FALSE(app->prefs.gatilhos.contem(Gatilho::app));
+}
+
+TEST_F(MenuDoOlho, TheUpdateItemShowsItsAttribution) {
+    iniciar();
+    auto menu = Menu::montar(*app);
+    menu->popup(QPoint(0, 0));
+    QAction* atualizar = itemChamado(*menu, "Procurar atualizações…");
+    ASSERT_NE(atualizar, nullptr);
+    EXPECT_EQ(atualizar->toolTip(), Atualizacoes::dicaDoItem);
+
+    const QRect onde = menu->actionGeometry(atualizar);
+    QHelpEvent pedido(QEvent::ToolTip, onde.center(), menu->mapToGlobal(onde.center()));
+    QApplication::sendEvent(menu.get(), &pedido);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), Atualizacoes::dicaDoItem);
+    QToolTip::hideText();
+    menu->close();
 }

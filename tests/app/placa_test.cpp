@@ -13,6 +13,7 @@
 #include "app/menu/menu.hpp"
 #include "app/menu/placa.hpp"
 #include "plataforma/equivalentes_de_menu.hpp"
+#include "plataforma/textos_qt.hpp"
 #include "tests/app/menu_de_teste.hpp"
 
 using namespace lumora;
@@ -239,9 +240,11 @@ TEST_F(Painel, ChipsTitlesNamesSecondsAndRow) {
         EXPECT_EQ(chips[i]->geometry(), QRect(x, 5, largura, 22)) << titulo.toStdString();
         x += largura + 6;
     }
-    // A row too long for 300 points grows to hold its last chip, with the same margin.
-    ASSERT_GT(chips.back()->geometry().right() + 1 + 12, 300);
-    EXPECT_EQ(vista->size(), QSize(chips.back()->geometry().right() + 1 + 12, 32));
+    // A row too long for 300 points grows to hold its last chip, which ends no further right
+    // than the header's switch and the footer's tag: 14 from the edge.
+    ASSERT_GT(chips.back()->geometry().right() + 1 + 14, 300);
+    EXPECT_EQ(vista->size(), QSize(chips.back()->geometry().right() + 1 + 14, 32));
+    EXPECT_EQ(vista->minimumWidth(), vista->width());
 }
 
 TEST_F(Painel, ARowThatFitsKeepsItsWidth) {
@@ -426,8 +429,7 @@ TEST_F(Painel, TheOpenMenuAsDrawn) {
     auto* topo = qobject_cast<QWidgetAction*>(menu->actions().at(0));
     auto* tempos = qobject_cast<QWidgetAction*>(menu->actions().at(1));
     ASSERT_TRUE(topo && tempos);
-    // The views keep their fixed size inside the menu.
-    EXPECT_EQ(topo->defaultWidget()->size(), QSize(300, 50));
+    EXPECT_EQ(topo->defaultWidget()->height(), 50);
     QWidget* linha = tempos->defaultWidget();
     EXPECT_EQ(linha->height(), 32);
     // Every chip shows whole, whatever the font.
@@ -443,4 +445,102 @@ TEST_F(Painel, TheOpenMenuAsDrawn) {
     std::filesystem::create_directories(telas);
     EXPECT_TRUE(imagem.save(QString::fromStdString((telas / "menu.png").string())));
     menu->close();
+}
+
+// Run twice by CTest: at the normal scale and with QT_SCALE_FACTOR=1.5.
+TEST(PainelNoMenu, HeaderChipsAndFooterShareTheMenusWidthWithTheirMargins) {
+    struct Caso {
+        const char* idioma;
+        std::shared_ptr<const Localizacao> textos;  // none: the Portuguese keys
+    };
+    const std::vector<Caso> casos = {
+        {"pt", nullptr},
+        {"en", std::make_shared<plataforma::TextosQt>(NEMBRA_QM_INGLES, QLocale(QLocale::English, QLocale::UnitedStates))},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.idioma);
+        Bancada t;
+        if (c.textos) t.maisServicos = [&c](Servicos& s) { s.textos = c.textos; };
+        t.iniciar();
+        t.app->receber(Evento::ligar(1800));
+        auto menu = Menu::montar(*t.app);
+        menu->popup(QPoint(0, 0));
+        ASSERT_TRUE(menu->isVisible());
+
+        const QList<QAction*> itens = menu->actions();
+        QWidget* topo = qobject_cast<QWidgetAction*>(itens.at(0))->defaultWidget();
+        QWidget* tempos = qobject_cast<QWidgetAction*>(itens.at(1))->defaultWidget();
+        QWidget* rodape = qobject_cast<QWidgetAction*>(itens.at(itens.size() - 2))->defaultWidget();
+        // The menu's own width: what a plain item, "Ajustes…" with its shortcut, is given.
+        QAction* ajustes = nullptr;
+        for (QAction* a : itens) {
+            if (!a->shortcut().isEmpty() && a->isVisible()) ajustes = a;
+        }
+        ASSERT_NE(ajustes, nullptr);
+        const int largura = menu->actionGeometry(ajustes).width();
+        EXPECT_GE(largura, 300);
+        for (QWidget* vista : {topo, tempos, rodape}) {
+            EXPECT_EQ(vista->width(), largura);
+            EXPECT_EQ(vista->x(), menu->actionGeometry(ajustes).x());
+        }
+
+        // The header: the switch 14 from the right edge, the status line up to 16 before it.
+        auto* chave = topo->findChild<Placa::Interruptor*>();
+        ASSERT_NE(chave, nullptr);
+        EXPECT_EQ(chave->geometry().right() + 1, largura - 14);
+        EXPECT_EQ(chave->geometry(), QRect(largura - 14 - 34, 15, 34, 20));
+        QLabel* linha = nullptr;
+        for (QLabel* l : topo->findChildren<QLabel*>()) {
+            if (l->x() == 66) linha = l;
+        }
+        ASSERT_NE(linha, nullptr);
+        EXPECT_EQ(linha->geometry().right() + 1, chave->x() - 16);
+
+        // The chips from 12, the last one ending no further right than the switch.
+        const auto chips = chipsDe(tempos);
+        ASSERT_EQ(chips.size(), 5u);
+        EXPECT_EQ(chips.front()->x(), 12);
+        EXPECT_LE(chips.back()->geometry().right() + 1, largura - 14);
+
+        // The footer: the buttons from 14, the tag 14 from the right edge.
+        auto botoes = rodape->findChildren<QAbstractButton*>();
+        std::sort(botoes.begin(), botoes.end(), [](auto* a, auto* b) { return a->x() < b->x(); });
+        ASSERT_FALSE(botoes.empty());
+        EXPECT_EQ(botoes.front()->x(), 14);
+        QLabel* marca = rotuloComTexto(rodape, QStringLiteral("SORVANE · TX-09"));
+        ASSERT_NE(marca, nullptr);
+        EXPECT_EQ(marca->geometry().right() + 1, largura - 14);
+
+        // As drawn: the switch's knob (on, at its right end) is where the layout says.
+        const QImage imagem = menu->grab().toImage();
+        const QPoint botao = chave->mapTo(menu.get(), QPoint(24, 10));
+        EXPECT_EQ(imagem.pixelColor(imagem.devicePixelRatio() * botao).rgb(), QColor(Qt::white).rgb());
+        menu->close();
+    }
+}
+
+TEST(PainelNoMenu, TheStatusLineShowsMarkupAsText) {
+    Bancada t;
+    t.fontes->info = portatil(false);
+    t.preferir({Gatilho::app}, {{"org.x.Grande", "<b>Big</b> & <i>bold</i>"}});
+    t.espaco->apps = {aberto("org.x.Grande", "<b>Big</b> & <i>bold</i>")};
+    t.iniciar();
+    ASSERT_EQ(t.app->linhaDaPlaca(), "Ligado pelo gatilho: <b>Big</b> & <i>bold</i>");
+
+    std::unique_ptr<QWidgetAction> topo(Placa::topo(*t.app, nullptr));
+    QWidget* vista = topo->defaultWidget();
+    for (QLabel* l : vista->findChildren<QLabel*>()) {
+        if (!l->text().isEmpty()) {
+            EXPECT_EQ(l->textFormat(), Qt::PlainText) << l->text().toStdString();
+        }
+    }
+    QLabel* linha = linhaDe(vista);
+    ASSERT_NE(linha, nullptr);
+    EXPECT_EQ(linha->accessibleName(), "Ligado pelo gatilho: <b>Big</b> & <i>bold</i>");
+    // The very text, at most cut at its tail, in the line's own font.
+    const QString mostrado = linha->text();
+    const QString inicio = mostrado.endsWith(QChar(0x2026)) ? mostrado.chopped(1) : mostrado;
+    EXPECT_TRUE(QStringLiteral("Ligado pelo gatilho: <b>Big</b> & <i>bold</i>").startsWith(inicio)) << mostrado.toStdString();
+    EXPECT_TRUE(inicio.contains(QStringLiteral("<b>")));
+    EXPECT_EQ(linha->font().weight(), QFont::Normal);
 }

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTranslator>
 #include <QFileDialog>
 #include <QSettings>
 #include <QTimer>
 #include <functional>
 
 #include "plataforma/linux/painel_de_abrir_qt.hpp"
+#include "plataforma/traducoes_do_qt.hpp"
 #include "tests/support/arvore_temporaria.hpp"
 
 namespace {
@@ -89,4 +93,33 @@ TEST_F(PainelDeAbrirQt, TheUsersFolderComesBeforeTheSystems) {
     ASSERT_EQ(pastas.size(), 2u);
     EXPECT_EQ(pastas[0].filename(), "applications");
     EXPECT_EQ(pastas[1], "/usr/share/applications");
+}
+
+TEST_F(PainelDeAbrirQt, QtsOwnTextsFollowTheInterfaceLanguage) {
+    auto textos = [] {
+        QFileDialog painel;
+        QDialogButtonBox caixa(QDialogButtonBox::Cancel);
+        return std::pair{painel.labelText(QFileDialog::LookIn), caixa.button(QDialogButtonBox::Cancel)->text()};
+    };
+    const auto emIngles = textos();
+    ASSERT_EQ(QString(emIngles.second).remove(u'&'), "Cancel");
+
+    {
+        const auto portugues = plataforma::instalarTraducoesDoQt("pt-BR");
+        ASSERT_NE(portugues, nullptr) << "Qt's translations (qt6-translations-l10n) are not installed";
+        const auto [procurarEm, cancelar] = textos();
+        EXPECT_EQ(procurarEm, portugues->translate("QFileDialog", "Look in:"));
+        EXPECT_NE(procurarEm, emIngles.first);
+        EXPECT_EQ(QString(cancelar).remove(u'&'), "Cancelar");
+    }
+    // Gone with its owner: Qt speaks English again.
+    EXPECT_EQ(textos(), emIngles);
+
+    {
+        const auto ingles = plataforma::instalarTraducoesDoQt("en");
+        EXPECT_EQ(textos(), emIngles);
+    }
+    EXPECT_EQ(plataforma::instalarTraducoesDoQt("pt-BR", QStringLiteral("/nao/existe")), nullptr);
+    EXPECT_EQ(plataforma::instalarTraducoesDoQt(""), nullptr);
+    EXPECT_EQ(textos(), emIngles);
 }

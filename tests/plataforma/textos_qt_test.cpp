@@ -143,3 +143,58 @@ TEST(HoraCurtaQt, ShortTimeInTwoLocalesAndTwoZones) {
     EXPECT_EQ(TempoTexto::ate(instante, semTabela, HoraCurtaQt(brasil, saoPaulo)), "Acordado até 19:13");
     EXPECT_EQ(TempoTexto::ate(instante, ingles(), HoraCurtaQt(eua, toquio)), "Awake until 7:13 AM");
 }
+
+TEST(HoraCurtaQt, HoursAndMinutesInEveryLocale) {
+    const QTimeZone saoPaulo("America/Sao_Paulo");
+    const double instante = 1700000027.0;  // 19:13:47 in São Paulo
+
+    // The C locale (LANG=C, C.UTF-8, POSIX) writes seconds in its short format.
+    for (const QLocale& local : {QLocale::c(), QLocale(QStringLiteral("C")), QLocale(QStringLiteral("POSIX"))}) {
+        SCOPED_TRACE(local.name().toStdString());
+        EXPECT_EQ(HoraCurtaQt(local, saoPaulo).formatar(instante), "19:13");
+    }
+    // No locale Qt knows shows the seconds.
+    int vistos = 0;
+    for (const QLocale& local : QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
+        const QString hora = QString::fromStdString(HoraCurtaQt(local, saoPaulo).formatar(instante));
+        if (!hora.contains(QStringLiteral("13"))) continue;  // digits of another script
+        ++vistos;
+        EXPECT_FALSE(hora.contains(QStringLiteral("47"))) << local.name().toStdString() << " " << hora.toStdString();
+    }
+    EXPECT_GT(vistos, 100);
+}
+
+TEST(HoraCurtaQt, FormatsLoseTheirSecondsAndKeepTheRest) {
+    const std::pair<const char*, const char*> casos[] = {
+        {"HH:mm:ss", "HH:mm"},
+        {"h:mm:ss AP", "h:mm AP"},
+        {"HH.mm.ss.zzz", "HH.mm"},
+        {"ss:HH:mm", "HH:mm"},
+        {"HH'h'mm", "HH'h'mm"},
+        {"HH:mm 'ss' ap", "HH:mm 'ss' ap"},
+        {"h:mm AP", "h:mm AP"},
+        {"H 'ч' mm 'мин' ss 'сек'", "H 'ч' mm 'мин' 'сек'"},
+    };
+    for (const auto& [formato, esperado] : casos) {
+        EXPECT_EQ(HoraCurtaQt::semSegundos(QString::fromUtf8(formato)).toStdString(), esperado) << formato;
+    }
+}
+
+TEST(HoraCurtaQt, TheCurrentZoneIsFollowedWhileTheAppRuns) {
+    const QByteArray antes = qgetenv("TZ");
+    const bool havia = qEnvironmentVariableIsSet("TZ");
+    const double instante = 1700000000.9;  // 2023-11-14 22:13:20.9 UTC
+    const HoraCurtaQt hora(QLocale(QLocale::Portuguese, QLocale::Brazil));
+
+    qputenv("TZ", "America/Sao_Paulo");
+    const std::string emSaoPaulo = hora.formatar(instante);
+    qputenv("TZ", "Asia/Tokyo");
+    const std::string emToquio = hora.formatar(instante);
+    if (havia) {
+        qputenv("TZ", antes);
+    } else {
+        qunsetenv("TZ");
+    }
+    EXPECT_EQ(emSaoPaulo, "19:13");
+    EXPECT_EQ(emToquio, "07:13");
+}

@@ -239,12 +239,12 @@ TEST_F(Mundo, WithAWatcherTheBundleIsAStatusNotifierItem) {
     // A right click on the host's icon: our own menu, with its panel, opens where the host says.
     const QDBusMessage r = host.chamar(item, caminhoDoItem, interfaceDoItem, "ContextMenu", {120, 90});
     EXPECT_EQ(r.type(), QDBusMessage::ReplyMessage) << r.errorMessage().toStdString();
-    // At (120, 90), moved up only as far as the 270-pixel screen needs.
+    // At (120, 90), moved left and up only as far as the 480 × 270 screen needs.
     QRect menu;
     EXPECT_TRUE(esperarAte(
         [&] {
             for (const QRect& j : janelasDoNembra(false))
-                if (j.width() >= 300 && j.height() > 100 && j.left() == 120) menu = j;
+                if (j.width() >= 300 && j.height() > 100 && j.left() == std::min(120, 480 - j.width())) menu = j;
             return !menu.isNull() && menu.top() == std::min(90, 270 - menu.height());
         },
         10000))
