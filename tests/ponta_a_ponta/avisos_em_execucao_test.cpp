@@ -112,11 +112,20 @@ TEST(AvisosEmExecucao, DunstShowsTheNoticeWithTheAppIconAndDesligarReleasesTheLo
                           << visto.string() << ".tmp\" && mv \"" << visto.string() << ".tmp\" \"" << visto.string()
                           << "\"\n";
     fs::permissions(script, fs::perms::owner_all);
+    // The context menu's chooser: it records the entries dunst offers and chooses none.
+    const fs::path menu = base / "menu";
+    const fs::path escolher = base / "escolher";
+    std::ofstream(escolher) << "#!/bin/sh\ncat > \"" << menu.string() << ".tmp\" && mv \"" << menu.string() << ".tmp\" \""
+                            << menu.string() << "\"\n";
+    fs::permissions(escolher, fs::perms::owner_all);
     const fs::path configuracao = base / "dunstrc";
     std::ofstream(configuracao) << "[global]\n"
                                    "    font = Monospace 8\n"
                                    "    idle_threshold = 0\n"
                                    "    show_indicators = yes\n"
+                                   "    dmenu = "
+                                << escolher.string()
+                                << "\n"
                                    "[urgency_low]\n    timeout = 0\n"
                                    "[urgency_normal]\n    timeout = 0\n"
                                    "[urgency_critical]\n    timeout = 0\n"
@@ -179,7 +188,13 @@ TEST(AvisosEmExecucao, DunstShowsTheNoticeWithTheAppIconAndDesligarReleasesTheLo
     EXPECT_EQ(fs::weakly_canonical(aviso.at("ICONE")), fs::canonical(iconeDoApp)) << aviso.at("ICONE");
     EXPECT_FALSE(tem(pares.registro.linhas(), "portal.Close"));
 
-    // The notice's one action is "desligar", which dunst's action command invokes.
+    // The notice offers its one action by its title...
+    ASSERT_TRUE(dunstctl({"context"}));
+    ASSERT_TRUE(esperarAte([&] { return fs::exists(menu); }, 20000)) << "dunst offered no context menu";
+    // dunst lists an action as "#<title> (<summary>) [<id>,<key>]".
+    EXPECT_NE(ler(menu).find("#Desligar ("), std::string::npos) << ler(menu);
+    EXPECT_NE(ler(menu).find(",desligar]"), std::string::npos) << ler(menu);
+    // ... and "desligar" is the action dunst's action command invokes.
     ASSERT_TRUE(dunstctl({"action", "0"}));
     EXPECT_TRUE(pares.registro.esperar([](const auto& l) { return tem(l, "portal.Close"); }, 20s))
         << "Desligar did not release the lock";
