@@ -188,6 +188,24 @@ QImage desenhoDoRsvg(const QByteArray& documento) {
     return QImage(saida).convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
+// GTK itself, through its icon theme, on the bundle's icons: what xfce's and other GTK panels
+// and notification servers draw.
+QImage desenhoDoGtk(const char* nome, QColor cor) {
+    QTemporaryDir pasta;
+    const QString saida = pasta.filePath(QStringLiteral("olho.png"));
+    QProcess gtk;
+    gtk.start(QStringLiteral("/usr/bin/python3"),
+              {QStringLiteral(NEMBRA_FONTE "/tests/app/olho_pelo_gtk.py"),
+               QStringLiteral(NEMBRA_PACOTE "/Contents/Resources/icons"), QString::fromLatin1(nome),
+               QString::number(lado), cor.name(), saida});
+    if (!gtk.waitForFinished(30000) || gtk.exitCode() != 0) {
+        ADD_FAILURE() << "GTK's loader: " << gtk.readAllStandardError().toStdString();
+        return {};
+    }
+    EXPECT_EQ(gtk.readAllStandardOutput().trimmed(), "simbolico") << nome;
+    return QImage(saida).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
 // What GTK's loader makes of a "-symbolic" icon: the file included whole into a page whose
 // stylesheet forces the foreground colour as fill on every rect, circle and path.
 QByteArray embrulhoDoGtk(const QByteArray& documento, const QString& cor) {
@@ -293,11 +311,13 @@ TEST(IconesDaBarra, EveryHostsRendererDrawsTheSameEyeInItsOwnColour) {
     const QColor cinza(0xbe, 0xbe, 0xbe);
     struct Olho {
         const char* nome;
+        const char* nomeDoIcone;
         const QByteArray& documento;
         const std::vector<Ponto>& pontos;
     };
-    for (const Olho olho : {Olho{"open", IconesDaBarra::nembraLigado(), pontosDoAberto},
-                            Olho{"closed", IconesDaBarra::nembraDesligado(), pontosDoFechado}}) {
+    for (const Olho olho :
+         {Olho{"open", IconesDaBarra::nomeLigado, IconesDaBarra::nembraLigado(), pontosDoAberto},
+          Olho{"closed", IconesDaBarra::nomeDesligado, IconesDaBarra::nembraDesligado(), pontosDoFechado}}) {
         const QByteArray& doc = olho.documento;
         const std::string nome = olho.nome;
 
@@ -318,14 +338,16 @@ TEST(IconesDaBarra, EveryHostsRendererDrawsTheSameEyeInItsOwnColour) {
         const QImage qt = desenhoDoQt(doc);
         const QImage tingido = IconesDaBarra::imagem(doc, 1, std::nullopt).pintar(lado, cinza);
         const QImage rsvg = desenhoDoRsvg(doc);
-        const QImage gtk = desenhoDoRsvg(embrulhoDoGtk(doc, cinza.name()));
+        const QImage embrulhado = desenhoDoRsvg(embrulhoDoGtk(doc, cinza.name()));
+        const QImage gtk = desenhoDoGtk(olho.nomeDoIcone, cinza);
         const QByteArray plasma = esquemaDoPlasma(doc, claro.name());
         ASSERT_FALSE(plasma.isEmpty()) << nome << ": no stylesheet for the colour scheme";
         const QImage plasmaEscuro = desenhoDoQt(plasma);
 
         const std::vector<std::pair<std::string, const QImage*>> desenhos{
             {"Qt", &qt}, {"the tinted image", &tingido}, {"librsvg", &rsvg},
-            {"GTK's symbolic loader", &gtk}, {"Plasma with a dark scheme", &plasmaEscuro}};
+            {"librsvg as GTK wraps it", &embrulhado}, {"GTK's own loader", &gtk},
+            {"Plasma with a dark scheme", &plasmaEscuro}};
         for (const auto& [quem, imagem] : desenhos) {
             esperarForma(*imagem, olho.pontos, nome + " eye, " + quem);
             esperarMesmaForma(qt, *imagem, nome + " eye, Qt and " + quem);
@@ -333,7 +355,8 @@ TEST(IconesDaBarra, EveryHostsRendererDrawsTheSameEyeInItsOwnColour) {
         esperarCor(qt, Qt::black, nome + " eye, Qt");
         esperarCor(rsvg, Qt::black, nome + " eye, librsvg");
         esperarCor(tingido, cinza, nome + " eye, the tinted image");
-        esperarCor(gtk, cinza, nome + " eye, GTK's symbolic loader");
+        esperarCor(embrulhado, cinza, nome + " eye, librsvg as GTK wraps it");
+        esperarCor(gtk, cinza, nome + " eye, GTK's own loader");
         esperarCor(plasmaEscuro, claro, nome + " eye, Plasma with a dark scheme");
     }
 }
