@@ -76,6 +76,8 @@ TEST(ExecDoAutostart, ReservedCharactersAreQuotedAndReadBackWhole) {
              // A backslash is escaped by the quoting, then again as a string value.
              Caso{"/home/ana/a\\b/Nembra", R"("/home/ana/a\\\\b/Nembra")"},
              Caso{"/home/ana/a;b|c&d/Nembra", R"("/home/ana/a;b|c&d/Nembra")"},
+             // A folder that the program's place may not name: the program starts from there.
+             Caso{"/home/ana/100% = x/Nembra", R"(/usr/bin/env "--chdir=/home/ana/100%% = x" ./Nembra)"},
          }) {
         std::string erro;
         const auto texto = ServicoDeLoginXdg::textoDaEntrada(nembra(c.caminho), erro);
