@@ -60,7 +60,8 @@ Servicos servicosDoSistema(std::function<std::unique_ptr<QMenu>()> menu) {
 
     // Notices and the login item show the application's own icon, as the launcher does; the
     // eyes are for the status area only.
-    const auto icone = pacote.recurso(s.identificador.value_or("com.sorvane.nembra"), "svg", "icons/hicolor/scalable/apps");
+    const auto icone =
+        pacote.recurso(s.identificador.value_or("com.sorvane.nembra"), "svg", "icons/hicolor/scalable/apps");
     const QString caminhoDoIcone = icone ? QString::fromStdString(icone->string()) : QString();
     const QString entrada = QString::fromStdString(s.identificador.value_or(""));
     s.criarCentroDeAvisos = [sessao, caminhoDoIcone, entrada] {

@@ -232,8 +232,8 @@ QByteArray esquemaDoPlasma(const QByteArray& documento, const QString& corDoText
         QStringLiteral(R"((<style[^>]*id="current-color-scheme"[^>]*>)[^<]*(</style>))"));
     QString texto = QString::fromUtf8(documento);
     if (!estilo.match(texto).hasMatch()) return {};
-    texto.replace(estilo, QStringLiteral("\\1.ColorScheme-Text { color:%1; } .ColorScheme-Background { color:#ff0000; } "
-                                         "\\2")
+    texto.replace(estilo, QStringLiteral("\\1.ColorScheme-Text { color:%1; } "
+                                         ".ColorScheme-Background { color:#ff0000; }\\2")
                               .arg(corDoTexto));
     return texto.toUtf8();
 }

@@ -56,7 +56,8 @@ std::map<std::string, std::string> campos(const std::string& texto) {
     std::istringstream linhas(texto);
     std::string linha;
     while (std::getline(linhas, linha)) {
-        if (const auto igual = linha.find('='); igual != std::string::npos) c[linha.substr(0, igual)] = linha.substr(igual + 1);
+        if (const auto igual = linha.find('='); igual != std::string::npos)
+            c[linha.substr(0, igual)] = linha.substr(igual + 1);
     }
     return c;
 }
@@ -115,8 +116,8 @@ TEST(AvisosEmExecucao, DunstShowsTheNoticeWithTheAppIconAndDesligarReleasesTheLo
     // The context menu's chooser: it records the entries dunst offers and chooses none.
     const fs::path menu = base / "menu";
     const fs::path escolher = base / "escolher";
-    std::ofstream(escolher) << "#!/bin/sh\ncat > \"" << menu.string() << ".tmp\" && mv \"" << menu.string() << ".tmp\" \""
-                            << menu.string() << "\"\n";
+    std::ofstream(escolher) << "#!/bin/sh\ncat > \"" << menu.string() << ".tmp\" && mv \"" << menu.string()
+                            << ".tmp\" \"" << menu.string() << "\"\n";
     fs::permissions(escolher, fs::perms::owner_all);
     const fs::path configuracao = base / "dunstrc";
     std::ofstream(configuracao) << "[global]\n"

@@ -279,7 +279,8 @@ TEST_F(Mover, TheCopyGetsALauncherEntryWhereverItLies) {
     const fs::path dados = casa / ".local/share";
     plataforma::LancadorXdg real(dados);
     const fs::path entrada = real.arquivoDaEntrada("com.sorvane.nembra");
-    for (const char* lugar : {"Applications", "Meus Apps", "100% = certo", "ção $x `y` \\z \"w\" 'v'", "linha\nnova"}) {
+    for (const char* lugar :
+         {"Applications", "Meus Apps", "100% = certo", "ção $x `y` \\z \"w\" 'v'", "linha\nnova"}) {
         const bool exprimivel = std::string_view(lugar).find('\n') == std::string_view::npos;
         DiarioCapturado diario;
         AlertasRoteirizados alertas(registro, {0});

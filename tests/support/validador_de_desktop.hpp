@@ -12,7 +12,8 @@ inline std::optional<std::string> recusaDoValidador(const std::filesystem::path&
     QProcess validador;
     validador.setProcessChannelMode(QProcess::MergedChannels);
     validador.start(QStringLiteral("desktop-file-validate"), {QString::fromStdString(entrada.string())});
-    if (!validador.waitForFinished(30000)) return "desktop-file-validate did not run: " + validador.errorString().toStdString();
+    if (!validador.waitForFinished(30000))
+        return "desktop-file-validate did not run: " + validador.errorString().toStdString();
     const std::string dito = validador.readAll().toStdString();
     if (validador.exitStatus() != QProcess::NormalExit || validador.exitCode() != 0 ||
         dito.find("warning:") != std::string::npos || dito.find("error:") != std::string::npos) {
