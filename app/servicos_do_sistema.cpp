@@ -58,7 +58,10 @@ Servicos servicosDoSistema(std::function<std::unique_ptr<QMenu>()> menu) {
     s.textos = std::shared_ptr<const Localizacao>(std::shared_ptr<const void>(), &pacote.textos());
     s.hora = std::make_shared<plataforma::HoraCurtaQt>(plataforma::HoraCurtaQt::atual());
 
-    const auto icone = pacote.recurso("nembra-acordado-symbolic", "svg", "icons/hicolor/scalable/status");
+    // Notices and the login item show the application's own icon, as the launcher does; the
+    // eyes are for the status area only.
+    const auto icone =
+        pacote.recurso(s.identificador.value_or("com.sorvane.nembra"), "svg", "icons/hicolor/scalable/apps");
     const QString caminhoDoIcone = icone ? QString::fromStdString(icone->string()) : QString();
     const QString entrada = QString::fromStdString(s.identificador.value_or(""));
     s.criarCentroDeAvisos = [sessao, caminhoDoIcone, entrada] {

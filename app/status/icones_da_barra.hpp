@@ -9,7 +9,8 @@
 // The two eyes of the status item, built into the program.
 namespace lumora::IconesDaBarra {
 
-// The SVG documents (18 by 18 points, black strokes on transparent), decoded on first use.
+// The SVG documents (18 by 18 points, black filled shapes on transparent, in the colour scheme's
+// text colour where the host sets one), decoded on first use.
 const QByteArray& nembraLigado();     // the open eye
 const QByteArray& nembraDesligado();  // the closed eye
 

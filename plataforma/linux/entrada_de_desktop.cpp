@@ -97,9 +97,21 @@ std::string valor(std::string_view texto) {
 
 std::optional<std::string> argumentoDoExec(std::string_view argumento, bool programa) {
     if (argumento.empty() || temControle(argumento) || !utf8Valido(argumento)) return std::nullopt;
-    // "=" is not allowed in the program; GLib, the launcher most desktops use, cannot find a
-    // program whose path holds a "%" (it looks for the escaped "%%").
-    if (programa && argumento.find_first_of("=%") != std::string_view::npos) return std::nullopt;
+    // "=" is not allowed in the program, and GLib, the launcher most desktops use, cannot find
+    // a program whose path holds a "%" (it looks for the escaped "%%"). Such a program is
+    // started from its own folder, which env takes as an argument, where both may stand.
+    if (programa && argumento.find_first_of("=%") != std::string_view::npos) {
+        const std::size_t barra = argumento.rfind('/');
+        if (argumento[0] != '/' || barra == std::string_view::npos) return std::nullopt;
+        const std::string_view pasta = barra == 0 ? std::string_view("/") : argumento.substr(0, barra);
+        const std::string_view nome = argumento.substr(barra + 1);
+        // env would take a name with "=" for a variable to set.
+        if (nome.empty() || nome.find('=') != std::string_view::npos) return std::nullopt;
+        const auto naPasta = argumentoDoExec("--chdir=" + std::string(pasta), false);
+        const auto local = argumentoDoExec("./" + std::string(nome), false);
+        if (!naPasta || !local) return std::nullopt;
+        return std::string(programaDoAmbiente) + " " + *naPasta + " " + *local;
+    }
 
     bool citar = false;
     for (char c : argumento) citar = citar || reservado(c);
@@ -148,8 +160,8 @@ std::optional<std::string> entrada(const RegistroNoLancador& r, const std::optio
     if (!exec) return std::nullopt;
 
     std::string e = "[Desktop Entry]\n"
-                    "Type=Application\n"
-                    "Version=1.5\n";
+                    "Type=Application\n";
+    e += "Version=" + std::string(versao) + "\n";
     e += "Name=" + valor(r.nome) + "\n";
     e += "Exec=" + *exec + "\n";
     if (icone) e += "Icon=" + valor(*icone) + "\n";

@@ -24,11 +24,20 @@ bool identificadorValido(std::string_view identificador);
 // return as "\t", "\n", "\r", and a leading space as "\s".
 std::string valor(std::string_view texto);
 
+// The version of the Desktop Entry Specification our entries follow: the newest that the
+// desktops' own validator (desktop-file-validate) knows.
+inline constexpr std::string_view versao = "1.4";
+
+// What starts a program whose path no Exec can name directly.
+inline constexpr std::string_view programaDoAmbiente = "/usr/bin/env";
+
 // One argument of an Exec key as the file holds it: quoted in double quotes, with '"', "`",
 // "$" and "\" escaped, when it has a reserved character; "%" doubled; then escaped as a string
-// value. None for text that no Exec can carry (control characters, invalid UTF-8) and, for the
-// program itself (`programa`), a path with "=" (not allowed) or "%" (GLib's launcher would not
-// find it).
+// value. The program itself (`programa`), when its absolute path holds "=" (not allowed there)
+// or "%" (GLib's launcher would not find it), becomes `/usr/bin/env --chdir=<its folder>
+// ./<its name>`: the start of an Exec line rather than one argument, which further arguments may
+// follow. None for text that no Exec can carry (control characters, invalid UTF-8; a program
+// named with "=" itself, or not absolute, when it needs env).
 std::optional<std::string> argumentoDoExec(std::string_view argumento, bool programa);
 
 // The program of a bus activation file's Exec: single-quoted for the bus's shell-like parser,

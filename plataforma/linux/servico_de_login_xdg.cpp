@@ -142,10 +142,10 @@ std::optional<std::string> ServicoDeLoginXdg::textoDaEntrada(const Aplicativo& a
 
     std::string texto = "[Desktop Entry]\n";
     texto += "Type=Application\n";
+    texto += "Version=" + std::string(EntradaDeDesktop::versao) + "\n";
     texto += "Name=" + EntradaDeDesktop::valor(nome) + "\n";
     texto += "Exec=" + *exec + "\n";
     if (!icone.empty()) texto += "Icon=" + EntradaDeDesktop::valor(icone) + "\n";
-    texto += "X-GNOME-Autostart-Phase=Applications\n";
     texto += std::string(chaveDaMarca) + "=" + EntradaDeDesktop::valor(*aplicativo.identificador) + "\n";
     return texto;
 }

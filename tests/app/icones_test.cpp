@@ -3,6 +3,14 @@
 #include <QColor>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <functional>
 
 #include "app/status/icones_da_barra.hpp"
 #include "app/status/olho.hpp"
@@ -144,4 +152,211 @@ TEST(Olho, OpenAndClosedEyesWithTheirLocalisedDescriptions) {
     EXPECT_EQ(fechado, IconesDaBarra::imagem(IconesDaBarra::nembraDesligado(), 1, QStringLiteral("«Nembra: normal»")));
     EXPECT_EQ(aberto.nomeDoIcone, QStringLiteral("nembra-acordado-symbolic"));
     EXPECT_EQ(fechado.nomeDoIcone, QStringLiteral("nembra-normal-symbolic"));
+}
+
+namespace {
+
+// The eyes as the hosts draw them: each host hands the same file to a different renderer, and
+// some rewrite it first.
+constexpr int lado = 64;
+
+QImage desenhoDoQt(const QByteArray& documento) {
+    QImage imagem(lado, lado, QImage::Format_ARGB32_Premultiplied);
+    imagem.fill(Qt::transparent);
+    QSvgRenderer desenho(documento);
+    QPainter pintor(&imagem);
+    desenho.render(&pintor, QRectF(0, 0, lado, lado));
+    return imagem;
+}
+
+// librsvg, the renderer behind GTK's icon loader and GNOME Shell's.
+QImage desenhoDoRsvg(const QByteArray& documento) {
+    QTemporaryDir pasta;
+    const QString entrada = pasta.filePath(QStringLiteral("olho.svg"));
+    const QString saida = pasta.filePath(QStringLiteral("olho.png"));
+    QFile arquivo(entrada);
+    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(documento) != documento.size()) return {};
+    arquivo.close();
+    QProcess rsvg;
+    rsvg.start(QStringLiteral("rsvg-convert"),
+               {QStringLiteral("-w"), QString::number(lado), QStringLiteral("-h"), QString::number(lado), entrada,
+                QStringLiteral("-o"), saida});
+    if (!rsvg.waitForFinished(30000) || rsvg.exitCode() != 0) {
+        ADD_FAILURE() << "rsvg-convert: " << rsvg.readAllStandardError().toStdString();
+        return {};
+    }
+    return QImage(saida).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// GTK itself, through its icon theme, on the bundle's icons: what xfce's and other GTK panels
+// and notification servers draw.
+QImage desenhoDoGtk(const char* nome, QColor cor) {
+    QTemporaryDir pasta;
+    const QString saida = pasta.filePath(QStringLiteral("olho.png"));
+    QProcess gtk;
+    gtk.start(QStringLiteral("/usr/bin/python3"),
+              {QStringLiteral(NEMBRA_FONTE "/tests/app/olho_pelo_gtk.py"),
+               QStringLiteral(NEMBRA_PACOTE "/Contents/Resources/icons"), QString::fromLatin1(nome),
+               QString::number(lado), cor.name(), saida});
+    if (!gtk.waitForFinished(30000) || gtk.exitCode() != 0) {
+        ADD_FAILURE() << "GTK's loader: " << gtk.readAllStandardError().toStdString();
+        return {};
+    }
+    EXPECT_EQ(gtk.readAllStandardOutput().trimmed(), "simbolico") << nome;
+    return QImage(saida).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// What GTK's loader makes of a "-symbolic" icon: the file included whole into a page whose
+// stylesheet forces the foreground colour as fill on every rect, circle and path.
+QByteArray embrulhoDoGtk(const QByteArray& documento, const QString& cor) {
+    return QStringLiteral(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
+               "<svg version=\"1.1\" xmlns=\"http://www.w3.org/2000/svg\" "
+               "xmlns:xi=\"http://www.w3.org/2001/XInclude\" width=\"18\" height=\"18\">\n"
+               "  <style type=\"text/css\">\n"
+               "    rect,circle,path { fill: %1 !important; }\n"
+               "    .warning { fill: #f57900 !important; }\n"
+               "    .error { fill: #cc0000 !important; }\n"
+               "    .success { fill: #4e9a06 !important; }\n"
+               "  </style>\n"
+               "  <xi:include href=\"data:text/xml;base64,%2\"/>\n"
+               "</svg>\n")
+        .arg(cor, QString::fromLatin1(documento.toBase64()))
+        .toUtf8();
+}
+
+// What Plasma's icon loader does: the stylesheet with the id "current-color-scheme" gets the
+// colour scheme's colours, and the file is drawn by Qt.
+QByteArray esquemaDoPlasma(const QByteArray& documento, const QString& corDoTexto) {
+    static const QRegularExpression estilo(
+        QStringLiteral(R"((<style[^>]*id="current-color-scheme"[^>]*>)[^<]*(</style>))"));
+    QString texto = QString::fromUtf8(documento);
+    if (!estilo.match(texto).hasMatch()) return {};
+    texto.replace(estilo, QStringLiteral("\\1.ColorScheme-Text { color:%1; } "
+                                         ".ColorScheme-Background { color:#ff0000; }\\2")
+                              .arg(corDoTexto));
+    return texto.toUtf8();
+}
+
+// A point of the 18-point page, in the pixels of a drawing.
+int alfa(const QImage& imagem, double x, double y) {
+    return qAlpha(imagem.pixel(static_cast<int>(x * lado / 18), static_cast<int>(y * lado / 18)));
+}
+
+struct Ponto {
+    double x, y;
+    bool pintado;
+    const char* onde;
+};
+
+// The open eye: a lens with a hollow white around a filled pupil. The closed eye: the lower lid
+// with nothing filled above it (no bowl), three lashes below with gaps between them.
+const std::vector<Ponto> pontosDoAberto{
+    {9, 9, true, "pupil"},         {12.5, 9, false, "white, beside the pupil"},
+    {9, 6.6, false, "white, above the pupil"}, {9, 11.4, false, "white, below the pupil"},
+    {9, 5.25, true, "upper edge"},  {9, 12.75, true, "lower edge"},
+    {16.5, 9, true, "right corner"}, {1.5, 9, true, "left corner"},
+    {9, 3.5, false, "above"},      {0.2, 9, false, "left of it"},
+    {9, 14.6, false, "below"},
+};
+const std::vector<Ponto> pontosDoFechado{
+    {9, 10.5, true, "lid at the centre"},  {3.35, 9.03, true, "lid on the left"},
+    {14.65, 9.03, true, "lid on the right"}, {9, 8.4, false, "above the lid (no bowl)"},
+    {5, 8.6, false, "above the lid, left"}, {9, 13.5, true, "centre lash"},
+    {3.89, 12.1, true, "left lash"},       {14.11, 12.1, true, "right lash"},
+    {6.5, 12.5, false, "between lashes"},  {11.5, 12.5, false, "between lashes"},
+    {9, 15.5, false, "below the lashes"},  {9, 6, false, "above"},
+};
+
+void esperarForma(const QImage& imagem, const std::vector<Ponto>& pontos, const std::string& quem) {
+    ASSERT_EQ(imagem.size(), QSize(lado, lado)) << quem;
+    for (const auto& p : pontos) {
+        const int a = alfa(imagem, p.x, p.y);
+        if (p.pintado)
+            EXPECT_GT(a, 200) << quem << ": " << p.onde;
+        else
+            EXPECT_LT(a, 30) << quem << ": " << p.onde;
+    }
+}
+
+// Every painted pixel is of `cor` (the host's colour, nothing left black or white).
+void esperarCor(const QImage& imagem, QColor cor, const std::string& quem) {
+    int fora = 0;
+    for (int y = 0; y < imagem.height(); ++y)
+        for (int x = 0; x < imagem.width(); ++x) {
+            const QColor p = QColor::fromRgba(qUnpremultiply(imagem.pixel(x, y)));
+            if (p.alpha() < 64) continue;
+            if (std::abs(p.red() - cor.red()) > 8 || std::abs(p.green() - cor.green()) > 8 ||
+                std::abs(p.blue() - cor.blue()) > 8)
+                ++fora;
+        }
+    EXPECT_EQ(fora, 0) << quem;
+}
+
+// Two drawings cover the same pixels, up to the renderers' own anti-aliasing.
+void esperarMesmaForma(const QImage& a, const QImage& b, const std::string& quem) {
+    int diferentes = 0;
+    for (int y = 0; y < lado; ++y)
+        for (int x = 0; x < lado; ++x)
+            if (std::abs(qAlpha(a.pixel(x, y)) - qAlpha(b.pixel(x, y))) > 96) ++diferentes;
+    EXPECT_LT(diferentes, lado * lado / 100) << quem;
+}
+
+}  // namespace
+
+TEST(IconesDaBarra, EveryHostsRendererDrawsTheSameEyeInItsOwnColour) {
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("rsvg-convert")).isEmpty())
+        << "rsvg-convert (librsvg2-bin) is needed";
+    const QColor claro(0xfc, 0xfc, 0xfc);
+    const QColor cinza(0xbe, 0xbe, 0xbe);
+    struct Olho {
+        const char* nome;
+        const char* nomeDoIcone;
+        const QByteArray& documento;
+        const std::vector<Ponto>& pontos;
+    };
+    for (const Olho olho :
+         {Olho{"open", IconesDaBarra::nomeLigado, IconesDaBarra::nembraLigado(), pontosDoAberto},
+          Olho{"closed", IconesDaBarra::nomeDesligado, IconesDaBarra::nembraDesligado(), pontosDoFechado}}) {
+        const QByteArray& doc = olho.documento;
+        const std::string nome = olho.nome;
+
+        // Filled areas only, of the kinds GTK recolours: a stroke or another kind of shape
+        // would keep its own colour there.
+        QXmlStreamReader leitor(doc);
+        while (!leitor.atEnd()) {
+            if (leitor.readNext() != QXmlStreamReader::StartElement) continue;
+            const QString elemento = leitor.name().toString();
+            EXPECT_TRUE(elemento == u"svg" || elemento == u"style" || elemento == u"path" || elemento == u"rect" ||
+                        elemento == u"circle")
+                << nome << ": <" << elemento.toStdString() << ">";
+            EXPECT_TRUE(leitor.attributes().value(QStringLiteral("stroke")).isEmpty()) << nome;
+        }
+        EXPECT_FALSE(leitor.hasError()) << nome;
+        EXPECT_FALSE(doc.contains("stroke")) << nome;
+
+        const QImage qt = desenhoDoQt(doc);
+        const QImage tingido = IconesDaBarra::imagem(doc, 1, std::nullopt).pintar(lado, cinza);
+        const QImage rsvg = desenhoDoRsvg(doc);
+        const QImage embrulhado = desenhoDoRsvg(embrulhoDoGtk(doc, cinza.name()));
+        const QImage gtk = desenhoDoGtk(olho.nomeDoIcone, cinza);
+        const QByteArray plasma = esquemaDoPlasma(doc, claro.name());
+        ASSERT_FALSE(plasma.isEmpty()) << nome << ": no stylesheet for the colour scheme";
+        const QImage plasmaEscuro = desenhoDoQt(plasma);
+
+        const std::vector<std::pair<std::string, const QImage*>> desenhos{
+            {"Qt", &qt}, {"the tinted image", &tingido}, {"librsvg", &rsvg},
+            {"librsvg as GTK wraps it", &embrulhado}, {"GTK's own loader", &gtk},
+            {"Plasma with a dark scheme", &plasmaEscuro}};
+        for (const auto& [quem, imagem] : desenhos) {
+            esperarForma(*imagem, olho.pontos, nome + " eye, " + quem);
+            esperarMesmaForma(qt, *imagem, nome + " eye, Qt and " + quem);
+        }
+        esperarCor(qt, Qt::black, nome + " eye, Qt");
+        esperarCor(rsvg, Qt::black, nome + " eye, librsvg");
+        esperarCor(tingido, cinza, nome + " eye, the tinted image");
+        esperarCor(embrulhado, cinza, nome + " eye, librsvg as GTK wraps it");
+        esperarCor(gtk, cinza, nome + " eye, GTK's own loader");
+        esperarCor(plasmaEscuro, claro, nome + " eye, Plasma with a dark scheme");
+    }
 }

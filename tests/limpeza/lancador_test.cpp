@@ -14,6 +14,7 @@
 #include "plataforma/linux/entrada_de_desktop.hpp"
 #include "plataforma/linux/lancador_xdg.hpp"
 #include "tests/support/barramento_privado.hpp"
+#include "tests/support/validador_de_desktop.hpp"
 
 namespace E = plataforma::EntradaDeDesktop;
 namespace fs = std::filesystem;
@@ -37,16 +38,19 @@ bool esperarArquivo(const fs::path& p) {
     return false;
 }
 
-// A program that writes its own path, its first argument and DBUS_STARTER_BUS_TYPE into $SAIDA,
+// A program that writes the path it was started as (made absolute from its working folder when
+// it was started by a relative one), its first argument and DBUS_STARTER_BUS_TYPE into $SAIDA,
 // then a line with a dot.
 void escreverEco(const fs::path& programa) {
     fs::create_directories(programa.parent_path());
     std::ofstream(programa) << "#!/bin/sh\n"
-                               "printf '%s\\n%s\\n%s\\n.\\n' \"$0\" \"$1\" \"$DBUS_STARTER_BUS_TYPE\" > \"$SAIDA\"\n";
+                               "case \"$0\" in /*) p=\"$0\" ;; *) p=\"$(pwd -P)/${0#./}\" ;; esac\n"
+                               "printf '%s\\n%s\\n%s\\n.\\n' \"$p\" \"$1\" \"$DBUS_STARTER_BUS_TYPE\" > \"$SAIDA\"\n";
     fs::permissions(programa, fs::perms::owner_all);
 }
 
-// Paths no launcher may get wrong: spaces, quotes, shell syntax, a backslash, percent signs.
+// Paths no launcher may get wrong: spaces, quotes, shell syntax, a backslash, percent and equal
+// signs, text beyond ASCII.
 const std::vector<std::string> pastasDificeis{
     "Aplicativos",
     "com espaço e ção",
@@ -54,6 +58,8 @@ const std::vector<std::string> pastasDificeis{
     "dollar $HOME and `tick`",
     "back\\slash",
     "(full); a&b|c <d> #e *f ?g ~h",
+    "100% = certo",
+    "日本語 ünï",
 };
 
 }  // namespace
@@ -76,11 +82,16 @@ TEST(EntradaDeDesktop, ExecArgumentsAreQuotedByTheDesktopEntryRules) {
         {"/x/it's", true, R"("/x/it's")"},
         {"100%", false, "100%%"},
         {"a b%", false, R"("a b%%")"},
-        {"/x/100%", true, std::nullopt},
+        // A program GLib could not find, or whose path may not hold "=", is started from its folder.
+        {"/x/100%", true, "/usr/bin/env --chdir=/x ./100%%"},
+        {"/x/a=b/N", true, "/usr/bin/env --chdir=/x/a=b ./N"},
+        {"/x/a b=c/$d/N", true, R"(/usr/bin/env "--chdir=/x/a b=c/\\$d" ./N)"},
+        {"/N%", true, "/usr/bin/env --chdir=/ ./N%%"},
+        {"/x/a%/b=N", true, std::nullopt},  // env would take its name for a variable
+        {"x%/N", true, std::nullopt},       // not absolute
         {"/x/~a", true, R"("/x/~a")"},
         {"/x/ção", true, "/x/ção"},
         {"a=b", false, "a=b"},
-        {"/x/a=b/N", true, std::nullopt},  // a program path may not hold "="
         {"/x/a\nb", true, std::nullopt},
         {"/x/a\tb", false, std::nullopt},
         {"/x/\xff", true, std::nullopt},
@@ -120,7 +131,7 @@ TEST(EntradaDeDesktop, TheTwoFiles) {
     EXPECT_EQ(E::entrada(r, "/home/ana/Applications/Nembra.app/icone.svg"),
               "[Desktop Entry]\n"
               "Type=Application\n"
-              "Version=1.5\n"
+              "Version=1.4\n"
               "Name=Nembra\n"
               "Exec=/home/ana/Applications/Nembra.app/Contents/MacOS/Nembra\n"
               "Icon=/home/ana/Applications/Nembra.app/icone.svg\n"
@@ -144,7 +155,7 @@ TEST(EntradaDeDesktop, TheTwoFiles) {
     EXPECT_NE(E::entrada(nomeComBarra, std::nullopt)->find(R"(Name=Nem\\bra)"), std::string::npos);
     const std::vector<std::function<void(RegistroNoLancador&)>> estragos{
         [](RegistroNoLancador& x) { x.identificador = "nembra"; },
-        [](RegistroNoLancador& x) { x.executavel = "/x/a=b/Nembra"; },
+        [](RegistroNoLancador& x) { x.executavel = "/x/a=b/Nem=bra"; },
         [](RegistroNoLancador& x) { x.nome = "Nem\nbra"; },
         [](RegistroNoLancador& x) { x.pacote = ""; },
     };
@@ -266,10 +277,8 @@ TEST_F(Lancador, NeverOverwritesOrRemovesFilesItDidNotWrite) {
     }
     std::string erro;
     EXPECT_FALSE(lancador.registrar(registro("Aplicativos", "semponto"), erro));
-    for (const char* pasta : {"com = no nome", "100% certo"}) {
-        EXPECT_FALSE(lancador.registrar(registro(pasta), erro)) << pasta;
-        EXPECT_NE(erro.find("cannot hold this path"), std::string::npos) << erro;
-    }
+    EXPECT_FALSE(lancador.registrar(registro("linha\nnova"), erro));
+    EXPECT_NE(erro.find("cannot hold this path"), std::string::npos) << erro;
     EXPECT_FALSE(fs::exists(servico));
 }
 
@@ -323,4 +332,56 @@ TEST(ArquivosLinux, CopiesWholeOrNotAtAll) {
     EXPECT_TRUE(fs::is_directory(raiz / "a/b/c"));
     EXPECT_FALSE(arquivos.moverParaOLixo((raiz / "nada").string(), erro));
     EXPECT_FALSE(erro.empty());
+}
+
+// What we write is what the desktops read: their validator accepts the entry, and GLib's launcher
+// starts the program it names from wherever the bundle lies. A path that no entry can carry is
+// refused, and nothing is written.
+TEST_F(Lancador, TheDesktopsToolsAcceptTheEntryAndGlibStartsItsProgram) {
+    BarramentoPrivado barramento;
+    std::vector<std::string> pastas = pastasDificeis;
+    pastas.push_back("a=b%c/d%%e");
+    for (std::size_t i = 0; i < pastas.size(); ++i) {
+        const auto r = registro(pastas[i], "com.sorvane.teste.glib" + std::to_string(i));
+        // With the bundle's icon, so its path is in the entry too.
+        const fs::path icone = fs::path(r.pacote) / "Contents/Resources/icons/hicolor/scalable/apps" /
+                               (r.identificador + ".svg");
+        fs::create_directories(icone.parent_path());
+        std::ofstream(icone) << "<svg xmlns='http://www.w3.org/2000/svg' width='8' height='8'/>";
+        std::string erro;
+        ASSERT_TRUE(lancador.registrar(r, erro)) << pastas[i] << ": " << erro;
+        const fs::path entrada = lancador.arquivoDaEntrada(r.identificador);
+        EXPECT_EQ(recusaDoValidador(entrada), std::nullopt) << pastas[i];
+
+        // Opened by its file, GLib would ask the bus for the activatable app instead of reading
+        // Exec; the same entry without that key is started by its Exec line.
+        std::string texto = ler(entrada);
+        const std::string ativavel = "DBusActivatable=true\n";
+        ASSERT_NE(texto.find(ativavel), std::string::npos);
+        texto.erase(texto.find(ativavel), ativavel.size());
+        const fs::path porExec = raiz / "por-exec.desktop";
+        std::ofstream(porExec, std::ios::trunc) << texto;
+
+        const fs::path saida = raiz / "saida";
+        fs::remove(saida);
+        QProcess gio;
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert("DBUS_SESSION_BUS_ADDRESS", barramento.endereco());
+        ambiente.insert("SAIDA", QString::fromStdString(saida.string()));
+        ambiente.insert("XDG_DATA_HOME", QString::fromStdString(dados.string()));
+        gio.setProcessEnvironment(ambiente);
+        gio.start("gio", {"launch", QString::fromStdString(porExec.string())});
+        ASSERT_TRUE(gio.waitForFinished(10000));
+        ASSERT_TRUE(esperarArquivo(saida)) << pastas[i] << ": " << gio.readAllStandardError().toStdString() << texto;
+        EXPECT_EQ(ler(saida), fs::canonical(r.executavel).string() + "\n\n\n.\n") << pastas[i];
+    }
+
+    for (const char* impossivel : {"linha\nnova", "sino\x07", "tab\there"}) {
+        const auto r = registro(impossivel, "com.sorvane.teste.impossivel");
+        std::string erro;
+        EXPECT_FALSE(lancador.registrar(r, erro)) << impossivel;
+        EXPECT_NE(erro.find(r.executavel), std::string::npos) << erro;
+        EXPECT_FALSE(fs::exists(lancador.arquivoDaEntrada(r.identificador))) << impossivel;
+        EXPECT_FALSE(fs::exists(lancador.arquivoDoServico(r.identificador))) << impossivel;
+    }
 }

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <sstream>
 
 #include "plataforma/linux/entradas_desktop.hpp"
 #include "plataforma/linux/servico_de_login_xdg.hpp"
 #include "tests/support/arvore_temporaria.hpp"
+#include "tests/support/validador_de_desktop.hpp"
 
 using plataforma::EntradaDesktop;
 using plataforma::ServicoDeLoginXdg;
@@ -73,6 +76,8 @@ TEST(ExecDoAutostart, ReservedCharactersAreQuotedAndReadBackWhole) {
              // A backslash is escaped by the quoting, then again as a string value.
              Caso{"/home/ana/a\\b/Nembra", R"("/home/ana/a\\\\b/Nembra")"},
              Caso{"/home/ana/a;b|c&d/Nembra", R"("/home/ana/a;b|c&d/Nembra")"},
+             // A folder that the program's place may not name: the program starts from there.
+             Caso{"/home/ana/100% = x/Nembra", R"(/usr/bin/env "--chdir=/home/ana/100%% = x" ./Nembra)"},
          }) {
         std::string erro;
         const auto texto = ServicoDeLoginXdg::textoDaEntrada(nembra(c.caminho), erro);
@@ -95,10 +100,10 @@ TEST(ExecDoAutostart, TheWholeEntry) {
     EXPECT_EQ(ServicoDeLoginXdg::textoDaEntrada(nembra(), erro),
               "[Desktop Entry]\n"
               "Type=Application\n"
+              "Version=1.4\n"
               "Name=Nembra\n"
               "Exec=/opt/Nembra.app/Contents/MacOS/Nembra\n"
               "Icon=/opt/Nembra.app/Contents/Resources/olho.svg\n"
-              "X-GNOME-Autostart-Phase=Applications\n"
               "X-SorvKit-AbrirComMac=com.sorvane.nembra\n");
 
     auto semIcone = nembra();
@@ -111,10 +116,8 @@ TEST(ExecDoAutostart, TheWholeEntry) {
 }
 
 TEST(ExecDoAutostart, PathsNoEntryCanHoldAreRefusedWithAReason) {
-    // A "%" in the program's path: GLib's launcher, which starts autostart entries on most
-    // desktops, cannot find such a program even with the "%%" escape.
-    for (const char* caminho : {"Nembra.app/Contents/MacOS/Nembra", "/opt/a=b/Nembra", "/opt/\xff\xfe/Nembra",
-                                "/opt/sino\x07/Nembra", "", "/home/ana/100%/Nembra", "/home/ana/tab\there/Nembra"}) {
+    for (const char* caminho : {"Nembra.app/Contents/MacOS/Nembra", "/opt/a/b=Nembra", "/opt/\xff\xfe/Nembra",
+                                "/opt/sino\x07/Nembra", "", "/home/ana/linha\nnova/Nembra", "/home/ana/tab\there/Nembra"}) {
         std::string erro;
         EXPECT_FALSE(ServicoDeLoginXdg::textoDaEntrada(nembra(caminho), erro)) << caminho;
         EXPECT_FALSE(erro.empty()) << caminho;
@@ -232,4 +235,78 @@ TEST_F(Autostart, TheSettingsOpenTheAutostartFolder) {
     s.abrirAjustes();
     EXPECT_TRUE(fs::is_directory(pasta));
     EXPECT_EQ(urls->abertas, std::vector<std::string>{"file://" + (arvore.raiz() / "config%20dir/autostart").string()});
+}
+
+namespace {
+
+constexpr const char* gerador = "/usr/lib/systemd/user-generators/systemd-xdg-autostart-generator";
+
+// systemd's generator for the login items of a session, run on `config` as the user's config
+// folder (with no system-wide ones): the units it makes, by file name, with their text.
+std::map<std::string, std::string> unidadesDoGerador(const ArvoreTemporaria& arvore, const fs::path& config) {
+    const fs::path saida = arvore / "unidades";
+    fs::remove_all(saida);
+    fs::create_directories(saida);
+    QProcess p;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert("XDG_CONFIG_HOME", QString::fromStdString(config.string()));
+    ambiente.insert("XDG_CONFIG_DIRS", QString::fromStdString((arvore / "sem-sistema").string()));
+    p.setProcessEnvironment(ambiente);
+    const QString pasta = QString::fromStdString(saida.string());
+    p.start(gerador, {pasta, pasta, pasta});
+    std::map<std::string, std::string> unidades;
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) {
+        ADD_FAILURE() << "the generator failed: " << p.readAllStandardError().toStdString();
+        return unidades;
+    }
+    for (const auto& a : fs::directory_iterator(saida)) {
+        if (a.is_regular_file()) unidades[a.path().filename().string()] = ler(a.path());
+    }
+    return unidades;
+}
+
+}  // namespace
+
+// The entry we write is one the desktops' own tools accept: the validator passes it, and
+// systemd's generator, which starts login items on sessions run by systemd, makes the unit
+// that starts our program; once unregistered, or hidden by the user, it makes none.
+TEST_F(Autostart, TheDesktopsToolsAcceptTheLoginItemAndStartItsProgram) {
+    ASSERT_TRUE(fs::exists(gerador)) << "systemd's xdg-autostart generator is needed";
+    const fs::path config = arvore / "config";
+    const std::string unidade = "app-com.sorvane.nembra@autostart.service";
+    struct Caso {
+        const char* pasta;
+        std::string execStart;  // after the root, as the generator writes it
+    };
+    const std::string r = arvore.raiz().string();
+    for (const Caso& c : {
+             Caso{"Apps", ":" + r + "/Apps/Nembra"},
+             Caso{"Meus Apps", ":\"" + r + "/Meus Apps/Nembra\""},
+             Caso{"ção_日本", ":" + r + "/ção_日本/Nembra"},
+             // systemd doubles "%" for its own specifiers.
+             Caso{"100% = certo", ":/usr/bin/env \"--chdir=" + r + "/100%% = certo\" ./Nembra"},
+         }) {
+        const fs::path programa = arvore / c.pasta / "Nembra";
+        arvore.escrever(programa.lexically_relative(arvore.raiz()), "#!/bin/sh\n");
+        fs::permissions(programa, fs::perms::owner_all);
+        const fs::path icone = arvore / c.pasta / "com.sorvane.nembra.svg";
+        arvore.escrever(icone.lexically_relative(arvore.raiz()), "<svg/>");
+
+        auto s = servico({identificador, "Nembra", programa, icone.string()});
+        ASSERT_EQ(s.registrar(), std::nullopt) << c.pasta;
+        EXPECT_EQ(recusaDoValidador(entrada), std::nullopt) << c.pasta;
+        auto unidades = unidadesDoGerador(arvore, config);
+        ASSERT_EQ(unidades.count(unidade), 1u) << c.pasta;
+        EXPECT_NE(unidades[unidade].find("\nExecStart=" + c.execStart + "\n"), std::string::npos)
+            << c.pasta << ":\n" << unidades[unidade];
+
+        // Switched off by a startup-applications tool: nothing starts it.
+        arvore.escrever(entrada.lexically_relative(arvore.raiz()), ler(entrada) + "Hidden=true\n");
+        EXPECT_EQ(s.estado(), Estado::naoRegistrado);
+        EXPECT_EQ(unidadesDoGerador(arvore, config).count(unidade), 0u) << c.pasta;
+
+        ASSERT_EQ(s.registrar(), std::nullopt);
+        ASSERT_EQ(s.desregistrar(), std::nullopt);
+        EXPECT_TRUE(unidadesDoGerador(arvore, config).empty()) << c.pasta;
+    }
 }

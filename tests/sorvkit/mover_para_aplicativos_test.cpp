@@ -5,9 +5,11 @@
 #include <fstream>
 
 #include "plataforma/linux/arquivos_linux.hpp"
+#include "plataforma/linux/lancador_xdg.hpp"
 #include "sorvkit/mover_para_aplicativos.hpp"
 #include "tests/limpeza/duplos.hpp"
 #include "tests/support/diario_capturado.hpp"
+#include "tests/support/validador_de_desktop.hpp"
 
 namespace M = sorvkit::MoverParaAplicativos;
 using sorvkit::TextosDoMover;
@@ -268,4 +270,38 @@ TEST_F(Mover, NothingIsOfferedOutsideTheInstallerOrInATestRun) {
     quaseProva.nomesDoAmbiente.push_back("SORV_PROVA_X");
     EXPECT_EQ(M::oferecer(quaseProva, portas), M::Desfecho::movido);
     EXPECT_EQ(alertas.mostrados.size(), 1u);
+}
+
+// With the real launcher: wherever the applications folder is, the copy gets an entry that the
+// desktops' validator accepts and that names the copy; a folder that no entry can name leaves
+// the copy without one, and says so in the log.
+TEST_F(Mover, TheCopyGetsALauncherEntryWhereverItLies) {
+    const fs::path dados = casa / ".local/share";
+    plataforma::LancadorXdg real(dados);
+    const fs::path entrada = real.arquivoDaEntrada("com.sorvane.nembra");
+    for (const char* lugar :
+         {"Applications", "Meus Apps", "100% = certo", "ção $x `y` \\z \"w\" 'v'", "linha\nnova"}) {
+        const bool exprimivel = std::string_view(lugar).find('\n') == std::string_view::npos;
+        DiarioCapturado diario;
+        AlertasRoteirizados alertas(registro, {0});
+        M::Portas portas{alertas, arquivos, tarefas, aplicativo, real};
+        auto c = contexto();
+        c.pastaDeAplicativos = (casa / lugar).string();
+        ASSERT_EQ(M::oferecer(c, portas), M::Desfecho::movido) << lugar;
+        const fs::path copia = casa / lugar / "Nembra.app";
+        ASSERT_TRUE(fs::exists(copia / "Contents/MacOS/Nembra")) << lugar;
+        EXPECT_EQ(registro->back(), "terminar");
+        if (exprimivel) {
+            EXPECT_EQ(real.pacoteRegistrado("com.sorvane.nembra"), copia.string()) << lugar;
+            EXPECT_EQ(recusaDoValidador(entrada), std::nullopt) << lugar;
+            EXPECT_TRUE(diario.linhas().empty()) << lugar << ": " << diario.linhas()[0].mensagem;
+        } else {
+            EXPECT_FALSE(fs::exists(entrada));
+            ASSERT_EQ(diario.linhas().size(), 1u);
+            EXPECT_EQ(diario.linhas()[0].nivel, plataforma::NivelDoDiario::erro);
+            EXPECT_TRUE(diario.linhas()[0].mensagem.starts_with("lançador: ")) << diario.linhas()[0].mensagem;
+        }
+        std::string erro;
+        ASSERT_TRUE(real.remover("com.sorvane.nembra", erro)) << erro;
+    }
 }
