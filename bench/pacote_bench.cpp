@@ -1,34 +1,47 @@
-// The running bundle: how soon its icon is up, and how much memory it holds when idle. It runs
-// the real bundle as a separate process, on private buses and folders, against a stand-in
-// StatusNotifierWatcher, so it needs no display.
+// The running bundle against a floor, a bare Qt tray app built beside it (piso_bandeja): how
+// soon each one's icon is up, with and without a thousand other processes of the user, and how
+// much memory each holds when idle, as a StatusNotifierItem and in an XEmbed tray. Both run as
+// separate processes on a private X display and private buses and folders, one after the other,
+// so they meet the same machine; the counters give each one's min, median and max and the ratio
+// of the medians.
 #include <benchmark/benchmark.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <csignal>
+#include <algorithm>
 #include <fstream>
-#include <sstream>
 #include <string>
+#include <vector>
 
 #include "plataforma/linux/defaults_plist.hpp"
 #include "tests/plataforma/pares_sni.hpp"
 #include "tests/ponta_a_ponta/ambiente_do_pacote.hpp"
+#include "tests/support/xvfb_de_teste.hpp"
+
+extern char** environ;
 
 namespace {
 
-// One start of the bundle; it is stopped the normal way when this ends.
+enum class Programa { nembra, piso };
+
+// One start of a program; it is stopped the normal way when this ends.
 class Execucao {
 public:
-    Execucao(const BarramentoPrivado& sessao, const BarramentoPrivado& sistema) {
+    Execucao(Programa qual, const BarramentoPrivado& sessao, const BarramentoPrivado& sistema, const std::string& tela) {
         const std::filesystem::path base = raiz_.path().toStdString();
         QProcessEnvironment ambiente = ambienteDoPacote(base, sessao, sistema);
-        ambiente.insert("QT_QPA_PLATFORM", "offscreen");
+        ambiente.insert("QT_QPA_PLATFORM", "xcb");
+        ambiente.insert("DISPLAY", QString::fromStdString(tela));
         plataforma::DefaultsEmPlist(base / "config", "com.sorvane.nembra").gravarBooleano("boasVindasVista", true);
         processo_.setProcessEnvironment(ambiente);
         processo_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        processo_.start(NEMBRA_EXECUTAVEL, {});
+        processo_.start(qual == Programa::nembra ? NEMBRA_EXECUTAVEL : NEMBRA_PISO, {});
         processo_.waitForStarted();
     }
     ~Execucao() {
@@ -42,6 +55,26 @@ private:
     QProcess processo_;
 };
 
+// Idle processes of the user for the life of the object: what a busy session has running.
+class OutrosProcessos {
+public:
+    explicit OutrosProcessos(int quantos) {
+        const char* argv[] = {"sleep", "3600", nullptr};
+        for (int i = 0; i < quantos; ++i) {
+            pid_t pid = 0;
+            if (posix_spawnp(&pid, "sleep", nullptr, nullptr, const_cast<char**>(argv), environ) == 0)
+                pids_.push_back(pid);
+        }
+    }
+    ~OutrosProcessos() {
+        for (pid_t pid : pids_) ::kill(pid, SIGKILL);
+        for (pid_t pid : pids_) waitpid(pid, nullptr, 0);
+    }
+
+private:
+    std::vector<pid_t> pids_;
+};
+
 // A field of /proc/PID/smaps_rollup, in kB.
 double memoria(qint64 pid, const std::string& campo) {
     std::ifstream arquivo("/proc/" + std::to_string(pid) + "/smaps_rollup");
@@ -52,39 +85,90 @@ double memoria(qint64 pid, const std::string& campo) {
     return 0;
 }
 
-void BM_IconeNoAr(benchmark::State& st) {
-    BarramentoPrivado sessao, sistema;
-    int vez = 0;
-    for (auto _ : st) {
-        WatcherDeTeste watcher(sessao, QStringLiteral("bench-watcher-%1").arg(++vez));
-        QElapsedTimer relogio;
-        relogio.start();
-        Execucao nembra(sessao, sistema);
-        if (!esperarAte([&] { return !watcher.registros.empty(); }, 20000)) {
-            st.SkipWithError("the bundle never registered its icon");
-            break;
-        }
-        st.SetIterationTime(static_cast<double>(relogio.nsecsElapsed()) / 1e9);
-    }
+double mediana(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
 }
-BENCHMARK(BM_IconeNoAr)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_MemoriaOciosa(benchmark::State& st) {
+void resumir(benchmark::State& st, const std::string& nome, std::vector<double>& nembra, std::vector<double>& piso) {
+    if (nembra.empty() || piso.empty()) return;
+    st.counters[nome + "_nembra_min"] = *std::min_element(nembra.begin(), nembra.end());
+    st.counters[nome + "_nembra_mediana"] = mediana(nembra);
+    st.counters[nome + "_nembra_max"] = *std::max_element(nembra.begin(), nembra.end());
+    st.counters[nome + "_piso_min"] = *std::min_element(piso.begin(), piso.end());
+    st.counters[nome + "_piso_mediana"] = mediana(piso);
+    st.counters[nome + "_piso_max"] = *std::max_element(piso.begin(), piso.end());
+    st.counters[nome + "_razao"] = mediana(nembra) / mediana(piso);
+}
+
+// Milliseconds from the start to the icon's registration with the watcher.
+std::optional<double> ateOIcone(Programa qual, const BarramentoPrivado& sessao, const BarramentoPrivado& sistema,
+                                const std::string& tela) {
+    static int vez = 0;
+    WatcherDeTeste watcher(sessao, QStringLiteral("bench-watcher-%1").arg(++vez));
+    QElapsedTimer relogio;
+    relogio.start();
+    Execucao execucao(qual, sessao, sistema, tela);
+    if (!esperarAte([&] { return !watcher.registros.empty(); }, 20000)) return std::nullopt;
+    return static_cast<double>(relogio.nsecsElapsed()) / 1e6;
+}
+
+void BM_IconeNoAr(benchmark::State& st) {
+    XvfbDeTeste x;
     BarramentoPrivado sessao, sistema;
+    OutrosProcessos outros(static_cast<int>(st.range(0)));
+    std::vector<double> nembra, piso;
     for (auto _ : st) {
-        WatcherDeTeste watcher(sessao, QStringLiteral("bench-watcher-memoria"));
-        Execucao nembra(sessao, sistema);
-        if (!esperarAte([&] { return !watcher.registros.empty(); }, 20000)) {
-            st.SkipWithError("the bundle never registered its icon");
+        const auto n = ateOIcone(Programa::nembra, sessao, sistema, x.nome());
+        const auto p = ateOIcone(Programa::piso, sessao, sistema, x.nome());
+        if (!n || !p) {
+            st.SkipWithError(n ? "the floor never registered its icon" : "the bundle never registered its icon");
             break;
         }
-        rodarLaco(2000);  // settled and idle
-        st.counters["Rss_kB"] = memoria(nembra.pid(), "Rss");
-        st.counters["Pss_kB"] = memoria(nembra.pid(), "Pss");
-        st.counters["Privada_suja_kB"] = memoria(nembra.pid(), "Private_Dirty");
+        nembra.push_back(*n);
+        piso.push_back(*p);
+        st.SetIterationTime((*n + *p) / 1e3);
     }
+    resumir(st, "ms", nembra, piso);
 }
-BENCHMARK(BM_MemoriaOciosa)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IconeNoAr)->ArgName("outros_processos")->Arg(0)->Arg(1000)->UseManualTime()->Iterations(9)->Unit(
+    benchmark::kMillisecond);
+
+// Idle memory on either path: a StatusNotifierItem (a watcher on the bus) or an XEmbed icon in
+// trayer's tray (no watcher).
+void BM_MemoriaOciosa(benchmark::State& st) {
+    const bool sni = st.range(0) == 1;
+    XvfbDeTeste x;
+    BarramentoPrivado sessao, sistema;
+    std::optional<WatcherDeTeste> watcher;
+    QProcess trayer;
+    if (sni) {
+        watcher.emplace(sessao, QStringLiteral("bench-watcher-memoria"));
+    } else {
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert("DISPLAY", QString::fromStdString(x.nome()));
+        trayer.setProcessEnvironment(ambiente);
+        trayer.start(QStringLiteral("trayer"), {QStringLiteral("--edge"), QStringLiteral("top")});
+        trayer.waitForStarted();
+        rodarLaco(500);
+    }
+    std::vector<double> rssN, rssP, sujaN, sujaP;
+    for (auto _ : st) {
+        for (Programa qual : {Programa::nembra, Programa::piso}) {
+            Execucao execucao(qual, sessao, sistema, x.nome());
+            rodarLaco(3000);  // settled and idle
+            (qual == Programa::nembra ? rssN : rssP).push_back(memoria(execucao.pid(), "Rss"));
+            (qual == Programa::nembra ? sujaN : sujaP).push_back(memoria(execucao.pid(), "Private_Dirty"));
+        }
+    }
+    if (trayer.state() != QProcess::NotRunning) {
+        trayer.kill();
+        trayer.waitForFinished(5000);
+    }
+    resumir(st, "rss_kB", rssN, rssP);
+    resumir(st, "privada_suja_kB", sujaN, sujaP);
+}
+BENCHMARK(BM_MemoriaOciosa)->ArgName("sni")->Arg(1)->Arg(0)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

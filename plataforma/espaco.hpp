@@ -34,9 +34,11 @@ public:
     // The running applications, read afresh, one entry per app.
     virtual std::vector<AppAberto> appsAbertos() const = 0;
 
-    // Calls `callback` on the main thread after each change of the running applications, while
-    // the returned observation lives. There is no call for the state at the start.
-    virtual std::unique_ptr<Observacao> observarApps(std::function<void()> callback) = 0;
+    // Calls `callback` on the main thread after each change of the running applications, with
+    // the new list, while the returned observation lives. There is no call for the state at the
+    // start.
+    virtual std::unique_ptr<Observacao> observarApps(
+        std::function<void(const std::vector<AppAberto>&)> callback) = 0;
 };
 
 }  // namespace plataforma

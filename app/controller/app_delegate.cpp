@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <algorithm>
 #include <cmath>
 
 #include "app/controller/intervalo_do_relogio.hpp"
@@ -21,6 +22,13 @@ namespace lumora {
 namespace {
 
 bool naThreadPrincipal() { return QThread::currentThread() == QCoreApplication::instance()->thread(); }
+
+// Whether the notice's text names the app that caused it.
+bool falaDeApp(const Aviso& aviso) {
+    if (const auto* a = std::get_if<Aviso::Ligou>(&aviso.caso())) return a->gatilho == Gatilho::app;
+    if (const auto* a = std::get_if<Aviso::Desligou>(&aviso.caso())) return a->gatilho == Gatilho::app;
+    return false;
+}
 
 }  // namespace
 
@@ -68,7 +76,12 @@ void AppDelegate::applicationDidFinishLaunching() {
             servicos_.criarCentroDeAvisos(), *servicos_.textos);
         mostrarAvisos = [presenter = avisos, eu](const std::vector<Aviso>& lista) {
             if (!eu) return;
-            presenter->mostrar(eu->prefs.avisosPermitidos(lista), eu->prefs.modo, eu->nomeDoAppNoAviso());
+            const std::vector<Aviso> permitidos = eu->prefs.avisosPermitidos(lista);
+            // Most events bring no notice, and only notices of the app trigger name an app:
+            // the running apps are not looked at for the others.
+            const bool nomeiaApp = std::any_of(permitidos.begin(), permitidos.end(), falaDeApp);
+            presenter->mostrar(permitidos, eu->prefs.modo,
+                               nomeiaApp ? eu->nomeDoAppNoAviso() : std::nullopt);
         };
     }
 
@@ -134,8 +147,11 @@ void AppDelegate::agendarRelogio() {
 
 void AppDelegate::lerGatilhos(bool avisar) {
     // Running apps matter only to the app trigger: without it nothing needs the periodic scan.
-    sensores->vigiarApps(prefs.gatilhos.contem(Gatilho::app) && !prefs.apps.empty());
-    const ConjuntoDeGatilhos s = prefs.gatilhos.intersecao(sensores->situacoes(prefs.apps));
+    const bool vigiar = prefs.gatilhos.contem(Gatilho::app) && !prefs.apps.empty();
+    sensores->vigiarApps(vigiar);
+    // With the app trigger off its fact is dropped below anyway: do not read the running apps.
+    const ConjuntoDeGatilhos s =
+        prefs.gatilhos.intersecao(sensores->situacoes(vigiar ? prefs.apps : std::vector<AppEscolhido>{}));
     if (s != estado.valendo) receber(Evento::gatilhos(s, avisar));
 }
 

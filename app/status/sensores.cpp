@@ -16,7 +16,6 @@ Sensores::Sensores(std::function<void()> aoMudar, std::shared_ptr<plataforma::Fo
       espaco_(std::move(espaco)) {
     fonteDeEnergia_ = energia_->aoMudar(repassar());
     telas_->aoMudar(repassar());
-    vigiarApps(true);
 }
 
 Sensores::~Sensores() {
@@ -35,9 +34,20 @@ std::function<void()> Sensores::repassar() const {
 void Sensores::vigiarApps(bool vigiar) {
     if (!vigiar) {
         vigiaDosApps_.reset();
+        vistos_.reset();
     } else if (!vigiaDosApps_) {
-        vigiaDosApps_ = espaco_->observarApps(repassar());
+        // The observation ends with the sensors and calls nothing after that.
+        vigiaDosApps_ = espaco_->observarApps([this, avisar = repassar()](const auto& lista) {
+            vistos_ = lista;
+            avisar();
+        });
     }
+}
+
+std::vector<plataforma::AppAberto> Sensores::abertos() const {
+    if (!vigiaDosApps_) return espaco_->appsAbertos();
+    if (!vistos_) vistos_ = espaco_->appsAbertos();
+    return *vistos_;
 }
 
 bool Sensores::temBateria() const {
@@ -67,13 +77,13 @@ bool Sensores::temTelaEmbutida() const {
 }
 
 std::optional<AppEscolhido> Sensores::appAberto(const std::vector<AppEscolhido>& apps) const {
-    std::unordered_set<std::string> abertos;
-    for (const auto& app : espaco_->appsAbertos()) {
-        if (app.identificador) abertos.insert(*app.identificador);
+    if (apps.empty()) return std::nullopt;  // nothing to look for, so nothing to read
+    std::unordered_set<std::string> ids;
+    for (const auto& app : abertos()) {
+        if (app.identificador) ids.insert(*app.identificador);
     }
-    if (abertos.empty()) return std::nullopt;
     for (const auto& app : apps) {
-        if (abertos.contains(app.id)) return app;
+        if (ids.contains(app.id)) return app;
     }
     return std::nullopt;
 }

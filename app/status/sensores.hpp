@@ -15,7 +15,9 @@
 namespace lumora {
 
 // Which triggers hold right now, and a bare signal whenever that may have changed.
-// Every query reads the system afresh. Main thread only.
+// Every query reads the system afresh, except the running apps while they are watched: then the
+// watch's last report answers, so one change of the apps costs one look at the system.
+// Main thread only.
 class Sensores {
 public:
     // Subscribes to the three sources; `aoMudar` is called on the main thread for every report
@@ -37,8 +39,8 @@ public:
     // The first of `apps`, in list order, that is running.
     std::optional<AppEscolhido> appAberto(const std::vector<AppEscolhido>& apps) const;
 
-    // Starts or stops watching the running applications (watching at creation). Without chosen
-    // apps nothing needs the watch, and stopping it spares the periodic scan.
+    // Starts or stops watching the running applications (not watching at creation). Without
+    // chosen apps nothing needs the watch, and not running it spares the periodic scan.
     void vigiarApps(bool vigiar);
     bool vigiandoApps() const { return vigiaDosApps_ != nullptr; }
     // Whether the system reports power-source changes at all.
@@ -55,8 +57,11 @@ private:
     std::shared_ptr<plataforma::Espaco> espaco_;
     bool fonteDeEnergia_ = false;
     std::unique_ptr<plataforma::Observacao> vigiaDosApps_;
+    // The running apps as the watch last saw them; none until it is first asked while watching.
+    mutable std::optional<std::vector<plataforma::AppAberto>> vistos_;
 
     std::function<void()> repassar() const;
+    std::vector<plataforma::AppAberto> abertos() const;
 };
 
 }  // namespace lumora

@@ -5,7 +5,7 @@
 #include "plataforma/defaults_padrao.hpp"
 #include "plataforma/linux/alertas_qt.hpp"
 #include "plataforma/linux/atualizador_atalaia.hpp"
-#include "plataforma/linux/busca_qt.hpp"
+#include "plataforma/linux/busca_por_ajudante.hpp"
 #include "plataforma/linux/este_aplicativo_qt.hpp"
 #include "plataforma/linux/tarefas_linux.hpp"
 #include "plataforma/linux/urls_xdg.hpp"
@@ -80,7 +80,8 @@ void ligar() {
         auto tarefas = std::make_shared<plataforma::TarefasLinux>();
         auto urls = std::make_shared<plataforma::UrlsXdg>(*tarefas);
         plataforma::AtualizadorAtalaia::Portas portas{
-            std::make_shared<plataforma::BuscaQt>(),
+            std::make_shared<plataforma::BuscaPorAjudante>(pacote.executavel().parent_path() /
+                                                           plataforma::BuscaPorAjudante::nomeDoPrograma),
             std::make_shared<plataforma::AlertasQt>(),
             std::make_shared<plataforma::RelogioDoSistema>(),
             plataforma::defaultsPadrao(),

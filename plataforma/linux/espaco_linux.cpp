@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 // adapter ends quietly.
 struct EspacoLinux::Observadores {
     struct Um {
-        std::function<void()> callback;
+        std::function<void(const std::vector<AppAberto>&)> callback;
         std::vector<AppAberto> visto;
     };
     std::map<std::uint64_t, Um> lista;
@@ -157,7 +157,7 @@ std::vector<AppAberto> EspacoLinux::appsAbertos() const {
     return apps;
 }
 
-std::unique_ptr<Observacao> EspacoLinux::observarApps(std::function<void()> callback) {
+std::unique_ptr<Observacao> EspacoLinux::observarApps(std::function<void(const std::vector<AppAberto>&)> callback) {
     auto& o = *observadores_;
     const auto id = ++o.proximo;
     o.lista.emplace(id, Observadores::Um{std::move(callback), appsAbertos()});
@@ -187,7 +187,7 @@ void EspacoLinux::reexaminar() {
         if (it == observadores->lista.end() || it->second.visto == atual) continue;
         it->second.visto = atual;
         const auto callback = it->second.callback;
-        callback();
+        callback(atual);
     }
 }
 

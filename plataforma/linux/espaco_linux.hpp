@@ -42,11 +42,14 @@ public:
     ~EspacoLinux() override;
 
     std::vector<AppAberto> appsAbertos() const override;
-    std::unique_ptr<Observacao> observarApps(std::function<void()> callback) override;
+    std::unique_ptr<Observacao> observarApps(std::function<void(const std::vector<AppAberto>&)> callback) override;
 
     // One round of the observation, as the timer runs it: scans, and calls every observer whose
     // last list differs from this one.
     void reexaminar();
+
+    // How many times /proc has been listed so far.
+    std::uint64_t varreduras() const { return varreduras_; }
 
     // $XDG_DATA_HOME (or ~/.local/share), then $XDG_DATA_DIRS (or /usr/local/share:/usr/share).
     static std::vector<std::filesystem::path> pastasDeDadosXdg();

@@ -374,3 +374,33 @@ TEST_F(Controlador, RunningAppsAreWatchedOnlyForTheAppTrigger) {
     EXPECT_EQ(espaco->observacoes(), 0u);
     EXPECT_EQ(energia->chamadas, (std::vector<std::string>{tela, "liberar 1"}));
 }
+
+TEST_F(Controlador, TheRunningAppsAreReadOnlyWhenAnAppTriggerNeedsThem) {
+    // Apps chosen but the trigger off, or nothing chosen: start-up, clicks, ticks and power
+    // reports never look at the running apps.
+    fontes->info = portatil(false);
+    preferir({Gatilho::tomada}, true, {{"org.gnome.Notas", "Notas"}});
+    espaco->apps = {aberto("org.gnome.Notas", "Notas")};
+    iniciar(true);
+    app->receber(Evento::ligar(900));
+    tique();
+    app->clicou(std::nullopt);
+    fontes->info = portatil(true);
+    fontes->mudar();
+    app->clicou(std::nullopt);
+    EXPECT_EQ(espaco->leituras, 0);
+
+    // With the trigger on, one report of the watch is one read for the whole reaction: the
+    // trigger, the notice's app name and the status texts.
+    app->prefs.gatilhos = {Gatilho::app};
+    espaco->apps = {};
+    app->lerGatilhos(false);
+    espaco->leituras = 0;
+    espaco->apps = {aberto("org.gnome.Notas", "Notas")};
+    espaco->mudar();
+    ASSERT_EQ(app->estado.valendo, ConjuntoDeGatilhos{Gatilho::app});
+    centro->entregar();
+    ASSERT_FALSE(centro->adicionados().empty());
+    EXPECT_NE(centro->adicionados().back().conteudo.corpo.find("Notas"), std::string::npos);
+    EXPECT_EQ(espaco->leituras, 1);
+}

@@ -221,6 +221,7 @@ TEST(SensoresMaquinas, TheFirstChosenAppRunningInListOrder) {
 
 TEST(SensoresMaquinas, LaunchingOrQuittingAnyAppIsOneReport) {
     Area a;
+    a.sensores->vigiarApps(true);
     rodarLaco(50);
     EXPECT_EQ(a.chamadas, 0);
 

@@ -167,12 +167,14 @@ TEST(Sensores, EveryReportIsOneCallAndNoneAtCreation) {
     EXPECT_EQ(b.chamadas, 2);
     b.telas->mudar();
     EXPECT_EQ(b.chamadas, 3);
+    b.sensores->vigiarApps(true);
     b.espaco->mudar();
     EXPECT_EQ(b.chamadas, 4);
 }
 
 TEST(Sensores, NoReportReachesSensorsThatAreGone) {
     Bancada b;
+    b.sensores->vigiarApps(true);
     b.sensores.reset();
     EXPECT_EQ(b.espaco->observacoes(), 0u);
     b.energia->mudar();
@@ -192,6 +194,9 @@ TEST(Sensores, WithoutPowerChangeReportsThereIsNoPowerWatch) {
 
 TEST(Sensores, TheAppWatchCanBePausedAndResumed) {
     Bancada b;
+    EXPECT_FALSE(b.sensores->vigiandoApps());  // nothing is scanned until apps are chosen
+    EXPECT_EQ(b.espaco->observacoes(), 0u);
+    b.sensores->vigiarApps(true);
     EXPECT_TRUE(b.sensores->vigiandoApps());
     EXPECT_EQ(b.espaco->observacoes(), 1u);
 
@@ -211,4 +216,37 @@ TEST(Sensores, TheAppWatchCanBePausedAndResumed) {
     b.sensores->vigiarApps(false);
     b.espaco->apps = {aberto("org.exemplo.A", 20)};
     EXPECT_TRUE(b.sensores->appAberto({{"org.exemplo.A", "A"}}));
+}
+
+TEST(Sensores, WhileWatchedTheLastReportAnswersEveryQuestion) {
+    Bancada b;
+    const AppEscolhido a{"org.exemplo.A", "A"};
+    b.espaco->apps = {aberto("org.exemplo.A", 20)};
+
+    // Not watched: each question reads afresh; one without chosen apps reads nothing.
+    EXPECT_FALSE(b.sensores->appAberto({}));
+    EXPECT_EQ(b.espaco->leituras, 0);
+    EXPECT_EQ(b.sensores->appAberto({a}), a);
+    EXPECT_TRUE(b.sensores->situacoes({a}).contem(Gatilho::app));
+    EXPECT_EQ(b.espaco->leituras, 2);
+
+    // Watched: one read for the first question, then only the watch's reports.
+    b.sensores->vigiarApps(true);
+    b.espaco->leituras = 0;
+    EXPECT_EQ(b.sensores->appAberto({a}), a);
+    EXPECT_EQ(b.sensores->appAberto({a}), a);
+    EXPECT_EQ(b.espaco->leituras, 1);
+    b.espaco->apps = {};
+    EXPECT_EQ(b.sensores->appAberto({a}), a);  // no report yet: what was last seen
+    b.espaco->mudar();
+    EXPECT_EQ(b.espaco->leituras, 2);
+    EXPECT_EQ(b.sensores->appAberto({a}), std::nullopt);
+    EXPECT_FALSE(b.sensores->situacoes({a}).contem(Gatilho::app));
+    EXPECT_EQ(b.espaco->leituras, 2);
+
+    // Paused, what was seen is forgotten: the next question reads afresh.
+    b.sensores->vigiarApps(false);
+    b.espaco->apps = {aberto("org.exemplo.A", 21)};
+    EXPECT_EQ(b.sensores->appAberto({a}), a);
+    EXPECT_EQ(b.espaco->leituras, 3);
 }

@@ -166,7 +166,11 @@ TEST(EspacoLinux, AScanReportsOnlyWhenTheAppsChanged) {
     EspacoLinux espaco(o);
     int a = 0;
     int b = 0;
-    auto vigiaA = espaco.observarApps([&] { ++a; });
+    std::vector<AppAberto> ultima;
+    auto vigiaA = espaco.observarApps([&](const auto& lista) {
+        ++a;
+        ultima = lista;
+    });
     EXPECT_EQ(a, 0);  // no call for the start
 
     espaco.reexaminar();
@@ -178,12 +182,13 @@ TEST(EspacoLinux, AScanReportsOnlyWhenTheAppsChanged) {
     espaco.reexaminar();
     EXPECT_EQ(a, 0);
 
-    auto vigiaB = espaco.observarApps([&] { ++b; });
+    auto vigiaB = espaco.observarApps([&](const auto&) { ++b; });
     s.processo({.pid = 1700, .uid = kNos, .cgroup = kApps + "app-org.kde.konsole@ff.service"});
     s.t.apagar("proc/300");  // one konsole for another: the list still changed (its pid)
     espaco.reexaminar();
     EXPECT_EQ(a, 1);
     EXPECT_EQ(b, 1);
+    EXPECT_EQ(ultima, espaco.appsAbertos());  // the report carries the list it found
     espaco.reexaminar();
     EXPECT_EQ(a, 1);
 
@@ -199,7 +204,7 @@ TEST(EspacoLinux, TheTimerScansOnTheMainThreadWhileObserved) {
     EspacoLinux espaco(s.opcoes());
     int chamadas = 0;
     bool noPrincipal = true;
-    auto vigia = espaco.observarApps([&] {
+    auto vigia = espaco.observarApps([&](const auto&) {
         ++chamadas;
         noPrincipal = noPrincipal && QThread::currentThread() == QCoreApplication::instance()->thread();
     });
@@ -220,7 +225,7 @@ TEST(EspacoLinux, TheTimerScansOnTheMainThreadWhileObserved) {
 
     // An observation outliving its adapter ends quietly.
     auto sobra = std::make_unique<EspacoLinux>(s.opcoes());
-    auto vigiaDeSobra = sobra->observarApps([&] { ++chamadas; });
+    auto vigiaDeSobra = sobra->observarApps([&](const auto&) { ++chamadas; });
     sobra.reset();
     vigiaDeSobra.reset();
 }

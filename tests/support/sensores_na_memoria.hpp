@@ -63,18 +63,27 @@ private:
 class EspacoNaMemoria : public plataforma::Espaco {
 public:
     std::vector<plataforma::AppAberto> apps;
+    // How many times the running apps were read, by a query or by a report.
+    mutable int leituras = 0;
 
-    std::vector<plataforma::AppAberto> appsAbertos() const override { return apps; }
-    std::unique_ptr<plataforma::Observacao> observarApps(std::function<void()> callback) override {
+    std::vector<plataforma::AppAberto> appsAbertos() const override {
+        ++leituras;
+        return apps;
+    }
+    std::unique_ptr<plataforma::Observacao> observarApps(
+        std::function<void(const std::vector<plataforma::AppAberto>&)> callback) override {
         auto vigia = std::make_unique<Vigia>(estado_, std::move(callback));
         return vigia;
     }
     // The observations alive now.
     std::size_t observacoes() const { return estado_->vivas.size(); }
+    // A report of the watch: it reads the apps once and hands the list to every observer.
     void mudar() const {
         const auto vivas = estado_->vivas;
+        if (vivas.empty()) return;
+        const auto lista = appsAbertos();
         for (const auto* v : vivas) {
-            if (estado_->vivas.contains(v)) v->callback();
+            if (estado_->vivas.contains(v)) v->callback(lista);
         }
     }
 
@@ -84,12 +93,13 @@ private:
         std::set<const Vigia*> vivas;
     };
     struct Vigia : plataforma::Observacao {
-        Vigia(std::shared_ptr<Estado> e, std::function<void()> c) : estado(std::move(e)), callback(std::move(c)) {
+        Vigia(std::shared_ptr<Estado> e, std::function<void(const std::vector<plataforma::AppAberto>&)> c)
+            : estado(std::move(e)), callback(std::move(c)) {
             estado->vivas.insert(this);
         }
         ~Vigia() override { estado->vivas.erase(this); }
         std::shared_ptr<Estado> estado;
-        std::function<void()> callback;
+        std::function<void(const std::vector<plataforma::AppAberto>&)> callback;
     };
     std::shared_ptr<Estado> estado_ = std::make_shared<Estado>();
 };

@@ -1,0 +1,47 @@
+// nembra-busca ADDRESS LIMIT TIMEOUT_MS: fetches one document for the updater and writes the
+// answer to standard output ("ok <status>" and the body, or "erro <status> <reason>"). It lives
+// apart from the application so the network stack is loaded only while a check runs.
+#include <QCoreApplication>
+#include <charconv>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "plataforma/linux/busca_qt.hpp"
+
+namespace {
+
+template <typename N>
+bool numero(std::string_view texto, N& valor) {
+    const auto [fim, erro] = std::from_chars(texto.data(), texto.data() + texto.size(), valor);
+    return erro == std::errc{} && fim == texto.data() + texto.size() && valor > 0;
+}
+
+void escrever(const std::string& texto) { std::fwrite(texto.data(), 1, texto.size(), stdout); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::int64_t limite = 0;
+    int tempo = 0;
+    if (argc != 4 || !numero(argv[2], limite) || !numero(argv[3], tempo)) {
+        std::fputs("usage: nembra-busca ADDRESS LIMIT TIMEOUT_MS\n", stderr);
+        return 2;
+    }
+    QCoreApplication app(argc, argv);
+    plataforma::BuscaQt busca(limite, tempo);
+    busca.buscar(argv[1], [](const plataforma::RespostaDaBusca& r) {
+        if (r.ok) {
+            escrever("ok " + std::to_string(r.status) + "\n");
+            escrever(r.corpo);
+        } else {
+            std::string porque = r.erro;
+            for (char& c : porque)
+                if (c == '\n' || c == '\r') c = ' ';
+            escrever("erro " + std::to_string(r.status) + " " + porque + "\n");
+        }
+        std::fflush(stdout);
+        QCoreApplication::exit(0);
+    });
+    return app.exec();
+}
