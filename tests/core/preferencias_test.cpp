@@ -121,14 +121,30 @@ TEST(Preferencias, SaveWritesAllFiveKeysInOrder) {
                                                   {"avisar", true}}));
 }
 
-TEST(Preferencias, AppsThatCannotBeEncodedRemoveTheKey) {
-    DefaultsNaMemoria d({{"apps", bytes(R"([{"id":"a","nome":"A"}])")}});
-    Preferencias p;
-    p.apps = {notas, {"com.exemplo", "quebrado \xff"}};
-    p.save(d);
-    EXPECT_FALSE(d.existe("apps"));
-    EXPECT_EQ(d.objeto("modo"), Valor("telaAcesa"));
-    EXPECT_EQ(d.objeto("avisar"), Valor(true));
+TEST(Preferencias, ANameThatIsNoValidUtf8IsRepairedAndTheListKept) {
+    struct Caso {
+        const char* nome;
+        std::string bruto;
+        std::string gravado;
+    };
+    const Caso casos[] = {
+        {"stray byte", "quebrado \xff", "quebrado \xEF\xBF\xBD"},
+        {"truncated sequence at the end", "fim \xC3", "fim \xEF\xBF\xBD"},
+        {"overlong slash", "a\xC0\xAF" "b", "a\xEF\xBF\xBD\xEF\xBF\xBD" "b"},
+        {"surrogate", "s\xED\xA0\x80", "s\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"cut three-byte sequence", "\xE2\x82" "A", "\xEF\xBF\xBD" "A"},
+    };
+    for (const auto& c : casos) {
+        DefaultsNaMemoria d;
+        Preferencias p;
+        p.gatilhos.inserir(Gatilho::app);
+        p.apps = {notas, {"com.exemplo", c.bruto}};
+        p.save(d);
+        ASSERT_TRUE(d.existe("apps")) << c.nome;
+        const Preferencias lidas = Preferencias::load(d);
+        EXPECT_EQ(lidas.apps, (std::vector<AppEscolhido>{notas, {"com.exemplo", c.gravado}})) << c.nome;
+        EXPECT_TRUE(lidas.gatilhos.contem(Gatilho::app)) << c.nome;
+    }
 }
 
 TEST(Preferencias, TirarApp) {
