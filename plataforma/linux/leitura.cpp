@@ -28,7 +28,7 @@ ResultadoDaLeitura lerArquivo(int pasta, const char* caminho, std::string& saida
         return ResultadoDaLeitura::naoRegular;
     }
     // sysfs and procfs files say 4096 or 0 whatever they hold, so the size is only a first hint.
-    if (st.st_size > 0 && static_cast<std::size_t>(st.st_size) > como.maximo) {
+    if (!como.soOComeco && st.st_size > 0 && static_cast<std::size_t>(st.st_size) > como.maximo) {
         ::close(fd);
         return ResultadoDaLeitura::grandeDemais;
     }
@@ -38,7 +38,11 @@ ResultadoDaLeitura lerArquivo(int pasta, const char* caminho, std::string& saida
         const ssize_t n = ::read(fd, bloco, sizeof bloco);
         if (n > 0) {
             if (saida.size() + static_cast<std::size_t>(n) > como.maximo) {
-                resultado = ResultadoDaLeitura::grandeDemais;
+                if (como.soOComeco) {
+                    saida.append(bloco, como.maximo - saida.size());
+                } else {
+                    resultado = ResultadoDaLeitura::grandeDemais;
+                }
                 break;
             }
             saida.append(bloco, static_cast<std::size_t>(n));

@@ -22,6 +22,8 @@ enum class ResultadoDaLeitura {
 struct ComoLer {
     std::size_t maximo = tamanhoMaximoDeLeitura;
     bool seguirLinks = true;
+    // A longer file gives its first `maximo` bytes instead of `grandeDemais`.
+    bool soOComeco = false;
 };
 
 // Reads the whole file at `caminho`, relative to the folder open as `pasta` (or AT_FDCWD), into
