@@ -269,8 +269,9 @@ std::string paraXml(const Valor::Dicionario& valores) {
 
 namespace {
 
-// Texts are written as C strings, so a text ends at its first NUL on disk.
-std::string ateONulo(const std::string& t) { return t.substr(0, t.find('\0')); }
+// Texts are written as C strings, so a text ends at its first NUL on disk; and only valid UTF-8
+// keeps the file readable to standard XML readers.
+std::string comoTextoNoArquivo(const std::string& t) { return lumora::utf8Reparado(t.substr(0, t.find('\0'))); }
 
 }  // namespace
 
@@ -283,10 +284,10 @@ Valor comoNoArquivo(Valor valor) {
     }
     if (const auto* dic = valor.como<Valor::Dicionario>()) {
         Valor::Dicionario novo;
-        for (const auto& [chave, v] : *dic) novo.insert_or_assign(ateONulo(chave), comoNoArquivo(v));
+        for (const auto& [chave, v] : *dic) novo.insert_or_assign(comoTextoNoArquivo(chave), comoNoArquivo(v));
         return novo;
     }
-    if (const auto* t = valor.como<std::string>()) return ateONulo(*t);
+    if (const auto* t = valor.como<std::string>()) return comoTextoNoArquivo(*t);
     if (const auto* d = valor.como<Data>()) {
         return Data{static_cast<double>(segundosDesde2001(d->segundos)) + referencia2001};
     }

@@ -35,7 +35,7 @@ std::string paraXml(const lumora::Valor::Dicionario& valores);
 
 // The value as a fresh read of the file gives it back: an XML date holds whole seconds, and
 // libplist keeps them in 32 bits from 2001 (December 1933 to January 2069), so a date is cut
-// down to that.
+// down to that; texts end at their first NUL, and are repaired to valid UTF-8.
 lumora::Valor comoNoArquivo(lumora::Valor valor);
 
 }  // namespace plataforma::plist

@@ -64,6 +64,8 @@ TEST(Preferencias, LoadFallsBackKeyByKey) {
         {"apps an object, not an array", {{"apps", bytes(R"({"id":"a","nome":"A"})")}}, Preferencias()},
         {"apps bad JSON", {{"apps", bytes(R"([{"id":"a","nome":"A"})")}}, Preferencias()},
         {"apps invalid UTF-8", {{"apps", bytes("[{\"id\":\"a\",\"nome\":\"\xff\"}]")}}, Preferencias()},
+        {"apps nested 300,000 deep", {{"apps", bytes(std::string(300000, '[') + std::string(300000, ']'))}},
+         Preferencias()},
         {"apps as text, not data", {{"apps", R"([{"id":"a","nome":"A"}])"}}, Preferencias()},
         {"mostrarTempo false", {{"mostrarTempo", false}}, com([](auto& p) { p.mostrarTempo = false; })},
         {"mostrarTempo true", {{"mostrarTempo", true}}, Preferencias()},

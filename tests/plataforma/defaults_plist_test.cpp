@@ -115,11 +115,15 @@ TEST_F(DefaultsEmPlistTest, WhatTheFileCannotHoldIsCutTheSameWayInMemoryAndOnDis
     auto d = abrir();
     d.gravar("fracao", Data{1700000000.75});
     d.gravar("nulo", std::string("antes\0depois", 12));
+    d.gravar("quebrado", Valor::Lista{"a\xff"});
     EXPECT_EQ(d.objeto("fracao"), Valor(Data{1700000000}));
     EXPECT_EQ(d.objeto("nulo"), Valor("antes"));
+    EXPECT_EQ(d.objeto("quebrado"), Valor(Valor::Lista{"a\xEF\xBF\xBD"}));
     const auto outro = abrir();
     EXPECT_EQ(outro.objeto("fracao"), d.objeto("fracao"));
     EXPECT_EQ(outro.objeto("nulo"), d.objeto("nulo"));
+    EXPECT_EQ(outro.objeto("quebrado"), d.objeto("quebrado"));
+    EXPECT_TRUE(lumora::utf8Valido(ler(arquivo())));
 }
 
 TEST_F(DefaultsEmPlistTest, EachChangeIsOnDiskAtOnce) {
@@ -582,6 +586,23 @@ TEST_F(DefaultsEmPlistTest, ALinkedFileStaysALinkAndIsWrittenThrough) {
         EXPECT_EQ(plataforma::plist::lerArquivo(c.verdadeiro).valores, esperado) << c.nome;
         EXPECT_EQ(abrir().dominioPersistente("com.exemplo.prova"), esperado) << c.nome;
     }
+
+    // An unreadable file behind the link is kept aside beside itself, and the link stays.
+    fs::remove_all(pasta());
+    fs::remove_all(dotfiles);
+    fs::create_directories(pasta());
+    escrever(dotfiles / "nembra.plist", "lixo");
+    fs::create_symlink(dotfiles / "nembra.plist", arquivo());
+    abrir().gravar("novo", 1);
+    EXPECT_TRUE(fs::is_symlink(arquivo()));
+    EXPECT_EQ(abrir().dominioPersistente("com.exemplo.prova"), (Valor::Dicionario{{"novo", 1}}));
+    std::vector<std::string> aoLado;
+    for (const auto& e : fs::directory_iterator(dotfiles)) aoLado.push_back(e.path().filename().string());
+    std::sort(aoLado.begin(), aoLado.end());
+    ASSERT_EQ(aoLado.size(), 2u);
+    EXPECT_EQ(aoLado[0], "nembra.plist");
+    EXPECT_TRUE(aoLado[1].starts_with("nembra.plist.corrupt-")) << aoLado[1];
+    EXPECT_EQ(ler(dotfiles / aoLado[1]), "lixo");
 }
 
 TEST_F(DefaultsEmPlistTest, OpeningRemovesOnlyOurOwnStaleTemporaryFiles) {
