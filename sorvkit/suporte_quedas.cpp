@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "core/texto_utf8.hpp"
 #include "sorvkit/diario.hpp"
 #include "sorvkit/suporte.hpp"
 
@@ -89,9 +90,11 @@ void verificarQuedaAnterior(lumora::Defaults& defaults, Contexto& c) {
     const auto relatorios = relatoriosDeErro(c.pastaDeRelatorios, executavel, *vistoAte, c.pastas, inicio.segundos);
     std::set<std::string> vistos;
     if (const auto lista = defaults.listaDeTextos(chaveRelatoriosVistos)) vistos.insert(lista->begin(), lista->end());
+    // Names as the store keeps texts (valid UTF-8), so that a name with a stray byte still matches.
+    auto nomeGuardado = [](const std::filesystem::path& r) { return lumora::utf8Reparado(r.filename().string()); };
     std::vector<std::filesystem::path> novos;
     for (const auto& r : relatorios) {
-        if (!vistos.contains(r.filename().string())) novos.push_back(r);
+        if (!vistos.contains(nomeGuardado(r))) novos.push_back(r);
     }
     if (novos.empty()) return;
 
@@ -99,7 +102,7 @@ void verificarQuedaAnterior(lumora::Defaults& defaults, Contexto& c) {
     defaults.gravar(chaveVistoAte, lumora::Valor(inicio));
     // Every report that passed the date, offered or not: none of them is offered again.
     lumora::Valor::Lista nomes;
-    for (const auto& r : relatorios) nomes.emplace_back(r.filename().string());
+    for (const auto& r : relatorios) nomes.emplace_back(nomeGuardado(r));
     defaults.gravar(chaveRelatoriosVistos, lumora::Valor(std::move(nomes)));
     diario().padrao("relatório de erro encontrado: %{public}s", maisNovo.filename().string());
     // Shown once start-up is over.
