@@ -24,7 +24,10 @@ void oferecer(const std::filesystem::path& relatorio, Contexto& c) {
     const Textos textos = Textos::para(c.localizacoes);
     const Informacoes info = Informacoes::de(c.informacoes, c.localizacoes, c.sistema);
     const plataforma::Alerta alerta{textos.tituloDoAviso(info.nome), textos.textoDoAviso(), textos.botoesDoAviso()};
-    if (c.alertas.mostrar(alerta) == 0) relatar(relatorio, c);
+    if (c.alertas.mostrar(alerta) != 0) return;
+    // Looked at again: since the check, the report may have been replaced, by a link to some
+    // other file for one, and only the report itself goes with the mail.
+    relatar(eErro(relatorio, c.pastas) ? std::optional(relatorio) : std::nullopt, c);
 }
 
 }  // namespace

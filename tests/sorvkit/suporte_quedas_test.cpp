@@ -296,6 +296,21 @@ TEST_F(SuporteQuedas, OnlyRegularFilesInTheFolderAreReportsAndLinksAreNotFollowe
         EXPECT_FALSE(S::eErro(p, c.pastas)) << caso.nome;
     }
     EXPECT_EQ(achados(visto), std::vector<fs::path>{bom});
+
+    // A report replaced by a link between the check and the answer is not attached.
+    for (const auto& e : fs::directory_iterator(pasta)) {
+        if (e.path() != bom) fs::remove(e.path());
+    }
+    defaults.gravar(S::chaveVistoAte, Valor(Data{visto}));
+    c.alertas.respostas = {0};
+    c.urls.aplicativos = {{"mailto", "thunderbird"}};
+    S::verificarQuedaAnterior(defaults, c.contexto);
+    fs::remove(bom);
+    fs::create_symlink(fora / "segredo.ips", bom);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(c.alertas.mostrados.size(), 1u);
+    for (const auto& m : c.email.compostas) EXPECT_NE(m.anexo, bom);
+    EXPECT_TRUE(c.gerenciador.revelados.empty());
 }
 
 TEST(SorvkitDiario, FollowsTheBundleElseTheFallback) {
