@@ -64,7 +64,8 @@ bool eTemporarioDe(const std::string& nome, const std::string& arquivo) {
 }
 
 void limparTemporariosAntigos(const fs::path& arquivo) {
-    const auto limite = std::chrono::duration_cast<std::chrono::nanoseconds>(inicioDoProcesso.time_since_epoch()).count();
+    const auto limite =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(inicioDoProcesso.time_since_epoch()).count();
     const std::string nomeDoArquivo = arquivo.filename().string();
     std::error_code erro;
     for (fs::directory_iterator it(arquivo.parent_path(), erro), fim; !erro && it != fim; it.increment(erro)) {
@@ -150,8 +151,9 @@ void DefaultsEmPlist::recarregarSePreciso() const {
     for (const auto& [chave, valor] : pendentes_) aplicar(valores_, chave, valor);
     visto_ = agora;
     if (opcoes_.aoNaoLer && (ilegivel_ || recusado_)) {
-        opcoes_.aoNaoLer(arquivo_.string() + (recusado_ ? ": não é um arquivo comum; nada será gravado nele"
-                                                        : ": ilegível; será guardado à parte antes da próxima gravação"));
+        opcoes_.aoNaoLer(arquivo_.string() +
+                         (recusado_ ? ": não é um arquivo comum; nada será gravado nele"
+                                    : ": ilegível; será guardado à parte antes da próxima gravação"));
     }
 }
 

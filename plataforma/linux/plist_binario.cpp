@@ -74,7 +74,9 @@ bool binarioAceitavel(std::string_view t) {
     const auto objetos = inteiro(t, trailer + 8, 8);
     const auto topo = inteiro(t, trailer + 16, 8);
     const auto inicio = inteiro(t, trailer + 24, 8);
-    if (tab.tamanhoDoOffset < 1 || tab.tamanhoDoOffset > 8 || tab.tamanhoDaRef < 1 || tab.tamanhoDaRef > 8) return false;
+    if (tab.tamanhoDoOffset < 1 || tab.tamanhoDoOffset > 8 || tab.tamanhoDaRef < 1 || tab.tamanhoDaRef > 8) {
+        return false;
+    }
     if (!objetos || !topo || !inicio || *objetos == 0 || *topo >= *objetos) return false;
     if (*inicio < tamanhoDoCabecalho || *inicio > trailer || (trailer - *inicio) / tab.tamanhoDoOffset < *objetos) {
         return false;
