@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/texto_utf8.hpp"
+
 namespace lumora {
 
 namespace {
@@ -27,13 +29,14 @@ std::vector<AppEscolhido> decodificarApps(const Valor::Bytes& bytes) {
     return apps;
 }
 
-// Compact JSON, "id" before "nome"; none when a text cannot be encoded (invalid UTF-8).
+// Compact JSON, "id" before "nome". Text that is no valid UTF-8 is repaired rather than refused:
+// a single odd name must never cost the whole list.
 std::optional<Valor::Bytes> codificarApps(const std::vector<AppEscolhido>& apps) {
     nlohmann::ordered_json lista = nlohmann::ordered_json::array();
     for (const AppEscolhido& a : apps) {
         nlohmann::ordered_json objeto = nlohmann::ordered_json::object();
-        objeto["id"] = a.id;
-        objeto["nome"] = a.nome;
+        objeto["id"] = utf8Reparado(a.id);
+        objeto["nome"] = utf8Reparado(a.nome);
         lista.push_back(std::move(objeto));
     }
     try {

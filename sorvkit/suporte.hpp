@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,10 @@ enum class Leitor {
 
 inline constexpr std::string_view endereco = EnderecosDeSuporte::email;
 inline constexpr std::string_view chaveVistoAte = "sorvkit.relatorioDeErroVistoAte";
+// The file names of the reports the last check that found any went through. The store keeps
+// dates in whole seconds, and a report may be dated in the future: by its date alone, such a
+// report would look new again at the next start.
+inline constexpr std::string_view chaveRelatoriosVistos = "sorvkit.relatoriosDeErroVistos";
 
 // What the support operations read of the main bundle, and the system services they use.
 struct Contexto {
@@ -75,9 +80,11 @@ std::string enderecoDoWebmail(std::string_view assunto, std::string_view corpo);
 // At start-up: offers the newest crash report written since the last check, through an alert
 // posted to the main queue (the context must outlive it). The first check ever only notes the time.
 void verificarQuedaAnterior(lumora::Defaults& defaults, Contexto& contexto = principal());
-// This executable's crash reports in the folder modified after the date, oldest first.
+// This executable's crash reports in the folder modified after the date, oldest first: regular
+// files only, links not followed. A modification time later than `agora` counts as `agora`.
 std::vector<std::filesystem::path> relatoriosDeErro(const std::filesystem::path& em, std::string_view executavel,
-                                                    lumora::Data depoisDe, const plataforma::LeitorDePastas& pastas);
+                                                    lumora::Data depoisDe, const plataforma::LeitorDePastas& pastas,
+                                                    double agora = std::numeric_limits<double>::infinity());
 // Whether the file's first line is an application crash report header ("bug_type" "309").
 bool eErro(const std::filesystem::path& arquivo, const plataforma::LeitorDePastas& pastas);
 

@@ -3,7 +3,9 @@
 #include <QString>
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <set>
 
+#include "core/texto_utf8.hpp"
 #include "sorvkit/diario.hpp"
 #include "sorvkit/suporte.hpp"
 
@@ -22,7 +24,10 @@ void oferecer(const std::filesystem::path& relatorio, Contexto& c) {
     const Textos textos = Textos::para(c.localizacoes);
     const Informacoes info = Informacoes::de(c.informacoes, c.localizacoes, c.sistema);
     const plataforma::Alerta alerta{textos.tituloDoAviso(info.nome), textos.textoDoAviso(), textos.botoesDoAviso()};
-    if (c.alertas.mostrar(alerta) == 0) relatar(relatorio, c);
+    if (c.alertas.mostrar(alerta) != 0) return;
+    // Looked at again: since the check, the report may have been replaced, by a link to some
+    // other file for one, and only the report itself goes with the mail.
+    relatar(eErro(relatorio, c.pastas) ? std::optional(relatorio) : std::nullopt, c);
 }
 
 }  // namespace
@@ -41,7 +46,8 @@ bool eErro(const std::filesystem::path& arquivo, const plataforma::LeitorDePasta
 }
 
 std::vector<std::filesystem::path> relatoriosDeErro(const std::filesystem::path& em, std::string_view executavel,
-                                                    lumora::Data depoisDe, const plataforma::LeitorDePastas& pastas) {
+                                                    lumora::Data depoisDe, const plataforma::LeitorDePastas& pastas,
+                                                    double agora) {
     const auto entradas = pastas.listar(em);
     if (!entradas) return {};
     const std::string prefixo = std::string(executavel) + "-";
@@ -54,9 +60,13 @@ std::vector<std::filesystem::path> relatoriosDeErro(const std::filesystem::path&
         const std::string nome = e.caminho.filename().string();
         if (!nome.starts_with(prefixo) || !nome.ends_with(".ips")) continue;
         if (!comecaComNumero(std::string_view(nome).substr(prefixo.size()))) continue;
-        if (!e.modificacao || !(*e.modificacao > depoisDe.segundos)) continue;
+        // A link could lead anywhere, and what it leads to would be attached to the mail.
+        if (!e.regular) continue;
+        if (!e.modificacao) continue;
+        const double data = std::min(*e.modificacao, agora);
+        if (!(data > depoisDe.segundos)) continue;
         if (!eErro(e.caminho, pastas)) continue;
-        aceitos.push_back({e.caminho, *e.modificacao});
+        aceitos.push_back({e.caminho, data});
     }
     std::stable_sort(aceitos.begin(), aceitos.end(), [](const Aceito& a, const Aceito& b) { return a.data < b.data; });
     std::vector<std::filesystem::path> r;
@@ -80,11 +90,23 @@ void verificarQuedaAnterior(lumora::Defaults& defaults, Contexto& c) {
         defaults.gravar(chaveVistoAte, lumora::Valor(inicio));
         return;
     }
-    const auto relatorios = relatoriosDeErro(c.pastaDeRelatorios, executavel, *vistoAte, c.pastas);
-    if (relatorios.empty()) return;
+    const auto relatorios = relatoriosDeErro(c.pastaDeRelatorios, executavel, *vistoAte, c.pastas, inicio.segundos);
+    std::set<std::string> vistos;
+    if (const auto lista = defaults.listaDeTextos(chaveRelatoriosVistos)) vistos.insert(lista->begin(), lista->end());
+    // Names as the store keeps texts (valid UTF-8), so that a name with a stray byte still matches.
+    auto nomeGuardado = [](const std::filesystem::path& r) { return lumora::utf8Reparado(r.filename().string()); };
+    std::vector<std::filesystem::path> novos;
+    for (const auto& r : relatorios) {
+        if (!vistos.contains(nomeGuardado(r))) novos.push_back(r);
+    }
+    if (novos.empty()) return;
 
-    const std::filesystem::path maisNovo = relatorios.back();
+    const std::filesystem::path maisNovo = novos.back();
     defaults.gravar(chaveVistoAte, lumora::Valor(inicio));
+    // Every report that passed the date, offered or not: none of them is offered again.
+    lumora::Valor::Lista nomes;
+    for (const auto& r : relatorios) nomes.emplace_back(nomeGuardado(r));
+    defaults.gravar(chaveRelatoriosVistos, lumora::Valor(std::move(nomes)));
     diario().padrao("relatório de erro encontrado: %{public}s", maisNovo.filename().string());
     // Shown once start-up is over.
     if (auto* app = QCoreApplication::instance()) {

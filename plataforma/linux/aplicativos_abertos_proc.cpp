@@ -1,5 +1,6 @@
 #include "plataforma/linux/aplicativos_abertos_proc.hpp"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -7,13 +8,13 @@
 #include <algorithm>
 #include <charconv>
 #include <csignal>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <sstream>
 #include <string_view>
 #include <system_error>
 
+#include "plataforma/linux/leitura.hpp"
 #include "plataforma/linux/pacote_no_disco.hpp"
 
 namespace plataforma {
@@ -57,7 +58,9 @@ std::optional<pid_t> numeroDoProcesso(std::string_view nome) {
 
 // The real and effective user of a process, from the "Uid:" line of its status.
 bool doMesmoUsuario(const fs::path& pasta) {
-    std::ifstream status(pasta / "status");
+    std::string texto;
+    if (!lerArquivo(AT_FDCWD, (pasta / "status").c_str(), texto)) return false;
+    std::istringstream status(texto);
     std::string linha;
     while (std::getline(status, linha)) {
         if (linha.rfind("Uid:", 0) != 0) continue;

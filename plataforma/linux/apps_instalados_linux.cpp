@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "core/texto_utf8.hpp"
 #include "plataforma/linux/entradas_desktop.hpp"
 #include "plataforma/linux/espaco_linux.hpp"
 #include "plataforma/linux/leitura.hpp"
@@ -47,7 +48,9 @@ std::optional<AppInstalado> AppsInstaladosLinux::ler(const fs::path& arquivo) co
     if (!fs::is_regular_file(arquivo, erro)) return std::nullopt;
     std::string texto;
     if (!lerArquivo(AT_FDCWD, arquivo.c_str(), texto)) return std::nullopt;
-    const std::string id = idDoArquivo(arquivo);
+    // A file name is any bytes; the ID is stored as text, repaired the same way as the IDs of
+    // running apps, so the two still meet.
+    const std::string id = lumora::utf8Reparado(idDoArquivo(arquivo));
     const auto entrada = EntradaDesktop::ler(texto, id);
     if (!entrada || entrada->tipo != "Application" || entrada->hidden || id.empty()) return std::nullopt;
     std::string nome = entrada->nomeEm(idioma_);

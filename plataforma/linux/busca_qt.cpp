@@ -7,8 +7,16 @@
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 
 namespace plataforma {
+
+namespace {
+
+// How much of an answer waits in memory at most before we read it.
+constexpr qint64 tamanhoDoBuffer = 64 * 1024;
+
+}  // namespace
 
 BuscaQt::BuscaQt(std::int64_t limite, int tempoLimiteMs, QObject* pai)
     : QObject(pai), limite_(limite), tempoLimiteMs_(tempoLimiteMs), rede_(new QNetworkAccessManager(this)) {}
@@ -46,13 +54,33 @@ void BuscaQt::buscar(const std::string& endereco, std::function<void(const Respo
     pedido.setTransferTimeout(tempoLimiteMs_);
     pedido.setRawHeader("Accept", "application/json");
     QNetworkReply* resposta = rede_->get(pedido);
+    // Qt keeps whatever arrives until it is read, and reports progress only now and then: an
+    // endless answer would fill memory long before the limit is noticed. A small buffer makes
+    // the network wait for us; the body is gathered here, and the limit checked on every piece.
+    resposta->setReadBufferSize(tamanhoDoBuffer);
 
     auto terminou = std::make_shared<bool>(false);
+    auto corpo = std::make_shared<QByteArray>();
     auto concluir = [resposta, terminou, aoTerminar](RespostaDaBusca r) {
         if (*terminou) return;
         *terminou = true;
         resposta->deleteLater();
         aoTerminar(r);
+    };
+    // False, with the answer given up, once the body passes the limit.
+    auto juntar = [this, resposta, corpo, concluir] {
+        while (resposta->bytesAvailable() > 0) {
+            const QByteArray pedaco = resposta->read(std::min<qint64>(resposta->bytesAvailable(), tamanhoDoBuffer));
+            if (pedaco.isEmpty()) break;
+            if (corpo->size() + pedaco.size() > limite_) {
+                concluir(RespostaDaBusca{false, resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                                         {}, "answer larger than " + std::to_string(limite_) + " bytes"});
+                resposta->abort();
+                return false;
+            }
+            corpo->append(pedaco);
+        }
+        return true;
     };
 
     connect(resposta, &QNetworkReply::redirected, this, [resposta](const QUrl& para) {
@@ -62,14 +90,17 @@ void BuscaQt::buscar(const std::string& endereco, std::function<void(const Respo
             resposta->abort();
         }
     });
-    connect(resposta, &QNetworkReply::downloadProgress, this, [this, resposta, concluir](qint64 recebido, qint64 total) {
-        if (recebido > limite_ || total > limite_) {
+    connect(resposta, &QNetworkReply::readyRead, this, [juntar] { juntar(); });
+    connect(resposta, &QNetworkReply::downloadProgress, this, [this, resposta, concluir](qint64, qint64 total) {
+        // A declared length over the limit is refused before its body comes.
+        if (total > limite_) {
             concluir(RespostaDaBusca{false, resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), {},
                                      "answer larger than " + std::to_string(limite_) + " bytes"});
             resposta->abort();
         }
     });
-    connect(resposta, &QNetworkReply::finished, this, [resposta, concluir] {
+    connect(resposta, &QNetworkReply::finished, this, [resposta, corpo, concluir, juntar] {
+        if (!juntar()) return;
         RespostaDaBusca r;
         r.status = resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (resposta->error() != QNetworkReply::NoError) {
@@ -78,8 +109,7 @@ void BuscaQt::buscar(const std::string& endereco, std::function<void(const Respo
             r.erro = "HTTP status " + std::to_string(r.status);
         } else {
             r.ok = true;
-            const QByteArray corpo = resposta->readAll();
-            r.corpo.assign(corpo.constData(), static_cast<std::size_t>(corpo.size()));
+            r.corpo.assign(corpo->constData(), static_cast<std::size_t>(corpo->size()));
         }
         concluir(std::move(r));
     });

@@ -43,6 +43,9 @@ lumora::Defaults& defaultsPadrao() {
         opcoes.aoFalhar = [subsistema = pacote.dominioDosDefaults()](const std::string& descricao) {
             Diario(subsistema, "defaults").erro("defaults: %{public}s", descricao);
         };
+        opcoes.aoNaoLer = [subsistema = pacote.dominioDosDefaults()](const std::string& descricao) {
+            Diario(subsistema, "defaults").erro("defaults: %{public}s", descricao);
+        };
         return DefaultsEmPlist(pastaDeConfiguracao(), pacote.dominioDosDefaults(), std::move(opcoes));
     }();
     return defaults;

@@ -48,6 +48,50 @@ bool renomearSemSubstituir(const fs::path& de, const fs::path& para) {
     return true;
 }
 
+// Taken while the program starts: a temporary file older than this belongs to no write of ours
+// that is still going on.
+const auto inicioDoProcesso = std::chrono::system_clock::now();
+
+// mkstemp's six letters, as escreverAtomicamente names its temporary files.
+bool eTemporarioDe(const std::string& nome, const std::string& arquivo) {
+    const std::string prefixo = arquivo + ".tmp-";
+    if (nome.size() != prefixo.size() + 6 || !nome.starts_with(prefixo)) return false;
+    for (std::size_t i = prefixo.size(); i < nome.size(); ++i) {
+        const char c = nome[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    }
+    return true;
+}
+
+void limparTemporariosAntigos(const fs::path& arquivo) {
+    const auto limite =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(inicioDoProcesso.time_since_epoch()).count();
+    const std::string nomeDoArquivo = arquivo.filename().string();
+    std::error_code erro;
+    for (fs::directory_iterator it(arquivo.parent_path(), erro), fim; !erro && it != fim; it.increment(erro)) {
+        const fs::path& caminho = it->path();
+        if (!eTemporarioDe(caminho.filename().string(), nomeDoArquivo)) continue;
+        struct stat st {};
+        if (::lstat(caminho.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        const long long modificado = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+        if (modificado < limite) ::unlink(caminho.c_str());
+    }
+}
+
+// The file a write replaces: through links to the file they name (which need not exist yet).
+// None for a loop of links.
+std::optional<fs::path> destinoDaEscrita(const fs::path& arquivo) {
+    fs::path atual = arquivo;
+    for (int saltos = 0; saltos < 40; ++saltos) {
+        std::error_code erro;
+        if (!fs::is_symlink(fs::symlink_status(atual, erro))) return atual;
+        const fs::path alvo = fs::read_symlink(atual, erro);
+        if (erro) return std::nullopt;
+        atual = alvo.is_absolute() ? alvo : atual.parent_path() / alvo;
+    }
+    return std::nullopt;
+}
+
 void aplicar(Valor::Dicionario& valores, const std::string& chave, const std::optional<Valor>& valor) {
     if (valor) {
         valores.insert_or_assign(chave, *valor);
@@ -73,6 +117,10 @@ DefaultsEmPlist::DefaultsEmPlist(fs::path pasta, std::string dominio, Opcoes opc
     const auto arquivo = arquivoDoDominio(pasta_, dominio_);
     if (!arquivo) throw std::invalid_argument("defaults: nome de domínio inválido: " + dominio_);
     arquivo_ = *arquivo;
+    limparTemporariosAntigos(arquivo_);
+    if (const auto destino = destinoDaEscrita(arquivo_); destino && *destino != arquivo_) {
+        limparTemporariosAntigos(*destino);
+    }
 }
 
 int DefaultsEmPlist::lerIdentidade(const fs::path& arquivo, Identidade& identidade) {
@@ -84,6 +132,7 @@ int DefaultsEmPlist::lerIdentidade(const fs::path& arquivo, Identidade& identida
     identidade.tamanho = st.st_size;
     identidade.modificado = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
     identidade.mudado = static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec;
+    identidade.modo = st.st_mode;
     return 0;
 }
 
@@ -98,8 +147,14 @@ void DefaultsEmPlist::recarregarSePreciso() const {
         agora.existe ? plist::lerArquivo(arquivo_) : plist::Leitura{plist::Estado::ausente, {}};
     valores_ = leitura.estado == plist::Estado::lido ? leitura.valores : Valor::Dicionario{};
     ilegivel_ = leitura.estado == plist::Estado::ilegivel;
+    recusado_ = leitura.estado == plist::Estado::naoRegular;
     for (const auto& [chave, valor] : pendentes_) aplicar(valores_, chave, valor);
     visto_ = agora;
+    if (opcoes_.aoNaoLer && (ilegivel_ || recusado_)) {
+        opcoes_.aoNaoLer(arquivo_.string() +
+                         (recusado_ ? ": não é um arquivo comum; nada será gravado nele"
+                                    : ": ilegível; será guardado à parte antes da próxima gravação"));
+    }
 }
 
 std::optional<Valor> DefaultsEmPlist::objeto(std::string_view chave) const {
@@ -144,18 +199,18 @@ void DefaultsEmPlist::falhar(const std::string& descricao) {
     if (opcoes_.aoFalhar) opcoes_.aoFalhar(descricao);
 }
 
-bool DefaultsEmPlist::guardarIlegivel() {
-    const std::string base = arquivo_.filename().string() + ".corrupt-" + carimboUtc();
+bool DefaultsEmPlist::guardarIlegivel(const fs::path& alvo) {
+    const std::string base = alvo.filename().string() + ".corrupt-" + carimboUtc();
     for (int n = 1; n < 1000; ++n) {
-        const fs::path destino = pasta_ / (n == 1 ? base : base + "-" + std::to_string(n));
-        if (renomearSemSubstituir(arquivo_, destino)) return true;
+        const fs::path destino = alvo.parent_path() / (n == 1 ? base : base + "-" + std::to_string(n));
+        if (renomearSemSubstituir(alvo, destino)) return true;
         if (errno == ENOENT) return true;  // gone meanwhile: nothing left to keep
         if (errno != EEXIST) {
-            falhar(arquivo_.string() + ": não foi possível guardar o arquivo ilegível: " + descricaoDoErro(errno));
+            falhar(alvo.string() + ": não foi possível guardar o arquivo ilegível: " + descricaoDoErro(errno));
             return false;
         }
     }
-    falhar(arquivo_.string() + ": não foi possível guardar o arquivo ilegível");
+    falhar(alvo.string() + ": não foi possível guardar o arquivo ilegível");
     return false;
 }
 
@@ -166,10 +221,20 @@ bool DefaultsEmPlist::escrever() {
         falhar(pasta_.string() + ": " + erro.message());
         return false;
     }
-    if (ilegivel_ && !guardarIlegivel()) return false;
+    if (recusado_) {
+        // Said once when the file was looked at; each change stays in memory meanwhile.
+        falha_ = arquivo_.string() + ": não é um arquivo comum";
+        return false;
+    }
+    const auto destino = destinoDaEscrita(arquivo_);
+    if (!destino) {
+        falhar(arquivo_.string() + ": " + descricaoDoErro(ELOOP));
+        return false;
+    }
+    if (ilegivel_ && !guardarIlegivel(*destino)) return false;
 
     const std::string xml = plist::paraXml(valores_);
-    if (const auto f = escreverAtomicamente(arquivo_, xml, opcoes_.antesDeTrocar)) {
+    if (const auto f = escreverAtomicamente(*destino, xml, opcoes_.antesDeTrocar)) {
         falhar(f->onde.string() + ": " + descricaoDoErro(f->numero));
         return false;
     }

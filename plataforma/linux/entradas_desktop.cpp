@@ -4,6 +4,7 @@
 #include <array>
 #include <system_error>
 
+#include "core/texto_utf8.hpp"
 #include "plataforma/linux/leitura.hpp"
 
 #include <fcntl.h>
@@ -120,9 +121,10 @@ std::optional<EntradaDesktop> EntradaDesktop::ler(std::string_view texto, std::s
         if (chave == "Type") {
             e.tipo = std::move(valor);
         } else if (chave == "Name") {
-            e.nomes.insert_or_assign(std::string(), std::move(valor));
+            // Names reach menus and the stored list of apps: no stray byte gets past here.
+            e.nomes.insert_or_assign(std::string(), lumora::utf8Reparado(valor));
         } else if (chave.starts_with("Name[") && chave.ends_with("]")) {
-            e.nomes.insert_or_assign(std::string(chave.substr(5, chave.size() - 6)), std::move(valor));
+            e.nomes.insert_or_assign(std::string(chave.substr(5, chave.size() - 6)), lumora::utf8Reparado(valor));
         } else if (chave == "Icon") {
             e.icone = std::move(valor);
         } else if (chave == "Exec") {

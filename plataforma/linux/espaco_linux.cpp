@@ -8,6 +8,7 @@
 #include <map>
 #include <unordered_set>
 
+#include "core/texto_utf8.hpp"
 #include "plataforma/linux/processos.hpp"
 #include "plataforma/linux/unidade_de_app.hpp"
 
@@ -86,7 +87,8 @@ std::string EspacoLinux::idiomaDoAmbiente() {
 
 AppAberto EspacoLinux::descrever(std::string id, const EntradaDesktop* entrada, std::int64_t pid) const {
     AppAberto app;
-    app.identificador = std::move(id);
+    // A unit's name may carry any bytes (its \xNN escapes): only valid text leaves here.
+    app.identificador = lumora::utf8Reparado(id);
     app.pid = pid;
     if (entrada) {
         app.nome = entrada->nomeEm(idioma_);

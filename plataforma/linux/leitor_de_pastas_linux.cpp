@@ -4,8 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <system_error>
+
+#include "plataforma/linux/leitura.hpp"
 
 namespace plataforma {
 
@@ -20,8 +21,9 @@ std::optional<std::vector<EntradaDePasta>> LeitorDePastasLinux::listar(const std
         if (caminho.filename().string().starts_with('.')) continue;
         EntradaDePasta e{caminho, std::nullopt};
         struct stat s {};
-        if (::stat(caminho.c_str(), &s) == 0) {
+        if (::lstat(caminho.c_str(), &s) == 0) {
             e.modificacao = static_cast<double>(s.st_mtim.tv_sec) + static_cast<double>(s.st_mtim.tv_nsec) / 1e9;
+            e.regular = S_ISREG(s.st_mode);
         }
         entradas.push_back(std::move(e));
     }
@@ -31,24 +33,13 @@ std::optional<std::vector<EntradaDePasta>> LeitorDePastasLinux::listar(const std
 
 std::optional<std::vector<std::uint8_t>> LeitorDePastasLinux::lerComeco(const std::filesystem::path& arquivo,
                                                                          std::size_t maximo) const {
-    // Non-blocking, so that a FIFO or a device under a report's name cannot stall start-up.
-    const int fd = ::open(arquivo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return std::nullopt;
-    std::vector<std::uint8_t> bytes(maximo);
-    std::size_t lidos = 0;
-    while (lidos < maximo) {
-        const ssize_t n = ::read(fd, bytes.data() + lidos, maximo - lidos);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            lidos = 0;
-            break;
-        }
-        if (n == 0) break;
-        lidos += static_cast<std::size_t>(n);
+    // Without blocking and without following links, so that a FIFO, a device or a file elsewhere
+    // under a report's name can neither stall start-up nor end up attached to a mail.
+    std::string texto;
+    if (lerArquivo(AT_FDCWD, arquivo.c_str(), texto, ComoLer{maximo, false, true}) != ResultadoDaLeitura::lido) {
+        return std::nullopt;
     }
-    ::close(fd);
-    bytes.resize(lidos);
-    return bytes;
+    return std::vector<std::uint8_t>(texto.begin(), texto.end());
 }
 
 }  // namespace plataforma

@@ -2,15 +2,19 @@
 
 #include <plist/plist.h>
 
+#include <fcntl.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <memory>
-#include <system_error>
+#include <vector>
+
+#include "core/texto_utf8.hpp"
+#include "plataforma/linux/leitura.hpp"
+#include "plataforma/linux/plist_binario.hpp"
 
 namespace plataforma::plist {
 
@@ -22,8 +26,63 @@ using lumora::Valor;
 // Seconds from the Unix epoch to 2001-01-01, the property-list reference date.
 constexpr double referencia2001 = 978307200.0;
 
+// plist_free recurses once per level, and a file of a few MiB can nest hundreds of thousands
+// deep: empty the containers from the bottom up, so that each free goes one level down at most.
+void liberar(plist_t raiz) {
+    std::vector<plist_t> conteineres;
+    std::vector<plist_t> pendentes{raiz};
+    while (!pendentes.empty()) {
+        plist_t no = pendentes.back();
+        pendentes.pop_back();
+        const plist_type tipo = plist_get_node_type(no);
+        if (tipo == PLIST_ARRAY) {
+            conteineres.push_back(no);
+            const std::uint32_t n = plist_array_get_size(no);
+            for (std::uint32_t i = 0; i < n; ++i) pendentes.push_back(plist_array_get_item(no, i));
+        } else if (tipo == PLIST_DICT) {
+            conteineres.push_back(no);
+            plist_dict_iter iter = nullptr;
+            plist_dict_new_iter(no, &iter);
+            for (;;) {
+                char* chave = nullptr;
+                plist_t item = nullptr;
+                plist_dict_next_item(no, iter, &chave, &item);
+                std::free(chave);
+                if (item == nullptr) break;
+                pendentes.push_back(item);
+            }
+            std::free(iter);
+        }
+    }
+    // Every container comes after its parent, so walking back empties children first.
+    for (auto it = conteineres.rbegin(); it != conteineres.rend(); ++it) {
+        plist_t no = *it;
+        if (plist_get_node_type(no) == PLIST_ARRAY) {
+            for (std::uint32_t n = plist_array_get_size(no); n > 0; --n) plist_array_remove_item(no, n - 1);
+        } else {
+            std::vector<std::string> chaves;
+            plist_dict_iter iter = nullptr;
+            plist_dict_new_iter(no, &iter);
+            for (;;) {
+                char* chave = nullptr;
+                plist_t item = nullptr;
+                plist_dict_next_item(no, iter, &chave, &item);
+                if (item == nullptr) {
+                    std::free(chave);
+                    break;
+                }
+                if (chave != nullptr) chaves.emplace_back(chave);
+                std::free(chave);
+            }
+            std::free(iter);
+            for (const std::string& c : chaves) plist_dict_remove_item(no, c.c_str());
+        }
+    }
+    plist_free(raiz);
+}
+
 struct Liberar {
-    void operator()(void* no) const { plist_free(static_cast<plist_t>(no)); }
+    void operator()(void* no) const { liberar(static_cast<plist_t>(no)); }
 };
 using No = std::unique_ptr<void, Liberar>;
 
@@ -61,10 +120,12 @@ plist_t paraNo(const Valor& valor) {
 
 // A node the typed model has no kind for (keys on their own, keyed-archive UIDs).
 struct SemTipo {};
+// A value nested deeper than `profundidadeMaxima`.
+struct FundoDemais {};
 
-Valor deNo(plist_t no);
+Valor deNo(plist_t no, int nivel);
 
-Valor::Dicionario dicionarioDeNo(plist_t no) {
+Valor::Dicionario dicionarioDeNo(plist_t no, int nivel) {
     Valor::Dicionario dic;
     plist_dict_iter iter = nullptr;
     plist_dict_new_iter(no, &iter);
@@ -77,12 +138,35 @@ Valor::Dicionario dicionarioDeNo(plist_t no) {
         const std::unique_ptr<char, decltype(&std::free)> guardaDaChave(chave, &std::free);
         if (item == nullptr) break;
         if (chave == nullptr) throw SemTipo{};
-        dic.insert_or_assign(std::string(chave), deNo(item));
+        dic.insert_or_assign(lumora::utf8Reparado(chave), deNo(item, nivel + 1));
     }
     return dic;
 }
 
-Valor deNo(plist_t no) {
+// The root's own entries: one nested too deep is left out alone, the others are kept.
+Valor::Dicionario raizDeNo(plist_t no) {
+    Valor::Dicionario dic;
+    plist_dict_iter iter = nullptr;
+    plist_dict_new_iter(no, &iter);
+    if (iter == nullptr) throw SemTipo{};
+    const std::unique_ptr<void, decltype(&std::free)> guardaDoIter(iter, &std::free);
+    for (;;) {
+        char* chave = nullptr;
+        plist_t item = nullptr;
+        plist_dict_next_item(no, iter, &chave, &item);
+        const std::unique_ptr<char, decltype(&std::free)> guardaDaChave(chave, &std::free);
+        if (item == nullptr) break;
+        if (chave == nullptr) throw SemTipo{};
+        try {
+            dic.insert_or_assign(lumora::utf8Reparado(chave), deNo(item, 1));
+        } catch (const FundoDemais&) {
+            continue;
+        }
+    }
+    return dic;
+}
+
+Valor deNo(plist_t no, int nivel) {
     switch (plist_get_node_type(no)) {
         case PLIST_BOOLEAN: {
             std::uint8_t b = 0;
@@ -102,7 +186,9 @@ Valor deNo(plist_t no) {
         case PLIST_STRING: {
             std::uint64_t comprimento = 0;
             const char* p = plist_get_string_ptr(no, &comprimento);
-            return Valor(p == nullptr ? std::string() : std::string(p, comprimento));
+            // Written back as it was read, a stray byte would make the whole file unreadable to
+            // any standard XML reader.
+            return Valor(p == nullptr ? std::string() : lumora::utf8Reparado(std::string_view(p, comprimento)));
         }
         case PLIST_DATA: {
             std::uint64_t comprimento = 0;
@@ -117,14 +203,16 @@ Valor deNo(plist_t no) {
             return Valor(Data{static_cast<double>(s) + static_cast<double>(us) / 1e6 + referencia2001});
         }
         case PLIST_ARRAY: {
+            if (nivel > profundidadeMaxima) throw FundoDemais{};
             Valor::Lista lista;
             const std::uint32_t n = plist_array_get_size(no);
             lista.reserve(n);
-            for (std::uint32_t i = 0; i < n; ++i) lista.push_back(deNo(plist_array_get_item(no, i)));
+            for (std::uint32_t i = 0; i < n; ++i) lista.push_back(deNo(plist_array_get_item(no, i), nivel + 1));
             return Valor(std::move(lista));
         }
         case PLIST_DICT:
-            return Valor(dicionarioDeNo(no));
+            if (nivel > profundidadeMaxima) throw FundoDemais{};
+            return Valor(dicionarioDeNo(no, nivel));
         case PLIST_KEY:
         case PLIST_UID:
         case PLIST_NONE:
@@ -137,25 +225,33 @@ Valor deNo(plist_t no) {
 
 std::optional<Valor::Dicionario> lerDicionario(std::string_view conteudo) {
     if (conteudo.empty() || conteudo.size() > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+    // libplist's binary reader recurses once per level and expands shared objects as often as
+    // they are referenced: look at the shape first.
+    if (conteudo.starts_with("bplist") && !binarioAceitavel(conteudo)) return std::nullopt;
     plist_t bruto = nullptr;
     plist_from_memory(conteudo.data(), static_cast<std::uint32_t>(conteudo.size()), &bruto);
     const No raiz(bruto);
     if (!raiz || plist_get_node_type(raiz.get()) != PLIST_DICT) return std::nullopt;
     try {
-        return dicionarioDeNo(raiz.get());
+        return raizDeNo(raiz.get());
     } catch (const SemTipo&) {
         return std::nullopt;
     }
 }
 
 Leitura lerArquivo(const std::filesystem::path& arquivo) {
-    std::error_code erro;
-    const auto estado = std::filesystem::status(arquivo, erro);
-    if (estado.type() == std::filesystem::file_type::not_found) return {Estado::ausente, {}};
-    std::ifstream entrada(arquivo, std::ios::binary);
-    if (!entrada) return {Estado::ilegivel, {}};
-    const std::string conteudo((std::istreambuf_iterator<char>(entrada)), std::istreambuf_iterator<char>());
-    if (entrada.bad()) return {Estado::ilegivel, {}};
+    std::string conteudo;
+    switch (plataforma::lerArquivo(AT_FDCWD, arquivo.c_str(), conteudo, ComoLer{})) {
+        case ResultadoDaLeitura::lido:
+            break;
+        case ResultadoDaLeitura::ausente:
+            return {Estado::ausente, {}};
+        case ResultadoDaLeitura::naoRegular:
+            return {Estado::naoRegular, {}};
+        case ResultadoDaLeitura::grandeDemais:
+        case ResultadoDaLeitura::falhou:
+            return {Estado::ilegivel, {}};
+    }
     auto valores = lerDicionario(conteudo);
     if (!valores) return {Estado::ilegivel, {}};
     return {Estado::lido, std::move(*valores)};
@@ -173,8 +269,9 @@ std::string paraXml(const Valor::Dicionario& valores) {
 
 namespace {
 
-// Texts are written as C strings, so a text ends at its first NUL on disk.
-std::string ateONulo(const std::string& t) { return t.substr(0, t.find('\0')); }
+// Texts are written as C strings, so a text ends at its first NUL on disk; and only valid UTF-8
+// keeps the file readable to standard XML readers.
+std::string comoTextoNoArquivo(const std::string& t) { return lumora::utf8Reparado(t.substr(0, t.find('\0'))); }
 
 }  // namespace
 
@@ -187,10 +284,10 @@ Valor comoNoArquivo(Valor valor) {
     }
     if (const auto* dic = valor.como<Valor::Dicionario>()) {
         Valor::Dicionario novo;
-        for (const auto& [chave, v] : *dic) novo.insert_or_assign(ateONulo(chave), comoNoArquivo(v));
+        for (const auto& [chave, v] : *dic) novo.insert_or_assign(comoTextoNoArquivo(chave), comoNoArquivo(v));
         return novo;
     }
-    if (const auto* t = valor.como<std::string>()) return ateONulo(*t);
+    if (const auto* t = valor.como<std::string>()) return comoTextoNoArquivo(*t);
     if (const auto* d = valor.como<Data>()) {
         return Data{static_cast<double>(segundosDesde2001(d->segundos)) + referencia2001};
     }

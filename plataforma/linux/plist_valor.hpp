@@ -10,15 +10,23 @@
 // Property lists on disk as typed values, through libplist.
 namespace plataforma::plist {
 
-enum class Estado { lido, ausente, ilegivel };
+// `naoRegular`: a folder, FIFO, device or socket stands under the file's name (through a link
+// too); it is never read, and never to be replaced.
+enum class Estado { lido, ausente, ilegivel, naoRegular };
+
+// How deep a value may nest (a list in a list counts two). An entry of the root nested deeper is
+// left out alone, as if it were not there; the rest of the file is read.
+inline constexpr int profundidadeMaxima = 128;
 
 struct Leitura {
     Estado estado;
     lumora::Valor::Dicionario valores;  // empty unless read
 };
 
-// A property list file (XML or binary) whose root is a dictionary. Anything else, a value the
-// typed model has no kind for, or a file that cannot be opened, is `ilegivel`.
+// A property list file (XML or binary) whose root is a dictionary, read through the bounded
+// reader. Anything else, a value the typed model has no kind for, a file larger than the reader
+// takes, or one that cannot be opened, is `ilegivel`. Texts and keys that are no valid UTF-8 are
+// repaired.
 Leitura lerArquivo(const std::filesystem::path& arquivo);
 std::optional<lumora::Valor::Dicionario> lerDicionario(std::string_view conteudo);
 
@@ -27,7 +35,7 @@ std::string paraXml(const lumora::Valor::Dicionario& valores);
 
 // The value as a fresh read of the file gives it back: an XML date holds whole seconds, and
 // libplist keeps them in 32 bits from 2001 (December 1933 to January 2069), so a date is cut
-// down to that.
+// down to that; texts end at their first NUL, and are repaired to valid UTF-8.
 lumora::Valor comoNoArquivo(lumora::Valor valor);
 
 }  // namespace plataforma::plist

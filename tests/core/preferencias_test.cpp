@@ -64,6 +64,8 @@ TEST(Preferencias, LoadFallsBackKeyByKey) {
         {"apps an object, not an array", {{"apps", bytes(R"({"id":"a","nome":"A"})")}}, Preferencias()},
         {"apps bad JSON", {{"apps", bytes(R"([{"id":"a","nome":"A"})")}}, Preferencias()},
         {"apps invalid UTF-8", {{"apps", bytes("[{\"id\":\"a\",\"nome\":\"\xff\"}]")}}, Preferencias()},
+        {"apps nested 300,000 deep", {{"apps", bytes(std::string(300000, '[') + std::string(300000, ']'))}},
+         Preferencias()},
         {"apps as text, not data", {{"apps", R"([{"id":"a","nome":"A"}])"}}, Preferencias()},
         {"mostrarTempo false", {{"mostrarTempo", false}}, com([](auto& p) { p.mostrarTempo = false; })},
         {"mostrarTempo true", {{"mostrarTempo", true}}, Preferencias()},
@@ -121,14 +123,30 @@ TEST(Preferencias, SaveWritesAllFiveKeysInOrder) {
                                                   {"avisar", true}}));
 }
 
-TEST(Preferencias, AppsThatCannotBeEncodedRemoveTheKey) {
-    DefaultsNaMemoria d({{"apps", bytes(R"([{"id":"a","nome":"A"}])")}});
-    Preferencias p;
-    p.apps = {notas, {"com.exemplo", "quebrado \xff"}};
-    p.save(d);
-    EXPECT_FALSE(d.existe("apps"));
-    EXPECT_EQ(d.objeto("modo"), Valor("telaAcesa"));
-    EXPECT_EQ(d.objeto("avisar"), Valor(true));
+TEST(Preferencias, ANameThatIsNoValidUtf8IsRepairedAndTheListKept) {
+    struct Caso {
+        const char* nome;
+        std::string bruto;
+        std::string gravado;
+    };
+    const Caso casos[] = {
+        {"stray byte", "quebrado \xff", "quebrado \xEF\xBF\xBD"},
+        {"truncated sequence at the end", "fim \xC3", "fim \xEF\xBF\xBD"},
+        {"overlong slash", "a\xC0\xAF" "b", "a\xEF\xBF\xBD\xEF\xBF\xBD" "b"},
+        {"surrogate", "s\xED\xA0\x80", "s\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"cut three-byte sequence", "\xE2\x82" "A", "\xEF\xBF\xBD" "A"},
+    };
+    for (const auto& c : casos) {
+        DefaultsNaMemoria d;
+        Preferencias p;
+        p.gatilhos.inserir(Gatilho::app);
+        p.apps = {notas, {"com.exemplo", c.bruto}};
+        p.save(d);
+        ASSERT_TRUE(d.existe("apps")) << c.nome;
+        const Preferencias lidas = Preferencias::load(d);
+        EXPECT_EQ(lidas.apps, (std::vector<AppEscolhido>{notas, {"com.exemplo", c.gravado}})) << c.nome;
+        EXPECT_TRUE(lidas.gatilhos.contem(Gatilho::app)) << c.nome;
+    }
 }
 
 TEST(Preferencias, TirarApp) {

@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QUrl>
+#include <atomic>
 #include <deque>
+#include <thread>
 
 #include "plataforma/linux/atualizador_atalaia.hpp"
 #include "plataforma/linux/busca_qt.hpp"
@@ -469,4 +477,93 @@ TEST(BuscaQt, AnswersComeLaterAndWithinTheRules) {
     EXPECT_FALSE(recusada.ok);
     EXPECT_EQ(recusada.erro, "refused address: http://sorvane.com/feed.json");
     EXPECT_EQ(respostas.size(), 5u);
+}
+
+namespace {
+
+// An HTTP server on 127.0.0.1, on a thread of its own so that it sends as fast as the network
+// takes it: one chunked answer that never ends, cut off only when the client hangs up, nothing
+// moves for a while, or `teto` bytes went out.
+class FeedSemFim {
+public:
+    explicit FeedSemFim(std::size_t teto) : teto_(teto) {
+        escuta_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t n = sizeof a;
+        if (::bind(escuta_, reinterpret_cast<sockaddr*>(&a), n) != 0 || ::listen(escuta_, 1) != 0 ||
+            ::getsockname(escuta_, reinterpret_cast<sockaddr*>(&a), &n) != 0) {
+            return;
+        }
+        porta_ = ntohs(a.sin_port);
+        fio_ = std::thread([this] { servir(); });
+    }
+    ~FeedSemFim() {
+        if (fio_.joinable()) fio_.join();
+        ::close(escuta_);
+    }
+
+    std::string endereco() const { return "http://127.0.0.1:" + std::to_string(porta_) + "/feed.json"; }
+    // Waits until the answer is over, however it ended; the bytes that went out.
+    std::size_t enviados() {
+        if (fio_.joinable()) fio_.join();
+        return enviados_;
+    }
+
+private:
+    static bool esperar(int fd, short evento) {
+        pollfd p{fd, evento, 0};
+        return ::poll(&p, 1, 20000) == 1 && (p.revents & evento) != 0;
+    }
+
+    void servir() {
+        if (!esperar(escuta_, POLLIN)) return;
+        const int s = ::accept4(escuta_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (s < 0) return;
+        std::string pedido;
+        char b[4096];
+        while (pedido.find("\r\n\r\n") == std::string::npos && esperar(s, POLLIN)) {
+            const ssize_t n = ::recv(s, b, sizeof b, 0);
+            if (n <= 0) break;
+            pedido.append(b, static_cast<std::size_t>(n));
+        }
+        std::string saida = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n";
+        const std::string pedaco = "10000\r\n" + std::string(0x10000, ' ') + "\r\n";
+        std::size_t feito = 0;
+        while (enviados_ < teto_ && esperar(s, POLLOUT)) {
+            if (feito == saida.size()) {
+                saida = pedaco;
+                feito = 0;
+            }
+            const ssize_t n = ::send(s, saida.data() + feito, saida.size() - feito, MSG_NOSIGNAL);
+            if (n <= 0) break;
+            feito += static_cast<std::size_t>(n);
+            enviados_ += static_cast<std::size_t>(n);
+        }
+        ::close(s);
+    }
+
+    std::size_t teto_;
+    int escuta_ = -1;
+    int porta_ = 0;
+    std::atomic<std::size_t> enviados_{0};
+    std::thread fio_;
+};
+
+}  // namespace
+
+TEST(BuscaQt, AnEndlessAnswerIsCutOffAsSoonAsItPassesTheLimit) {
+    constexpr std::size_t teto = 512u << 20;
+    FeedSemFim servidor(teto);
+    plataforma::BuscaQt busca(1 << 20);
+    std::optional<RespostaDaBusca> resposta;
+    busca.buscar(servidor.endereco(), [&](const RespostaDaBusca& r) { resposta = r; });
+    ASSERT_TRUE(esperarAte([&] { return resposta.has_value(); }, 30000));
+    EXPECT_FALSE(resposta->ok);
+    EXPECT_EQ(resposta->erro, "answer larger than 1048576 bytes");
+    // What the client took in before hanging up: the limit, its small buffer and what the
+    // kernel's socket buffers hold, nowhere near the half gigabyte on offer.
+    const std::size_t enviados = servidor.enviados();
+    EXPECT_LT(enviados, 48u << 20) << enviados;
 }

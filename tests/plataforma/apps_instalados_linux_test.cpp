@@ -52,3 +52,19 @@ TEST(AppsInstaladosLinux, OnlyApplicationEntriesAreApps) {
     EXPECT_EQ(AppsInstaladosLinux("pt_PT").ler(editor), (AppInstalado{"org.x.Editor", "Editor"}));
     EXPECT_EQ(AppsInstaladosLinux("").ler(editor), (AppInstalado{"org.x.Editor", "Text Editor"}));
 }
+
+TEST(AppsInstaladosLinux, NamesAndIdsThatAreNoValidUtf8AreRepairedWhereTheyAreRead) {
+    ArvoreTemporaria arvore;
+    const auto nome = arvore.escrever("dados/applications/org.x.Quebrado.desktop",
+                                      "[Desktop Entry]\nType=Application\nName=Al\xff" "fa\nName[pt]=Beta \xc3\n");
+    const auto id = arvore.escrever("dados/applications/org.x.Id\xfe.desktop",
+                                    "[Desktop Entry]\nType=Application\nName=Gama\n");
+    const auto semNome = arvore.escrever("dados/applications/sem\xc0nome.desktop", "[Desktop Entry]\nType=Application\n");
+    const std::vector<std::pair<std::filesystem::path, AppInstalado>> casos = {
+        {nome, {"org.x.Quebrado", "Al\xEF\xBF\xBD" "fa"}},
+        {id, {"org.x.Id\xEF\xBF\xBD", "Gama"}},
+        {semNome, {"sem\xEF\xBF\xBDnome", "sem\xEF\xBF\xBDnome"}},
+    };
+    for (const auto& [caminho, esperado] : casos) EXPECT_EQ(AppsInstaladosLinux("").ler(caminho), esperado) << caminho;
+    EXPECT_EQ(AppsInstaladosLinux("pt").ler(nome), (AppInstalado{"org.x.Quebrado", "Beta \xEF\xBF\xBD"}));
+}

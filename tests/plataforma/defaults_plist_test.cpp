@@ -2,8 +2,12 @@
 
 #include <plist/plist.h>
 
+#include <sys/stat.h>
+
 #include <QTemporaryDir>
+#include <chrono>
 #include <cmath>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -11,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/texto_utf8.hpp"
 #include "plataforma/linux/defaults_plist.hpp"
 #include "plataforma/linux/plist_valor.hpp"
 #include "tests/plataforma/preferencias_de_prova.hpp"
@@ -110,11 +115,15 @@ TEST_F(DefaultsEmPlistTest, WhatTheFileCannotHoldIsCutTheSameWayInMemoryAndOnDis
     auto d = abrir();
     d.gravar("fracao", Data{1700000000.75});
     d.gravar("nulo", std::string("antes\0depois", 12));
+    d.gravar("quebrado", Valor::Lista{"a\xff"});
     EXPECT_EQ(d.objeto("fracao"), Valor(Data{1700000000}));
     EXPECT_EQ(d.objeto("nulo"), Valor("antes"));
+    EXPECT_EQ(d.objeto("quebrado"), Valor(Valor::Lista{"a\xEF\xBF\xBD"}));
     const auto outro = abrir();
     EXPECT_EQ(outro.objeto("fracao"), d.objeto("fracao"));
     EXPECT_EQ(outro.objeto("nulo"), d.objeto("nulo"));
+    EXPECT_EQ(outro.objeto("quebrado"), d.objeto("quebrado"));
+    EXPECT_TRUE(lumora::utf8Valido(ler(arquivo())));
 }
 
 TEST_F(DefaultsEmPlistTest, EachChangeIsOnDiskAtOnce) {
@@ -311,4 +320,314 @@ TEST_F(DefaultsEmPlistTest, OtherDomainsAreReadByName) {
     // Reading another domain writes nothing.
     EXPECT_FALSE(fs::exists(pasta() / "com.exemplo.outro.plist"));
     EXPECT_TRUE(fs::exists(pasta() / "lixo.plist"));
+}
+
+namespace {
+
+std::string xmlComRaiz(const std::string& corpo) {
+    return "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>" + corpo + "</dict></plist>";
+}
+
+std::string listasAninhadas(std::size_t niveis) {
+    std::string t;
+    t.reserve(niveis * 15);
+    for (std::size_t i = 0; i < niveis; ++i) t += "<array>";
+    for (std::size_t i = 0; i < niveis; ++i) t += "</array>";
+    return t;
+}
+
+// A binary property list built by hand: objects 1…n are arrays, each holding the next `largura`
+// times (the last one empty), under the key "fundo" of a root that also holds "modo".
+std::string binarioAninhado(std::size_t n, std::size_t largura = 1) {
+    // Objects: 0 root dict, 1 key "fundo", 2 key "modo", 3 value "x", 4… arrays.
+    const std::size_t total = 4 + n;
+    std::string corpo = "bplist00";
+    std::vector<std::uint64_t> offsets;
+    auto ref = [&](std::uint64_t r) {
+        for (int b = 3; b >= 0; --b) corpo += static_cast<char>((r >> (8 * b)) & 0xFF);
+    };
+    offsets.push_back(corpo.size());
+    corpo += static_cast<char>(0xD2);
+    ref(1), ref(2), ref(4), ref(3);
+    offsets.push_back(corpo.size());
+    corpo += static_cast<char>(0x55), corpo += "fundo";
+    offsets.push_back(corpo.size());
+    corpo += static_cast<char>(0x54), corpo += "modo";
+    offsets.push_back(corpo.size());
+    corpo += static_cast<char>(0x51), corpo += "x";
+    for (std::size_t i = 0; i < n; ++i) {
+        offsets.push_back(corpo.size());
+        const bool ultimo = i + 1 == n;
+        corpo += static_cast<char>(ultimo ? 0xA0 : 0xA0 | largura);
+        if (!ultimo) {
+            for (std::size_t k = 0; k < largura; ++k) ref(4 + i + 1);
+        }
+    }
+    const std::uint64_t tabela = corpo.size();
+    for (const auto o : offsets) {
+        for (int b = 3; b >= 0; --b) corpo += static_cast<char>((o >> (8 * b)) & 0xFF);
+    }
+    std::string trailer(32, '\0');
+    trailer[6] = 4;  // offset size
+    trailer[7] = 4;  // reference size
+    for (int b = 0; b < 8; ++b) {
+        trailer[8 + 7 - b] = static_cast<char>((total >> (8 * b)) & 0xFF);
+        trailer[24 + 7 - b] = static_cast<char>((tabela >> (8 * b)) & 0xFF);
+    }
+    return corpo + trailer;
+}
+
+}  // namespace
+
+TEST_F(DefaultsEmPlistTest, NoRegularFileUnderTheNameIsNeitherReadNorReplaced) {
+    struct Caso {
+        const char* nome;
+        std::function<void(const fs::path& arquivo, const fs::path& fora)> preparar;
+    };
+    const Caso casos[] = {
+        {"a folder", [](const fs::path& a, const fs::path&) { fs::create_directories(a / "dentro"); }},
+        {"a link to a folder",
+         [](const fs::path& a, const fs::path& fora) {
+             fs::create_directories(fora);
+             fs::create_symlink(fora, a);
+         }},
+        {"a FIFO", [](const fs::path& a, const fs::path&) { ASSERT_EQ(::mkfifo(a.c_str(), 0600), 0); }},
+        {"a link to /dev/zero", [](const fs::path& a, const fs::path&) { fs::create_symlink("/dev/zero", a); }},
+    };
+    for (const auto& c : casos) {
+        fs::remove_all(pasta());
+        fs::remove_all(pasta().parent_path() / "fora");
+        fs::create_directories(pasta());
+        c.preparar(arquivo(), pasta().parent_path() / "fora");
+        const auto antes = fs::symlink_status(arquivo()).type();
+        std::vector<std::string> ditos;
+        DefaultsEmPlist::Opcoes opcoes;
+        opcoes.aoNaoLer = [&](const std::string& d) { ditos.push_back(d); };
+        auto d = abrir(std::move(opcoes));
+        EXPECT_EQ(d.objeto("modo"), std::nullopt) << c.nome;
+        d.gravar("modo", "macLigado");
+        d.gravar("avisar", false);
+        // The values live in memory, and nothing was written through the odd file.
+        EXPECT_EQ(d.objeto("modo"), Valor("macLigado")) << c.nome;
+        EXPECT_EQ(d.objeto("avisar"), Valor(false)) << c.nome;
+        EXPECT_NE(d.falha(), std::nullopt) << c.nome;
+        EXPECT_EQ(fs::symlink_status(arquivo()).type(), antes) << c.nome;
+        EXPECT_EQ(nomesNaPasta(), std::vector<std::string>{"com.exemplo.prova.plist"}) << c.nome;
+        EXPECT_EQ(ditos.size(), 1u) << c.nome;
+        if (antes == fs::file_type::directory) {
+            EXPECT_EQ(std::distance(fs::directory_iterator(arquivo()), fs::directory_iterator()), 1) << c.nome;
+        }
+        if (fs::is_directory(pasta().parent_path() / "fora")) {
+            EXPECT_TRUE(fs::is_empty(pasta().parent_path() / "fora")) << c.nome;
+        }
+
+        // Once a real file takes its place, it is read and written as usual.
+        fs::remove_all(arquivo());
+        d.gravar("mostrarTempo", true);
+        EXPECT_EQ(abrir().dominioPersistente("com.exemplo.prova"),
+                  (Valor::Dicionario{{"modo", "macLigado"}, {"avisar", false}, {"mostrarTempo", true}}))
+            << c.nome;
+    }
+}
+
+TEST_F(DefaultsEmPlistTest, AFileLargerThanAnyRealOneIsUnreadableAndKeptAside) {
+    std::string grande = xmlComRaiz("<key>a</key><string>" + std::string(5 * 1024 * 1024, 'x') + "</string>");
+    escrever(arquivo(), grande);
+    auto d = abrir();
+    EXPECT_FALSE(d.existe("a"));
+    d.gravar("b", 1);
+    const auto nomes = nomesNaPasta();
+    ASSERT_EQ(nomes.size(), 2u);
+    EXPECT_EQ(fs::file_size(pasta() / nomes[1]), grande.size());
+    EXPECT_EQ(abrir().dominioPersistente("com.exemplo.prova"), (Valor::Dicionario{{"b", 1}}));
+}
+
+TEST_F(DefaultsEmPlistTest, AValueNestedTooDeepIsLeftOutAloneAndNotWrittenBack) {
+    const int limite = plataforma::plist::profundidadeMaxima;
+    struct Caso {
+        const char* nome;
+        std::string conteudo;
+        bool fundoLido;
+    };
+    const Caso casos[] = {
+        {"XML at the limit", xmlComRaiz("<key>fundo</key>" + listasAninhadas(limite) + "<key>modo</key><string>x</string>"),
+         true},
+        {"XML one past the limit",
+         xmlComRaiz("<key>fundo</key>" + listasAninhadas(limite + 1) + "<key>modo</key><string>x</string>"), false},
+        {"XML 250,000 deep",
+         xmlComRaiz("<key>fundo</key>" + listasAninhadas(250000) + "<key>modo</key><string>x</string>"), false},
+        {"XML dictionaries past the limit",
+         xmlComRaiz("<key>fundo</key>" + [&] {
+             std::string t;
+             for (int i = 0; i <= limite; ++i) t += "<dict><key>k</key>";
+             t += "<true/>";
+             for (int i = 0; i <= limite; ++i) t += "</dict>";
+             return t;
+         }() + "<key>modo</key><string>x</string>"),
+         false},
+        {"binary at the limit", binarioAninhado(limite), true},
+        {"binary one past the limit", binarioAninhado(limite + 1), false},
+    };
+    for (const auto& c : casos) {
+        fs::remove_all(pasta());
+        escrever(arquivo(), c.conteudo);
+        auto d = abrir();
+        EXPECT_EQ(d.objeto("modo"), Valor("x")) << c.nome;
+        EXPECT_EQ(d.existe("fundo"), c.fundoLido) << c.nome;
+        d.gravar("avisar", true);
+        const std::string depois = ler(arquivo());
+        EXPECT_EQ(depois.find("fundo") != std::string::npos, c.fundoLido) << c.nome;
+        EXPECT_LT(depois.size(), 64u * 1024) << c.nome;
+        EXPECT_EQ(abrir().objeto("modo"), Valor("x")) << c.nome;
+    }
+}
+
+TEST_F(DefaultsEmPlistTest, BinaryListsTooDeepOrTooLargeOnceExpandedAreUnreadable) {
+    struct Caso {
+        const char* nome;
+        std::string conteudo;
+    };
+    const Caso casos[] = {
+        {"200,000 deep", binarioAninhado(200000)},
+        // 2^40 nodes once every reference is followed.
+        {"shared twice at every level", binarioAninhado(40, 2)},
+        {"a cycle", [] {
+             std::string b = binarioAninhado(3);
+             // The last array (object 6) now holds object 4 again.
+             const std::size_t tabela = b.size() - 32 - 7 * 4;
+             const auto em = [&](std::size_t i) {
+                 std::size_t o = 0;
+                 for (int k = 0; k < 4; ++k) o = (o << 8) | static_cast<unsigned char>(b[tabela + i * 4 + k]);
+                 return o;
+             };
+             std::string novo = b.substr(0, em(6));
+             novo += static_cast<char>(0xA1);
+             novo += std::string("\0\0\0\x04", 4);
+             const std::size_t novaTabela = novo.size();
+             for (int i = 0; i < 7; ++i) {
+                 const std::size_t o = em(i);
+                 for (int k = 3; k >= 0; --k) novo += static_cast<char>((o >> (8 * k)) & 0xFF);
+             }
+             std::string trailer = b.substr(b.size() - 32);
+             for (int k = 0; k < 8; ++k) trailer[24 + 7 - k] = static_cast<char>((novaTabela >> (8 * k)) & 0xFF);
+             return novo + trailer;
+         }()},
+        {"references past the table", [] {
+             std::string b = binarioAninhado(3);
+             b[9] = 0x7F;  // the root's first key
+             return b;
+         }()},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(plataforma::plist::lerDicionario(c.conteudo), std::nullopt) << c.nome;
+        fs::remove_all(pasta());
+        escrever(arquivo(), c.conteudo);
+        auto d = abrir();
+        EXPECT_FALSE(d.existe("modo")) << c.nome;
+        d.gravar("avisar", true);
+        EXPECT_EQ(nomesNaPasta().size(), 2u) << c.nome << ": kept aside";
+    }
+    // The same shapes within the limits are read.
+    EXPECT_NE(plataforma::plist::lerDicionario(binarioAninhado(16, 2)), std::nullopt);
+    EXPECT_NE(plataforma::plist::lerDicionario(binarioAninhado(3)), std::nullopt);
+}
+
+TEST_F(DefaultsEmPlistTest, TextsThatAreNoValidUtf8AreRepairedBeforeTheyAreWrittenBack) {
+    escrever(arquivo(), xmlComRaiz("<key>nome\xff</key><string>a\xc3(b</string><key>lista</key><array><string>\xed\xa0\x80"
+                                   "</string></array>"));
+    auto d = abrir();
+    EXPECT_EQ(d.objeto("nome\xEF\xBF\xBD"), Valor("a\xEF\xBF\xBD(b"));
+    EXPECT_EQ(d.objeto("lista"), Valor(Valor::Lista{"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}));
+    d.gravar("avisar", true);
+    const std::string xml = ler(arquivo());
+    EXPECT_TRUE(lumora::utf8Valido(xml));
+    EXPECT_EQ(abrir().objeto("nome\xEF\xBF\xBD"), Valor("a\xEF\xBF\xBD(b"));
+}
+
+TEST_F(DefaultsEmPlistTest, ALinkedFileStaysALinkAndIsWrittenThrough) {
+    const fs::path dotfiles = pasta().parent_path() / "dotfiles";
+    struct Caso {
+        const char* nome;
+        fs::path alvo;        // what the link says
+        fs::path verdadeiro;  // the file it names
+    };
+    const Caso casos[] = {
+        {"absolute", dotfiles / "nembra.plist", dotfiles / "nembra.plist"},
+        {"relative", "../dotfiles/nembra.plist", dotfiles / "nembra.plist"},
+        {"dangling", dotfiles / "ainda-nao.plist", dotfiles / "ainda-nao.plist"},
+        {"through a second link", dotfiles / "elo.plist", dotfiles / "nembra.plist"},
+    };
+    for (const auto& c : casos) {
+        fs::remove_all(pasta());
+        fs::remove_all(dotfiles);
+        fs::create_directories(pasta());
+        fs::create_directories(dotfiles);
+        if (c.verdadeiro.filename() == "nembra.plist") {
+            escrever(dotfiles / "nembra.plist", xmlComRaiz("<key>antes</key><true/>"));
+        }
+        fs::create_symlink("nembra.plist", dotfiles / "elo.plist");
+        fs::create_symlink(c.alvo, arquivo());
+
+        std::vector<fs::path> temporarios;
+        DefaultsEmPlist::Opcoes opcoes;
+        opcoes.antesDeTrocar = [&](const fs::path& t) { temporarios.push_back(t); };
+        auto d = abrir(std::move(opcoes));
+        d.gravar("novo", 1);
+        d.gravar("outro", 2);
+        EXPECT_EQ(d.falha(), std::nullopt) << c.nome;
+        EXPECT_TRUE(fs::is_symlink(arquivo())) << c.nome;
+        EXPECT_EQ(fs::read_symlink(arquivo()), c.alvo) << c.nome;
+        EXPECT_TRUE(fs::is_symlink(dotfiles / "elo.plist")) << c.nome;
+        ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(c.verdadeiro))) << c.nome;
+        EXPECT_EQ(temporarios.size(), 2u) << c.nome;
+        for (const auto& t : temporarios) EXPECT_TRUE(fs::equivalent(t.parent_path(), dotfiles)) << c.nome;
+        Valor::Dicionario esperado{{"novo", 1}, {"outro", 2}};
+        if (c.verdadeiro.filename() == "nembra.plist") esperado.insert_or_assign("antes", true);
+        EXPECT_EQ(plataforma::plist::lerArquivo(c.verdadeiro).valores, esperado) << c.nome;
+        EXPECT_EQ(abrir().dominioPersistente("com.exemplo.prova"), esperado) << c.nome;
+    }
+
+    // An unreadable file behind the link is kept aside beside itself, and the link stays.
+    fs::remove_all(pasta());
+    fs::remove_all(dotfiles);
+    fs::create_directories(pasta());
+    escrever(dotfiles / "nembra.plist", "lixo");
+    fs::create_symlink(dotfiles / "nembra.plist", arquivo());
+    abrir().gravar("novo", 1);
+    EXPECT_TRUE(fs::is_symlink(arquivo()));
+    EXPECT_EQ(abrir().dominioPersistente("com.exemplo.prova"), (Valor::Dicionario{{"novo", 1}}));
+    std::vector<std::string> aoLado;
+    for (const auto& e : fs::directory_iterator(dotfiles)) aoLado.push_back(e.path().filename().string());
+    std::sort(aoLado.begin(), aoLado.end());
+    ASSERT_EQ(aoLado.size(), 2u);
+    EXPECT_EQ(aoLado[0], "nembra.plist");
+    EXPECT_TRUE(aoLado[1].starts_with("nembra.plist.corrupt-")) << aoLado[1];
+    EXPECT_EQ(ler(dotfiles / aoLado[1]), "lixo");
+}
+
+TEST_F(DefaultsEmPlistTest, OpeningRemovesOnlyOurOwnStaleTemporaryFiles) {
+    fs::create_directories(pasta());
+    const auto velho = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    const std::vector<std::string> nossosVelhos{"com.exemplo.prova.plist.tmp-AbC123", "com.exemplo.prova.plist.tmp-000000"};
+    const std::vector<std::string> ficam{
+        "com.exemplo.prova.plist.tmp-Ab",        // not mkstemp's six letters
+        "com.exemplo.prova.plist.tmp-AbC1234",
+        "com.exemplo.prova.plist.tmp-Ab.12x",
+        "com.exemplo.outro.plist.tmp-AbC123",   // another domain's
+        "com.exemplo.prova.plist.corrupt-20260101T000000Z",
+        "com.exemplo.prova.plist",
+    };
+    for (const auto& n : nossosVelhos) escrever(pasta() / n, "meio escrito");
+    for (const auto& n : ficam) escrever(pasta() / n, "alheio");
+    fs::create_directory(pasta() / "com.exemplo.prova.plist.tmp-pasta1");
+    for (const auto& e : fs::directory_iterator(pasta())) fs::last_write_time(e.path(), velho);
+    // One written since this process started may be another copy's write going on right now.
+    escrever(pasta() / "com.exemplo.prova.plist.tmp-novo12", "agora");
+
+    abrir();
+    std::vector<std::string> esperado = ficam;
+    esperado.push_back("com.exemplo.prova.plist.tmp-novo12");
+    esperado.push_back("com.exemplo.prova.plist.tmp-pasta1");
+    std::sort(esperado.begin(), esperado.end());
+    EXPECT_EQ(nomesNaPasta(), esperado);
 }

@@ -105,6 +105,22 @@ TEST(EspacoLinux, OurAppsOnceEachFromTheirUnitOrTheirProgram) {
     EXPECT_EQ(emIngles.appsAbertos()[2].nome, "GNU Image Manipulation Program");
 }
 
+TEST(EspacoLinux, NamesAndIdsThatAreNoValidUtf8AreRepairedWhereTheyAreRead) {
+    Sessao s;
+    s.t.escrever("sistema/applications/org.x.Quebrado.desktop",
+                 "[Desktop Entry]\nType=Application\nName=Al\xff" "fa & \xe2\x82\nExec=quebrado\n");
+    s.processo({.pid = 1100, .uid = kNos, .cgroup = kSessao, .exe = "/usr/bin/quebrado"});
+    // systemd escapes any byte of a unit name; unescaped, an ID can be anything.
+    s.processo({.pid = 1200, .uid = kNos, .cgroup = kApps + "app-gnome-org.x.Id\\xff-9.scope", .exe = "/usr/bin/z"});
+    const auto apps = EspacoLinux(s.opcoes()).appsAbertos();
+    const auto achar = [&](std::int64_t pid) {
+        const auto it = std::find_if(apps.begin(), apps.end(), [pid](const AppAberto& a) { return a.pid == pid; });
+        return it == apps.end() ? AppAberto{} : *it;
+    };
+    EXPECT_EQ(achar(1100).nome, "Al\xEF\xBF\xBD" "fa & \xEF\xBF\xBD");
+    EXPECT_EQ(achar(1200).identificador, "org.x.Id\xEF\xBF\xBD");
+}
+
 TEST(EspacoLinux, AnotherUsersProcessesAreNotOurs) {
     Sessao s;
     auto o = s.opcoes();

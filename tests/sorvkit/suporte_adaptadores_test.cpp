@@ -162,17 +162,24 @@ TEST(LeitorDePastasLinux, ListsWithDatesAndReadsTheBeginning) {
     ASSERT_EQ(entradas->size(), 2u);
     EXPECT_EQ((*entradas)[0].caminho, p / "a.ips");
     EXPECT_DOUBLE_EQ(*(*entradas)[0].modificacao, 1'600'000'000.25);
+    EXPECT_TRUE((*entradas)[0].regular);
     EXPECT_EQ((*entradas)[1].caminho, p / "sub");
+    EXPECT_FALSE((*entradas)[1].regular);
     EXPECT_FALSE(leitor.listar(p / "falta").has_value());
 
     EXPECT_EQ(leitor.lerComeco(p / "a.ips", 4), (std::vector<std::uint8_t>{'0', '1', '2', '3'}));
     EXPECT_EQ(leitor.lerComeco(p / "a.ips", 100)->size(), 10u);
     EXPECT_EQ(leitor.lerComeco(p / "falta.ips", 4), std::nullopt);
-    EXPECT_EQ(leitor.lerComeco(p / "sub", 4), std::vector<std::uint8_t>{});  // a read error: no bytes
+    EXPECT_EQ(leitor.lerComeco(p / "sub", 4), std::nullopt);
 
-    // A FIFO under a report's name does not block.
+    // A FIFO under a report's name does not block, and is no report; nor is a link, even to one.
     ASSERT_EQ(::mkfifo((p / "fila.ips").c_str(), 0600), 0);
-    EXPECT_EQ(leitor.lerComeco(p / "fila.ips", 4), std::vector<std::uint8_t>{});
+    EXPECT_EQ(leitor.lerComeco(p / "fila.ips", 4), std::nullopt);
+    fs::create_symlink(p / "a.ips", p / "elo.ips");
+    EXPECT_EQ(leitor.lerComeco(p / "elo.ips", 4), std::nullopt);
+    entradas = leitor.listar(p);
+    ASSERT_TRUE(entradas.has_value());
+    for (const auto& e : *entradas) EXPECT_EQ(e.regular, e.caminho == p / "a.ips") << e.caminho;
 }
 
 TEST(UrlsXdg, HandlerIdentifiersAndSafeOpening) {

@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <functional>
+
+#include "plataforma/linux/defaults_plist.hpp"
 
 #include "sorvkit/diario.hpp"
 #include "tests/sorvkit/suporte_dubles.hpp"
@@ -210,6 +213,104 @@ TEST_F(SuporteQuedas, GuardsLeaveEverythingUntouched) {
     EXPECT_EQ(defaults.objeto(S::chaveVistoAte), Valor(Data{1'700'000'000}));
     QCoreApplication::processEvents();
     EXPECT_EQ(c.alertas.mostrados.size(), 1u);
+}
+
+TEST_F(SuporteQuedas, EachReportIsOfferedAtMostOnceWhateverItsDate) {
+    struct Caso {
+        const char* nome;
+        double inicio;      // this start's clock
+        double modificado;  // the report's time
+    };
+    // The store keeps dates in whole seconds; the first check begins 0.6 s into a second.
+    const double inicio = 1'700'000'000.6;
+    const Caso casos[] = {
+        {"written in the start's own second, before the check", inicio, 1'700'000'000.3},
+        {"dated a year ahead", inicio, inicio + 365 * 86400.0},
+        {"dated a second ahead", inicio, inicio + 1},
+    };
+    for (const auto& caso : casos) {
+        fs::remove_all(pasta);
+        fs::create_directories(pasta);
+        const QTemporaryDir config;
+        plataforma::DefaultsEmPlist loja(config.path().toStdString(), "com.exemplo.prova");
+        loja.gravar(S::chaveVistoAte, Valor(Data{visto}));
+        ContextoDeTeste outro;
+        outro.contexto.pastaDeRelatorios = pasta;
+        outro.relogio.definir(caso.inicio);
+        outro.alertas.respostas = {1, 1, 1, 1};
+        const fs::path r = relatorio("Nembra-1.ips", caso.modificado);
+
+        S::verificarQuedaAnterior(loja, outro.contexto);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(outro.alertas.mostrados.size(), 1u) << caso.nome;
+        for (int vez = 0; vez < 2; ++vez) {
+            outro.relogio.avancar(600);
+            plataforma::DefaultsEmPlist depois(config.path().toStdString(), "com.exemplo.prova");
+            S::verificarQuedaAnterior(depois, outro.contexto);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(outro.alertas.mostrados.size(), 1u) << caso.nome << ", start " << vez + 2;
+        }
+
+        // A report written later is offered, once, and the first one still not.
+        const fs::path novo = relatorio("Nembra-2.ips", outro.relogio.agora() - 1);
+        for (int vez = 0; vez < 2; ++vez) {
+            outro.relogio.avancar(600);
+            plataforma::DefaultsEmPlist depois(config.path().toStdString(), "com.exemplo.prova");
+            S::verificarQuedaAnterior(depois, outro.contexto);
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(outro.alertas.mostrados.size(), 2u) << caso.nome;
+        const auto linhas = diario.linhas();
+        ASSERT_FALSE(linhas.empty());
+        EXPECT_EQ(linhas.back().mensagem, "relatório de erro encontrado: Nembra-2.ips") << caso.nome;
+    }
+}
+
+TEST_F(SuporteQuedas, OnlyRegularFilesInTheFolderAreReportsAndLinksAreNotFollowed) {
+    const double novo = visto + 60;
+    const fs::path bom = relatorio("Nembra-1-bom.ips", novo);
+    const QTemporaryDir outraPasta;
+    const fs::path fora = outraPasta.path().toStdString();
+    std::ofstream(fora / "segredo.ips") << cabecalho << "\n";
+    struct Caso {
+        const char* nome;
+        std::function<void(const fs::path&)> criar;
+    };
+    const Caso casos[] = {
+        {"a link to a report elsewhere", [&](const fs::path& p) { fs::create_symlink(fora / "segredo.ips", p); }},
+        {"a link to a report in the folder", [&](const fs::path& p) { fs::create_symlink(bom, p); }},
+        {"a link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
+        {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"a link to a FIFO",
+         [&](const fs::path& p) {
+             ASSERT_EQ(::mkfifo((fora / "fila").c_str(), 0600), 0);
+             fs::create_symlink(fora / "fila", p);
+         }},
+    };
+    int n = 2;
+    for (const auto& caso : casos) {
+        const fs::path p = pasta / ("Nembra-" + std::to_string(n++) + ".ips");
+        caso.criar(p);
+        timespec t[2]{{static_cast<time_t>(novo), 0}, {static_cast<time_t>(novo), 0}};
+        ::utimensat(AT_FDCWD, p.c_str(), t, AT_SYMLINK_NOFOLLOW);
+        EXPECT_FALSE(S::eErro(p, c.pastas)) << caso.nome;
+    }
+    EXPECT_EQ(achados(visto), std::vector<fs::path>{bom});
+
+    // A report replaced by a link between the check and the answer is not attached.
+    for (const auto& e : fs::directory_iterator(pasta)) {
+        if (e.path() != bom) fs::remove(e.path());
+    }
+    defaults.gravar(S::chaveVistoAte, Valor(Data{visto}));
+    c.alertas.respostas = {0};
+    c.urls.aplicativos = {{"mailto", "thunderbird"}};
+    S::verificarQuedaAnterior(defaults, c.contexto);
+    fs::remove(bom);
+    fs::create_symlink(fora / "segredo.ips", bom);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(c.alertas.mostrados.size(), 1u);
+    for (const auto& m : c.email.compostas) EXPECT_NE(m.anexo, bom);
+    EXPECT_TRUE(c.gerenciador.revelados.empty());
 }
 
 TEST(SorvkitDiario, FollowsTheBundleElseTheFallback) {

@@ -1,0 +1,77 @@
+#include "core/texto_utf8.hpp"
+
+namespace lumora {
+
+namespace {
+
+constexpr std::string_view substituto = "\xEF\xBF\xBD";
+
+// The length of the well-formed sequence at `i`, or 0 with `invalidos` set to how many bytes
+// form the ill-formed piece there (at least 1).
+std::size_t sequenciaEm(std::string_view t, std::size_t i, std::size_t& invalidos) {
+    const auto c = static_cast<unsigned char>(t[i]);
+    if (c < 0x80) return 1;
+    std::size_t n = 0;
+    unsigned char menor = 0x80, maior = 0xBF;  // allowed range of the second byte
+    if (c >= 0xC2 && c <= 0xDF) {
+        n = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        n = 2;
+        if (c == 0xE0) menor = 0xA0;  // overlong
+        if (c == 0xED) maior = 0x9F;  // surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        n = 3;
+        if (c == 0xF0) menor = 0x90;  // overlong
+        if (c == 0xF4) maior = 0x8F;  // above U+10FFFF
+    } else {
+        invalidos = 1;
+        return 0;
+    }
+    for (std::size_t k = 1; k <= n; ++k) {
+        if (i + k >= t.size()) {
+            invalidos = k;
+            return 0;
+        }
+        const auto d = static_cast<unsigned char>(t[i + k]);
+        const bool cabe = k == 1 ? (d >= menor && d <= maior) : (d & 0xC0) == 0x80;
+        if (!cabe) {
+            invalidos = k;
+            return 0;
+        }
+    }
+    return n + 1;
+}
+
+}  // namespace
+
+bool utf8Valido(std::string_view texto) {
+    std::size_t i = 0;
+    while (i < texto.size()) {
+        std::size_t invalidos = 0;
+        const std::size_t n = sequenciaEm(texto, i, invalidos);
+        if (n == 0) return false;
+        i += n;
+    }
+    return true;
+}
+
+std::string utf8Reparado(std::string_view texto) {
+    if (utf8Valido(texto)) return std::string(texto);
+    std::string r;
+    r.reserve(texto.size() + 8);
+    std::size_t i = 0;
+    while (i < texto.size()) {
+        std::size_t invalidos = 0;
+        const std::size_t n = sequenciaEm(texto, i, invalidos);
+        if (n == 0) {
+            r += substituto;
+            i += invalidos;
+        } else {
+            r.append(texto, i, n);
+            i += n;
+        }
+    }
+    return r;
+}
+
+}  // namespace lumora
