@@ -1,15 +1,15 @@
 #include "app/instalador/instalacao.hpp"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "plataforma/defaults_padrao.hpp"
 #include "plataforma/linux/arquivos_linux.hpp"
 #include "plataforma/linux/lancador_xdg.hpp"
+#include "plataforma/linux/leitura.hpp"
 #include "plataforma/linux/pacote_no_disco.hpp"
 #include "plataforma/linux/plist_valor.hpp"
 #include "sorvkit/mover_para_aplicativos.hpp"
@@ -123,11 +123,11 @@ void tirarDoInicio(const std::string& identificador, const fs::path& pacote, con
                    std::vector<std::string>& avisos) {
     const fs::path entrada = lugares.configuracao / "autostart" / (identificador + ".desktop");
     std::error_code e;
-    if (!fs::is_regular_file(fs::symlink_status(entrada, e))) return;
-    std::ifstream f(entrada);
-    std::stringstream texto;
-    texto << f.rdbuf();
-    if (texto.str().find(pacote.string()) != std::string::npos) {
+    std::string texto;
+    if (plataforma::lerArquivo(AT_FDCWD, entrada.c_str(), texto, plataforma::ComoLer{.seguirLinks = false}) !=
+        plataforma::ResultadoDaLeitura::lido)
+        return;
+    if (texto.find(pacote.string()) != std::string::npos) {
         fs::remove(entrada, e);
         if (!e) return;
     }

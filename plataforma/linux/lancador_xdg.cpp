@@ -1,13 +1,15 @@
 #include "plataforma/linux/lancador_xdg.hpp"
 
+#include <fcntl.h>
+
 #include <QSaveFile>
 #include <QString>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <system_error>
 
 #include "plataforma/linux/entrada_de_desktop.hpp"
+#include "plataforma/linux/leitura.hpp"
 
 namespace plataforma {
 
@@ -19,16 +21,15 @@ namespace E = EntradaDeDesktop;
 enum class Situacao { ausente, nossa, alheia };
 
 Situacao situacao(const fs::path& arquivo, std::string* conteudo = nullptr) {
-    std::error_code erro;
-    if (!fs::exists(fs::symlink_status(arquivo, erro))) return Situacao::ausente;
-    // A link or a folder is nothing we write.
-    if (!fs::is_regular_file(fs::symlink_status(arquivo, erro))) return Situacao::alheia;
-    std::ifstream f(arquivo, std::ios::binary);
-    std::ostringstream texto;
-    texto << f.rdbuf();
-    if (!f && !f.eof()) return Situacao::alheia;
-    if (conteudo) *conteudo = texto.str();
-    return E::nossa(texto.str()) ? Situacao::nossa : Situacao::alheia;
+    std::string texto;
+    // A link, a folder or anything unreadable is nothing we wrote.
+    switch (lerArquivo(AT_FDCWD, arquivo.c_str(), texto, ComoLer{.seguirLinks = false})) {
+        case ResultadoDaLeitura::ausente: return Situacao::ausente;
+        case ResultadoDaLeitura::lido: break;
+        default: return Situacao::alheia;
+    }
+    if (conteudo) *conteudo = texto;
+    return E::nossa(texto) ? Situacao::nossa : Situacao::alheia;
 }
 
 bool gravar(const fs::path& arquivo, const std::string& conteudo, std::string& erro) {
