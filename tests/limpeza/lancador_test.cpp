@@ -211,7 +211,7 @@ TEST_F(Lancador, WritesTheEntryAndTheActivationFileAndReplacesOnlyItsOwn) {
     const fs::path entrada = dados / "applications/com.sorvane.teste.lancador.desktop";
     const fs::path servico = dados / "dbus-1/services/com.sorvane.teste.lancador.service";
     EXPECT_EQ(lancador.arquivoDaEntrada(r.identificador), entrada);
-    EXPECT_EQ(ler(entrada), *E::entrada(r, std::nullopt));
+    EXPECT_EQ(ler(entrada), *E::entrada(r, std::nullopt, plataforma::LancadorXdg::acoes(r.pacote)));
     EXPECT_EQ(ler(servico), *E::servico(r));
     EXPECT_EQ(lancador.pacoteRegistrado(r.identificador), r.pacote);
 
@@ -222,7 +222,7 @@ TEST_F(Lancador, WritesTheEntryAndTheActivationFileAndReplacesOnlyItsOwn) {
     fs::create_directories(icone.parent_path());
     std::ofstream(icone) << "<svg/>";
     ASSERT_TRUE(lancador.registrar(movido, erro)) << erro;
-    EXPECT_EQ(ler(entrada), *E::entrada(movido, icone.string()));
+    EXPECT_EQ(ler(entrada), *E::entrada(movido, icone.string(), plataforma::LancadorXdg::acoes(movido.pacote)));
     EXPECT_EQ(lancador.pacoteRegistrado(r.identificador), movido.pacote);
 
     ASSERT_TRUE(lancador.remover(r.identificador, erro));
