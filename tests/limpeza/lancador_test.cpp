@@ -324,3 +324,39 @@ TEST(ArquivosLinux, CopiesWholeOrNotAtAll) {
     EXPECT_FALSE(arquivos.moverParaOLixo((raiz / "nada").string(), erro));
     EXPECT_FALSE(erro.empty());
 }
+
+TEST(EntradaDeDesktop, ActionsAreGroupsOfTheirOwnWithTheirNamesAndArguments) {
+    const RegistroNoLancador r{"/opt/N.app", "/opt/N.app/Contents/MacOS/N", "com.sorvane.nembra", "Nembra"};
+    const std::vector<E::Acao> acoes{
+        {"ligar-30-min", "Ligar por 30 min", {{"en", "Turn on for 30 min"}, {"pt_BR", "Ligar\\tpor 30"}}, {"on", "30m"}},
+        {"desligar", "Desligar", {}, {"off", "100% já"}},
+    };
+    const auto entrada = E::entrada(r, std::nullopt, acoes);
+    ASSERT_TRUE(entrada);
+    EXPECT_NE(entrada->find("DBusActivatable=true\nActions=ligar-30-min;desligar;\nX-Sorvane-Pacote=/opt/N.app\n"),
+              std::string::npos)
+        << *entrada;
+    EXPECT_TRUE(entrada->ends_with("\n[Desktop Action ligar-30-min]\n"
+                                   "Name=Ligar por 30 min\n"
+                                   "Name[en]=Turn on for 30 min\n"
+                                   "Name[pt_BR]=Ligar\\\\tpor 30\n"
+                                   "Exec=/opt/N.app/Contents/MacOS/N on 30m\n"
+                                   "\n[Desktop Action desligar]\n"
+                                   "Name=Desligar\n"
+                                   "Exec=/opt/N.app/Contents/MacOS/N off \"100%% já\"\n"))
+        << *entrada;
+
+    // An action no reader could take leaves no entry at all.
+    const std::vector<std::function<void(E::Acao&)>> estragos{
+        [](E::Acao& a) { a.id = "ligar 30"; },
+        [](E::Acao& a) { a.id = ""; },
+        [](E::Acao& a) { a.nome = "a\nb"; },
+        [](E::Acao& a) { a.traducoes = {{"en]x", "y"}}; },
+        [](E::Acao& a) { a.argumentos = {"a\nb"}; },
+    };
+    for (const auto& estragar : estragos) {
+        auto ruins = acoes;
+        estragar(ruins[0]);
+        EXPECT_FALSE(E::entrada(r, std::nullopt, ruins).has_value());
+    }
+}

@@ -389,4 +389,32 @@ TEST_F(ControleEmExecucao, TheLauncherEntrysActionsThroughGlib) {
     EXPECT_EQ(nembra.state(), QProcess::Running);
 }
 
+// The entry the installer writes for the real bundle, with its actions, as the desktop's own
+// checker reads it.
+TEST(EntradaDoPacote, DesktopFileValidateAcceptsTheEntryWithItsActions) {
+    QTemporaryDir raiz;
+    const fs::path dados = fs::path(raiz.path().toStdString()) / "dados";
+    const fs::path pacote = fs::path(NEMBRA_EXECUTAVEL).parent_path().parent_path().parent_path();
+    plataforma::LancadorXdg lancador(dados);
+    std::string erro;
+    ASSERT_TRUE(lancador.registrar({pacote.string(), NEMBRA_EXECUTAVEL, "com.sorvane.nembra", "Nembra"}, erro)) << erro;
+    const fs::path entrada = lancador.arquivoDaEntrada("com.sorvane.nembra");
+    std::ifstream f(entrada);
+    const std::string texto((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    EXPECT_NE(texto.find("Actions=ligar-30-min;ligar;desligar;\n"), std::string::npos) << texto;
+    EXPECT_NE(texto.find("Name[en]=Turn on for 30 min\n"), std::string::npos) << texto;
+
+    QProcess validar;
+    validar.setProcessChannelMode(QProcess::MergedChannels);
+    validar.start("desktop-file-validate", {QString::fromStdString(entrada.string())});
+    ASSERT_TRUE(validar.waitForFinished(20000));
+    QStringList queixas;
+    for (const QString& l : QString::fromUtf8(validar.readAll()).split('\n', Qt::SkipEmptyParts)) {
+        // The entry's Version is a question of its own (this checker knows 1.0 to 1.4);
+        // anything else it says is a fault of the entry.
+        if (!l.contains(QLatin1String("for key \"Version\""))) queixas << l;
+    }
+    EXPECT_TRUE(queixas.isEmpty()) << queixas.join('\n').toStdString() << "\n" << texto;
+}
+
 #include "controle_em_execucao_test.moc"
