@@ -38,6 +38,10 @@ public:
     using Acao = std::function<std::optional<QString>(const QString& nome, const QVariantList& parametro)>;
     void aoAcionar(Acao acao) { aoAcionar_ = std::move(acao); }
 
+    // A call of one of the adaptors arrived: when the bus started this process, that call was
+    // what it started it for, and the launcher's next Activate is the user's.
+    void atendeuOutraInterface() { esperandoALancadora_ = false; }
+
     const QDBusConnection& conexao() const { return conexao_; }
     const QString& caminho() const { return caminho_; }
 

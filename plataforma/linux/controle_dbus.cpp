@@ -69,6 +69,7 @@ void ControleDbus::recusar(const QDBusMessage& chamada, QDBusError::ErrorType ti
 }
 
 bool ControleDbus::chamadaDoUsuario(const QDBusMessage& chamada) {
+    aplicativo_.atendeuOutraInterface();
     const auto uid = QDBusConnection(aplicativo_.conexao()).interface()->serviceUid(chamada.service());
     if (uid.isValid() && uid.value() == static_cast<uint>(::geteuid())) return true;
     recusar(chamada, QDBusError::AccessDenied, QStringLiteral("only this user may control the application"));
