@@ -1,10 +1,17 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace plataforma {
+
+// The first arguments with which the application's executable is its command line: such a
+// process talks to the running copy and ends, and is never a copy itself.
+inline constexpr std::array<std::string_view, 9> verbosDaLinhaDeComando{
+    "on", "off", "toggle", "status", "watch", "help", "--help", "-h", "--version"};
 
 // What the running copy shows to other programs of the user's session.
 struct SituacaoDeControle {

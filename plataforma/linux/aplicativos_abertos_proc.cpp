@@ -14,6 +14,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "plataforma/controle.hpp"
 #include "plataforma/linux/pacote_no_disco.hpp"
 
 namespace plataforma {
@@ -78,6 +79,15 @@ std::optional<fs::path> executavelDe(const fs::path& pasta) {
     return exe;
 }
 
+// Started with one of the command line's verbs: the program is talking to a copy, not being one.
+bool daLinhaDeComando(const fs::path& pasta) {
+    std::ifstream cmdline(pasta / "cmdline", std::ios::binary);
+    std::string programa, primeiro;
+    if (!std::getline(cmdline, programa, '\0') || !std::getline(cmdline, primeiro, '\0')) return false;
+    return std::find(verbosDaLinhaDeComando.begin(), verbosDaLinhaDeComando.end(), primeiro) !=
+           verbosDaLinhaDeComando.end();
+}
+
 }  // namespace
 
 AplicativosAbertosProc::AplicativosAbertosProc(fs::path proc) : proc_(std::move(proc)) {}
@@ -97,7 +107,7 @@ std::vector<std::unique_ptr<AplicativoAberto>> AplicativosAbertosProc::comIdenti
         const int pidfd = abrirPidfd(*pid);
         if (pidfd < 0) continue;
         bool e = false;
-        if (doMesmoUsuario(entrada.path())) {
+        if (doMesmoUsuario(entrada.path()) && !daLinhaDeComando(entrada.path())) {
             if (const auto exe = executavelDe(entrada.path())) {
                 if (const auto pacote = PacoteNoDisco::doExecutavel(*exe)) {
                     auto it = identificadores.find(*pacote);

@@ -90,6 +90,10 @@ TEST(LinhaDeComando, ReadsEachVerbAndNamesWhatIsWrong) {
         ASSERT_TRUE(std::holds_alternative<std::string>(lido)) << args[0];
         EXPECT_EQ(std::get<std::string>(lido), erro);
     }
+    // What the scan of running copies takes for the command line is exactly what reads here.
+    for (std::string_view verbo : plataforma::verbosDaLinhaDeComando) {
+        EXPECT_TRUE(std::holds_alternative<Comando>(LinhaDeComando::ler({std::string(verbo)}, textos))) << verbo;
+    }
     // Errors come from the string table.
     TextosDeTeste ingles(std::map<std::string, std::string, std::less<>>{{"argumento a mais: %@", "unexpected argument: %@"}});
     EXPECT_EQ(std::get<std::string>(LinhaDeComando::ler({"off", "x"}, ingles)), "unexpected argument: x");
