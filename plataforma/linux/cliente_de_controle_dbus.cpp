@@ -1,6 +1,5 @@
 #include "plataforma/linux/cliente_de_controle_dbus.hpp"
 
-#include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusServiceWatcher>
@@ -139,14 +138,15 @@ bool ClienteDeControleDbus::seguir(const std::function<void(const SituacaoDeCont
     });
     bus.start(1000);
 
-    auto primeira = situacao(erro);
-    if (!primeira) return false;
-    atual = *primeira;
-    aoMudar(atual);
-    if (rodando()) laco.exec();
+    const auto primeira = situacao(erro);
+    if (primeira) {
+        atual = *primeira;
+        aoMudar(atual);
+        if (rodando()) laco.exec();
+    }
     conexao_.disconnect(dono, caminho_, propriedades, QStringLiteral("PropertiesChanged"), &ouvinte,
                         SLOT(mudou(QString, QVariantMap, QStringList)));
-    return true;
+    return primeira.has_value();
 }
 
 }  // namespace plataforma

@@ -7,6 +7,7 @@
 #include <QDBusVariant>
 #include <QMetaType>
 #include <cmath>
+#include <limits>
 
 #include "plataforma/linux/aplicativo_freedesktop.hpp"
 
