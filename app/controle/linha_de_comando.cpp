@@ -1,5 +1,7 @@
 #include "app/controle/linha_de_comando.hpp"
 
+#include <algorithm>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "app/controle/duracao.hpp"
@@ -85,6 +87,17 @@ std::variant<Comando, std::string> ler(const std::vector<std::string>& args, con
     }
     return erroSobre(textos, verbo.starts_with("-") ? "opção desconhecida: %@" : "comando desconhecido: %@ (veja nembra --help)",
                      verbo);
+}
+
+bool opcaoDoQt(std::string_view a) {
+    static constexpr std::string_view opcoes[] = {
+        "session",  "platform", "platformpluginpath", "platformtheme", "plugin",    "qwindowgeometry",
+        "qwindowicon", "qwindowtitle", "reverse", "display", "geometry", "style", "stylesheet", "widgetcount",
+        "name",     "title",    "visual",   "ncols",  "cmap",  "nograb", "dograb", "sync",  "qmljsdebugger"};
+    if (!a.starts_with("-")) return false;
+    a.remove_prefix(a.starts_with("--") ? 2 : 1);
+    a = a.substr(0, a.find('='));
+    return std::find(std::begin(opcoes), std::end(opcoes), a) != std::end(opcoes);
 }
 
 std::string linha(const plataforma::SituacaoDeControle& s, Formato formato, double agora, const Localizacao& textos) {

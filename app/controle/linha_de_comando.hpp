@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -47,8 +48,14 @@ int executar(const std::vector<std::string>& argumentos, plataforma::ClienteDeCo
              const plataforma::Relogio& relogio, const Localizacao& textos, const std::string& versao,
              Saidas saidas = {});
 
-// The verbs on this machine's session bus when there are arguments; none without any (the
-// application starts as usual). Call first thing in main.
+// Whether an argument is one of Qt's own options for a GUI application ("-session", which a
+// session manager adds when it restores the application, "-platform", "-display", …): those
+// start the application, not the command line.
+bool opcaoDoQt(std::string_view argumento);
+
+// The verbs on this machine's session bus when there are arguments; none without any, or when
+// the first is one of Qt's own options (the application starts as usual). Call first thing in
+// main.
 std::optional<int> executarSeHouverArgumentos(int argc, char** argv);
 
 }  // namespace lumora::LinhaDeComando

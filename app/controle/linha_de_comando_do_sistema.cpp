@@ -10,7 +10,7 @@
 namespace lumora::LinhaDeComando {
 
 std::optional<int> executarSeHouverArgumentos(int argc, char** argv) {
-    if (argc < 2) return std::nullopt;
+    if (argc < 2 || opcaoDoQt(argv[1])) return std::nullopt;
     // The bus connection needs an event loop's application object, not a GUI.
     QCoreApplication app(argc, argv);
     const plataforma::Pacote& pacote = plataforma::Pacote::principal();

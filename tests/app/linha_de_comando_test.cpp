@@ -99,6 +99,15 @@ TEST(LinhaDeComando, ReadsEachVerbAndNamesWhatIsWrong) {
     EXPECT_EQ(std::get<std::string>(LinhaDeComando::ler({"off", "x"}, ingles)), "unexpected argument: x");
 }
 
+TEST(LinhaDeComando, QtsOwnOptionsStartTheApplication) {
+    for (const char* a : {"-session", "--session", "-platform", "-platform=offscreen", "-display", "-style", "-reverse"}) {
+        EXPECT_TRUE(LinhaDeComando::opcaoDoQt(a)) << a;
+    }
+    for (const char* a : {"session", "-sessions", "on", "--help", "-h", "--version", "-", "--", ""}) {
+        EXPECT_FALSE(LinhaDeComando::opcaoDoQt(a)) << a;
+    }
+}
+
 TEST(LinhaDeComando, LinesForStatusBars) {
     TextosDeTeste textos(std::map<std::string, std::string, std::less<>>{{"ligado", "on"}, {"%lldmin", "%lldm"}});
     const double agora = 1'000'000;

@@ -332,6 +332,16 @@ TEST_F(ControleEmExecucao, StatusWithNoCopyRunning) {
     EXPECT_FALSE(rodando());  // asking started nothing
 }
 
+// A session manager restores the application with Qt's "-session": that is the application.
+TEST_F(ControleEmExecucao, QtsSessionOptionStartsTheApplication) {
+    nembra.setProcessEnvironment(ambiente);
+    nembra.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    nembra.start(NEMBRA_EXECUTAVEL, {"-session", "10a1b2c3d4"});
+    ASSERT_TRUE(nembra.waitForStarted());
+    EXPECT_TRUE(esperarAte([&] { return rodando(); }, 30000));
+    EXPECT_EQ(nembra.state(), QProcess::Running);
+}
+
 namespace {
 
 // A bus that has the bundle's activation file.
