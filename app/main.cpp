@@ -7,11 +7,14 @@
 #include <functional>
 #include <memory>
 
+#include "app/controle/controle_do_app.hpp"
+#include "app/controle/linha_de_comando.hpp"
 #include "app/controller/app_delegate.hpp"
 #include "app/servicos_do_sistema.hpp"
 #include "app/status/icones_da_barra.hpp"
 #include "plataforma/defaults_padrao.hpp"
 #include "plataforma/linux/aplicativo_freedesktop.hpp"
+#include "plataforma/linux/controle_dbus.hpp"
 #include "plataforma/linux/plataforma_grafica.hpp"
 #include "plataforma/linux/sinais_de_termino.hpp"
 #include "plataforma/pacote.hpp"
@@ -31,6 +34,8 @@ QIcon iconeDoApp() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A verb (on, off, status…) talks to the running copy and ends; this process never becomes one.
+    if (auto codigo = lumora::LinhaDeComando::executarSeHouverArgumentos(argc, argv)) return *codigo;
     // Before anything starts a child, which must not inherit it.
     const bool peloBarramento = plataforma::AplicativoFreedesktop::consumirInicioPeloBarramento();
     // First of all, so a crash anywhere later leaves a report for the next start to offer.
@@ -71,6 +76,10 @@ int main(int argc, char** argv) {
                 reabertura = std::make_unique<plataforma::AplicativoFreedesktop>(
                     QDBusConnection::sessionBus(), QString::fromStdString(*id),
                     [&delegate] { delegate.applicationShouldHandleReopen(); }, peloBarramento);
+                // Owned by the application's object, whose name and path it shares.
+                auto* controle = new plataforma::ControleDbus(*reabertura, lumora::ControleDoApp::pedidos(delegate),
+                                                              lumora::ControleDoApp::situacao(delegate));
+                lumora::ControleDoApp::seguir(delegate, *controle, *controle);
             }
         },
         Qt::QueuedConnection);

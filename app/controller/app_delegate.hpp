@@ -70,6 +70,10 @@ public:
     bool falhou = false;
     std::unique_ptr<Sensores> sensores;
     std::shared_ptr<Avisos> avisos;
+
+signals:
+    // After every redraw, whatever changed: what shows the situation elsewhere follows it.
+    void redesenhou();
 };
 
 }  // namespace lumora

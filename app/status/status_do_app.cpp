@@ -19,7 +19,10 @@ QString q(const std::string& texto) { return QString::fromStdString(texto); }
 }  // namespace
 
 void AppDelegate::desenhar() {
-    if (!item) return;
+    if (!item) {
+        emit redesenhou();
+        return;
+    }
     const bool segura = trava.modoAtual().has_value();
     item->definirImagem(Olho::imagem(segura, textos()));
 
@@ -31,6 +34,7 @@ void AppDelegate::desenhar() {
     }
     item->definirTitulo(titulo);
     item->definirTextoDoEstado(textoDoEstado());
+    emit redesenhou();
 }
 
 void AppDelegate::clicou(std::optional<plataforma::CliqueNoItem> clique) {

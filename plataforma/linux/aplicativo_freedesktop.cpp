@@ -34,7 +34,8 @@ AplicativoFreedesktop::AplicativoFreedesktop(QDBusConnection conexao, const QStr
       esperandoALancadora_(iniciadoPeloBarramento) {
     desdeOInicio_.start();
     if (!conexao_.isConnected()) return;
-    if (!conexao_.registerObject(caminho_, this, QDBusConnection::ExportAllSlots)) return;
+    if (!conexao_.registerObject(caminho_, this, QDBusConnection::ExportAllSlots | QDBusConnection::ExportAdaptors))
+        return;
     // The newest copy takes the name; an older one that still runs gives it up.
     const auto resposta = conexao_.interface()->registerService(nome_, QDBusConnectionInterface::ReplaceExistingService,
                                                                 QDBusConnectionInterface::AllowReplacement);
@@ -92,11 +93,12 @@ void AplicativoFreedesktop::Open(const QStringList& uris, const QVariantMap& pla
 
 void AplicativoFreedesktop::ActivateAction(const QString& action_name, const QVariantList& parameter,
                                            const QVariantMap& platform_data) {
-    (void)parameter;
     (void)platform_data;
     if (!chamadaDoUsuario()) return;
     esperandoALancadora_ = false;
-    sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("no action named \"%1\"").arg(action_name));
+    const auto recusa = aoAcionar_ ? aoAcionar_(action_name, parameter)
+                                   : std::optional<QString>(QStringLiteral("no action named \"%1\"").arg(action_name));
+    if (recusa) sendErrorReply(QDBusError::InvalidArgs, *recusa);
 }
 
 }  // namespace plataforma

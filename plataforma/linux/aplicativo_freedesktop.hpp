@@ -8,6 +8,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <functional>
+#include <optional>
 
 namespace plataforma {
 
@@ -16,8 +17,8 @@ namespace plataforma {
 // an older copy, and giving it up to a newer one) and exports org.freedesktop.Application at
 // the path made from that name. Activate and Open are the user opening the application again;
 // they call `aoReabrir` on the main thread. Open's files are not ours to open and are ignored;
-// the desktop entry lists no actions, so ActivateAction answers an error. Calls from another
-// user are refused.
+// ActivateAction goes to the handler given to `aoAcionar` (an error without one). Calls from
+// another user are refused. Other interfaces join this object as its D-Bus adaptors.
 //
 // When the bus itself started this process (to deliver the launcher's call), that first call is
 // the launch, not a reopening, and does not call `aoReabrir`.
@@ -32,6 +33,17 @@ public:
     // Whether the path and the name could be taken (the name may also come later, once an
     // older copy lets go of it).
     bool exportado() const { return exportado_; }
+
+    // Runs a desktop entry's action: none when done, else why it was refused.
+    using Acao = std::function<std::optional<QString>(const QString& nome, const QVariantList& parametro)>;
+    void aoAcionar(Acao acao) { aoAcionar_ = std::move(acao); }
+
+    // A call of one of the adaptors arrived: when the bus started this process, that call was
+    // what it started it for, and the launcher's next Activate is the user's.
+    void atendeuOutraInterface() { esperandoALancadora_ = false; }
+
+    const QDBusConnection& conexao() const { return conexao_; }
+    const QString& caminho() const { return caminho_; }
 
     // "/com/example/App" for "com.example.App"; "-" becomes "_".
     static QString caminhoDoObjeto(const QString& nome);
@@ -53,6 +65,7 @@ private:
     QString nome_;
     QString caminho_;
     std::function<void()> aoReabrir_;
+    Acao aoAcionar_;
     bool esperandoALancadora_;
     QElapsedTimer desdeOInicio_;
     bool exportado_ = false;

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "plataforma/controle.hpp"
 #include "plataforma/linux/leitura.hpp"
 #include "plataforma/linux/pacote_no_disco.hpp"
 
@@ -81,6 +82,22 @@ std::optional<fs::path> executavelDe(const fs::path& pasta) {
     return exe;
 }
 
+// Started with one of the command line's verbs: the program is talking to a copy, not being one.
+bool daLinhaDeComando(const fs::path& pasta) {
+    std::string cmdline;
+    if (lerArquivo(AT_FDCWD, (pasta / "cmdline").c_str(), cmdline, ComoLer{.maximo = 4096, .soOComeco = true}) !=
+        ResultadoDaLeitura::lido)
+        return false;
+    // The program, then its first argument, each ending in a NUL.
+    const auto fimDoPrograma = cmdline.find('\0');
+    if (fimDoPrograma == std::string::npos) return false;
+    const auto fimDoPrimeiro = cmdline.find('\0', fimDoPrograma + 1);
+    if (fimDoPrimeiro == std::string::npos) return false;
+    const std::string primeiro = cmdline.substr(fimDoPrograma + 1, fimDoPrimeiro - fimDoPrograma - 1);
+    return std::find(verbosDaLinhaDeComando.begin(), verbosDaLinhaDeComando.end(), primeiro) !=
+           verbosDaLinhaDeComando.end();
+}
+
 }  // namespace
 
 AplicativosAbertosProc::AplicativosAbertosProc(fs::path proc) : proc_(std::move(proc)) {}
@@ -100,7 +117,7 @@ std::vector<std::unique_ptr<AplicativoAberto>> AplicativosAbertosProc::comIdenti
         const int pidfd = abrirPidfd(*pid);
         if (pidfd < 0) continue;
         bool e = false;
-        if (doMesmoUsuario(entrada.path())) {
+        if (doMesmoUsuario(entrada.path()) && !daLinhaDeComando(entrada.path())) {
             if (const auto exe = executavelDe(entrada.path())) {
                 if (const auto pacote = PacoteNoDisco::doExecutavel(*exe)) {
                     auto it = identificadores.find(*pacote);

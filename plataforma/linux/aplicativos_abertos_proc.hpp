@@ -7,7 +7,8 @@
 namespace plataforma {
 
 // The running copies of a bundle among the processes of this user: those whose executable lies
-// in a bundle with that identifier. Each is held through a pidfd opened before the process was
+// in a bundle with that identifier, except the bundle's command line (its executable started with
+// a verb, `verbosDaLinhaDeComando`), which only talks to a copy. Each is held through a pidfd opened before the process was
 // examined, so a signal never reaches a process that took over a recycled pid; a readable pidfd
 // means the process has ended. "Terminate" is SIGTERM, "force" is SIGKILL.
 class AplicativosAbertosProc : public AplicativosAbertos {

@@ -153,7 +153,52 @@ bool campoValido(std::string_view texto) { return !texto.empty() && !temControle
 
 }  // namespace
 
-std::optional<std::string> entrada(const RegistroNoLancador& r, const std::optional<std::string>& icone) {
+namespace {
+
+bool idDeAcao(std::string_view id) {
+    if (id.empty()) return false;
+    for (char c : id) {
+        if (!letraOuDigito(c) && c != '-') return false;
+    }
+    return true;
+}
+
+// The locale of a key as the specification writes it: lang_COUNTRY@MODIFIER.
+bool localDeChave(std::string_view local) {
+    if (local.empty()) return false;
+    for (char c : local) {
+        if (!letraOuDigito(c) && c != '_' && c != '@' && c != '.') return false;
+    }
+    return true;
+}
+
+// The "Actions" key and the groups after the main one; none when one cannot be written.
+std::optional<std::string> gruposDasAcoes(const std::string& exec, const std::vector<Acao>& acoes, std::string& chave) {
+    std::string grupos;
+    for (const Acao& a : acoes) {
+        if (!idDeAcao(a.id) || !campoValido(a.nome)) return std::nullopt;
+        chave += a.id + ";";
+        grupos += "\n[Desktop Action " + a.id + "]\n";
+        grupos += "Name=" + valor(a.nome) + "\n";
+        for (const auto& [local, nome] : a.traducoes) {
+            if (!localDeChave(local) || !campoValido(nome)) return std::nullopt;
+            grupos += "Name[" + local + "]=" + valor(nome) + "\n";
+        }
+        grupos += "Exec=" + exec;
+        for (const std::string& argumento : a.argumentos) {
+            const auto arg = argumentoDoExec(argumento, false);
+            if (!arg) return std::nullopt;
+            grupos += " " + *arg;
+        }
+        grupos += "\n";
+    }
+    return grupos;
+}
+
+}  // namespace
+
+std::optional<std::string> entrada(const RegistroNoLancador& r, const std::optional<std::string>& icone,
+                                   const std::vector<Acao>& acoes) {
     if (!identificadorValido(r.identificador) || !campoValido(r.nome) || !campoValido(r.pacote)) return std::nullopt;
     if (icone && !campoValido(*icone)) return std::nullopt;
     const auto exec = argumentoDoExec(r.executavel, true);
@@ -165,11 +210,15 @@ std::optional<std::string> entrada(const RegistroNoLancador& r, const std::optio
     e += "Name=" + valor(r.nome) + "\n";
     e += "Exec=" + *exec + "\n";
     if (icone) e += "Icon=" + valor(*icone) + "\n";
+    std::string chaveDasAcoes;
+    const auto grupos = gruposDasAcoes(*exec, acoes, chaveDasAcoes);
+    if (!grupos) return std::nullopt;
     e += "Terminal=false\n"
          "Categories=Utility;\n"
          "DBusActivatable=true\n";
+    if (!acoes.empty()) e += "Actions=" + chaveDasAcoes + "\n";
     e += std::string(marca) + "=" + valor(r.pacote) + "\n";
-    return e;
+    return e + *grupos;
 }
 
 std::optional<std::string> servico(const RegistroNoLancador& r) {

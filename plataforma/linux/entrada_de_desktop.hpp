@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "plataforma/lancador.hpp"
 
@@ -45,8 +47,19 @@ std::optional<std::string> argumentoDoExec(std::string_view argumento, bool prog
 // UTF-8.
 std::optional<std::string> programaDoServico(std::string_view programa);
 
+// An action the launcher offers beside the application (its "Desktop Action" group): the id,
+// which is also the name ActivateAction receives; the name in the development language and
+// its translations by locale ("en", "pt_BR"); the arguments its Exec gives the program.
+struct Acao {
+    std::string id;
+    std::string nome;
+    std::vector<std::pair<std::string, std::string>> traducoes;
+    std::vector<std::string> argumentos;
+};
+
 // The whole files; none when a field cannot be written.
-std::optional<std::string> entrada(const RegistroNoLancador& registro, const std::optional<std::string>& icone);
+std::optional<std::string> entrada(const RegistroNoLancador& registro, const std::optional<std::string>& icone,
+                                   const std::vector<Acao>& acoes = {});
 std::optional<std::string> servico(const RegistroNoLancador& registro);
 
 // Whether a file's text carries our mark.

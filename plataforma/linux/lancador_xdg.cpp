@@ -2,14 +2,18 @@
 
 #include <fcntl.h>
 
+#include <QLocale>
 #include <QSaveFile>
 #include <QString>
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <system_error>
 
+#include "plataforma/linux/controle_dbus.hpp"
 #include "plataforma/linux/entrada_de_desktop.hpp"
 #include "plataforma/linux/leitura.hpp"
+#include "plataforma/textos_qt.hpp"
 
 namespace plataforma {
 
@@ -70,6 +74,31 @@ fs::path LancadorXdg::arquivoDoServico(const std::string& id) const {
     return dados_ / "dbus-1" / "services" / (id + ".service");
 }
 
+std::vector<E::Acao> LancadorXdg::acoes(const fs::path& pacote) {
+    std::vector<E::Acao> lista{
+        {ControleDbus::acaoLigar30Min, "Ligar por 30 min", {}, {"on", "30m"}},
+        {ControleDbus::acaoLigar, "Ligar até você desligar", {}, {"on"}},
+        {ControleDbus::acaoDesligar, "Desligar", {}, {"off"}},
+    };
+    std::vector<fs::path> tabelas;
+    std::error_code e;
+    for (fs::directory_iterator it(pacote / "Contents" / "Resources", e), fim; !e && it != fim; it.increment(e)) {
+        if (it->path().extension() == ".lproj") tabelas.push_back(it->path());
+    }
+    std::sort(tabelas.begin(), tabelas.end());
+    for (const fs::path& pasta : tabelas) {
+        const TextosQt textos(pasta / "Localizable.qm", QLocale::c());
+        if (!textos.temTabela()) continue;
+        std::string local = pasta.stem().string();
+        std::replace(local.begin(), local.end(), '-', '_');
+        for (E::Acao& a : lista) {
+            const std::string traducao = textos.texto(a.nome);
+            if (traducao != a.nome) a.traducoes.emplace_back(local, traducao);
+        }
+    }
+    return lista;
+}
+
 bool LancadorXdg::registrar(const RegistroNoLancador& r, std::string& erro) {
     if (!E::identificadorValido(r.identificador)) {
         erro = "\"" + r.identificador + "\" is not an identifier a desktop can list";
@@ -81,7 +110,7 @@ bool LancadorXdg::registrar(const RegistroNoLancador& r, std::string& erro) {
     std::error_code e;
     if (fs::is_regular_file(arquivoDoIcone, e)) icone = arquivoDoIcone.string();
 
-    const auto entrada = E::entrada(r, icone);
+    const auto entrada = E::entrada(r, icone, acoes(r.pacote));
     const auto servico = E::servico(r);
     if (!entrada || !servico) {
         erro = r.executavel + ": a desktop entry cannot hold this path";

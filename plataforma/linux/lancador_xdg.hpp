@@ -3,8 +3,10 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "plataforma/lancador.hpp"
+#include "plataforma/linux/entrada_de_desktop.hpp"
 
 namespace plataforma {
 
@@ -13,7 +15,8 @@ namespace plataforma {
 // (DBusActivatable), and the bus's activation file `dbus-1/services/<identifier>.service`.
 // Files are written atomically; a file at either place that we did not write is never replaced.
 // The entry's icon is the bundle's `Contents/Resources/icons/hicolor/scalable/apps/<identifier>.svg`
-// when it has one.
+// when it has one. The entry offers the control interface's actions (turn on for 30 minutes,
+// until turned off, turn off), named in each of the bundle's localisations.
 class LancadorXdg : public Lancador {
 public:
     explicit LancadorXdg(std::filesystem::path dados);
@@ -28,6 +31,9 @@ public:
     std::filesystem::path arquivoDoServico(const std::string& identificador) const;
     // The bundle folder our entry for the identifier points to; none when there is none of ours.
     std::optional<std::string> pacoteRegistrado(const std::string& identificador) const;
+
+    // The entry's actions for a bundle, their names translated by its `*.lproj` string tables.
+    static std::vector<EntradaDeDesktop::Acao> acoes(const std::filesystem::path& pacote);
 
     // XDG_DATA_HOME when it is an absolute path, else ~/.local/share.
     static std::filesystem::path pastaDoUsuario();

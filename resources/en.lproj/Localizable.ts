@@ -381,5 +381,78 @@
         <source>Automático (segue o Mac)</source>
         <translation>Automatic (follows the Mac)</translation>
     </message>
+    <!-- Command line and the launcher's actions -->
+    <message>
+        <source>Uso: nembra [comando]
+Sem comando, abre o Nembra.
+
+  on [DURAÇÃO]             mantém o computador acordado por DURAÇÃO: 15m, 1h30m, 90s, 2h
+                           ou forever (sem DURAÇÃO, até você desligar)
+  off                      desliga
+  toggle                   liga ou desliga, como um clique no ícone
+  status [--json]          diz como está; sai com 3 quando o Nembra não está aberto
+  watch [--json|--waybar]  uma linha a cada mudança, para barras de status
+  --help                   mostra esta ajuda
+  --version                mostra a versão</source>
+        <translation>Usage: nembra [command]
+With no command, opens Nembra.
+
+  on [DURATION]            keeps the computer awake for DURATION: 15m, 1h30m, 90s, 2h
+                           or forever (with no DURATION, until you turn it off)
+  off                      turns it off
+  toggle                   turns it on or off, like a click on the icon
+  status [--json]          says how it is; exits with 3 when Nembra is not running
+  watch [--json|--waybar]  one line per change, for status bars
+  --help                   shows this help
+  --version                shows the version</translation>
+    </message>
+    <message>
+        <source>comando desconhecido: %@ (veja nembra --help)</source>
+        <translation>unknown command: %@ (see nembra --help)</translation>
+    </message>
+    <message>
+        <source>opção desconhecida: %@</source>
+        <translation>unknown option: %@</translation>
+    </message>
+    <message>
+        <source>argumento a mais: %@</source>
+        <translation>unexpected argument: %@</translation>
+    </message>
+    <message>
+        <source>duração inválida: %@ (use por exemplo 15m, 1h30m, 90s, 2h ou forever)</source>
+        <translation>invalid duration: %@ (use for example 15m, 1h30m, 90s, 2h or forever)</translation>
+    </message>
+    <message>
+        <source>a duração precisa ser maior que zero: %@</source>
+        <translation>the duration must be more than zero: %@</translation>
+    </message>
+    <message>
+        <source>a duração passa de 7 dias: %@</source>
+        <translation>the duration is longer than 7 days: %@</translation>
+    </message>
+    <message>
+        <source>Nembra não está aberto.</source>
+        <translation>Nembra is not running.</translation>
+    </message>
+    <message>
+        <source>não consegui falar com o Nembra: %@</source>
+        <translation>could not reach Nembra: %@</translation>
+    </message>
+    <message>
+        <source>ligado</source>
+        <translation>on</translation>
+    </message>
+    <message>
+        <source>desligado</source>
+        <translation>off</translation>
+    </message>
+    <message>
+        <source>falhou</source>
+        <translation>failed</translation>
+    </message>
+    <message>
+        <source>Ligar por 30 min</source>
+        <translation>Turn on for 30 min</translation>
+    </message>
 </context>
 </TS>

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QMetaObject>
+#include <cmath>
 
+#include "app/controle/controle_do_app.hpp"
+#include "app/controle/duracao.hpp"
 #include "app/controller/app_delegate.hpp"
 #include "app/controller/intervalo_do_relogio.hpp"
 #include "app/status/avisos.hpp"
@@ -403,4 +406,98 @@ TEST_F(Controlador, TheRunningAppsAreReadOnlyWhenAnAppTriggerNeedsThem) {
     ASSERT_FALSE(centro->adicionados().empty());
     EXPECT_NE(centro->adicionados().back().conteudo.corpo.find("Notas"), std::string::npos);
     EXPECT_EQ(espaco->leituras, 1);
+}
+
+namespace {
+
+// Writes down what the control interface was told.
+class ControleGravado : public plataforma::Controle {
+public:
+    void publicar(const plataforma::SituacaoDeControle& s) override { publicadas.push_back(s); }
+    std::vector<plataforma::SituacaoDeControle> publicadas;
+};
+
+}  // namespace
+
+TEST_F(Controlador, RequestsFromOutsideAreTheEventsOfAClickOrAChip) {
+    fontes->info = portatil(true);
+    preferir({Gatilho::tomada}, false);
+    iniciar();
+    const auto pedidos = ControleDoApp::pedidos(*app);
+    ASSERT_TRUE(app->estado.valendo.contem(Gatilho::tomada));
+
+    // Out of range: refused with a reason, nothing happens.
+    for (long long ruim : {-1LL, Duracao::maximo + 1}) {
+        const auto estado = app->estado;
+        EXPECT_TRUE(pedidos.ligar(ruim).has_value()) << ruim;
+        EXPECT_EQ(app->estado, estado);
+    }
+    EXPECT_EQ(pedidos.ligar(Duracao::maximo), std::nullopt);
+    EXPECT_EQ(app->estado.sessao, Sessao::ate(relogio->agora() + Duracao::maximo, Duracao::maximo));
+    EXPECT_EQ(pedidos.ligar(0), std::nullopt);
+    EXPECT_EQ(app->estado.sessao, Sessao::semPrazo());
+
+    // Off while awake is a click then: the session ends and what holds is dismissed.
+    pedidos.desligar();
+    EXPECT_EQ(app->estado.sessao, Sessao::nenhuma());
+    EXPECT_TRUE(app->estado.dispensados.contem(Gatilho::tomada));
+    // Asleep, off does nothing (a click would start a session).
+    const auto chamadas = energia->chamadas.size();
+    pedidos.desligar();
+    EXPECT_EQ(app->estado.sessao, Sessao::nenhuma());
+    EXPECT_EQ(energia->chamadas.size(), chamadas);
+
+    // Toggle is the plain click, the retry after a refusal included.
+    pedidos.alternar();
+    EXPECT_EQ(app->estado.sessao, Sessao::semPrazo());
+    pedidos.alternar();
+    energia->respostas = {5};
+    pedidos.alternar();
+    EXPECT_TRUE(app->falhou);
+    const Estado recusado = app->estado;
+    pedidos.alternar();
+    EXPECT_EQ(app->estado, recusado);
+    EXPECT_FALSE(app->falhou);
+
+    // Once the controller is gone, requests do nothing.
+    app.reset();
+    EXPECT_EQ(pedidos.ligar(60), std::nullopt);
+    pedidos.alternar();
+    pedidos.desligar();
+}
+
+TEST_F(Controlador, TheSituationFollowsEveryRedraw) {
+    fontes->info = portatil(false);
+    iniciar();
+    ControleGravado controle;
+    QObject vida;
+    ControleDoApp::seguir(*app, controle, vida);
+    EXPECT_EQ(ControleDoApp::situacao(*app),
+              (plataforma::SituacaoDeControle{false, false, 0, "", "telaAcesa", "Dormindo normalmente"}));
+
+    app->receber(Evento::ligar(1800));
+    ASSERT_EQ(controle.publicadas.size(), 1u);
+    EXPECT_EQ(controle.publicadas.back(),
+              (plataforma::SituacaoDeControle{true, false, std::llround((relogio->agora() + 1800) * 1000), "manual",
+                                              "telaAcesa", "Faltam 30 min"}));
+
+    // A refused lock: not held, failed, though the decision still says awake.
+    app->receber(Evento::clique());
+    EXPECT_FALSE(controle.publicadas.back().acordado);
+    energia->respostas = {5};
+    app->receber(Evento::ligar(std::nullopt));
+    EXPECT_EQ(controle.publicadas.back(),
+              (plataforma::SituacaoDeControle{false, true, 0, "manual", "telaAcesa", "Não consegui manter o Mac acordado"}));
+
+    // Held by a trigger.
+    app->receber(Evento::clique());
+    fontes->info = portatil(true);
+    Preferencias p = app->prefs;
+    p.gatilhos = {Gatilho::tomada};
+    app->prefs = p;
+    app->prefs.modo = Modo::macLigado;
+    app->lerGatilhos(false);
+    EXPECT_EQ(controle.publicadas.back().motivo, "tomada");
+    EXPECT_EQ(controle.publicadas.back().modo, "macLigado");
+    EXPECT_TRUE(controle.publicadas.back().acordado);
 }

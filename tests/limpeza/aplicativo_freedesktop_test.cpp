@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "plataforma/linux/aplicativo_freedesktop.hpp"
+#include "plataforma/linux/controle_dbus.hpp"
 #include "tests/support/barramento_privado.hpp"
 
 using plataforma::AplicativoFreedesktop;
@@ -140,4 +141,93 @@ TEST(AplicativoFreedesktop, WithoutABusNothingIsExported) {
                                         [&] { ++reaberturas; });
     EXPECT_FALSE(semBarramento.exportado());
     QDBusConnection::disconnectFromBus("nenhum");
+}
+
+// The control interface on the same object and name: its requests, its refusals, and a start
+// by the bus for one of its calls.
+TEST_F(AplicativoNoBarramento, TheControlInterfaceSharesTheObject) {
+    auto exportado = exportar(app, true);
+    std::vector<std::string> pedidos;
+    plataforma::PedidosDeControle p;
+    p.ligar = [&](long long s) -> std::optional<std::string> {
+        if (s < 0) return "no";
+        pedidos.push_back("ligar " + std::to_string(s));
+        return std::nullopt;
+    };
+    p.desligar = [&] { pedidos.push_back("desligar"); };
+    p.alternar = [&] { pedidos.push_back("alternar"); };
+    auto* controle = new plataforma::ControleDbus(*exportado, p, {false, false, 0, "", "telaAcesa", "x"});
+    (void)controle;
+
+    auto controlar = [&](const QString& metodo, const QVariantList& argumentos) {
+        auto m = QDBusMessage::createMethodCall(nome, caminho, "com.sorvane.nembra.Controle", metodo);
+        m.setArguments(argumentos);
+        return lancador.call(m, QDBus::BlockWithGui, 5000);
+    };
+    EXPECT_EQ(controlar("Ligar", {QVariant::fromValue(qlonglong(60))}).type(), QDBusMessage::ReplyMessage);
+    const QDBusMessage recusa = controlar("Ligar", {QVariant::fromValue(qlonglong(-1))});
+    EXPECT_EQ(recusa.errorName(), "org.freedesktop.DBus.Error.InvalidArgs");
+    EXPECT_EQ(recusa.errorMessage(), "no");
+    EXPECT_EQ(controlar("Alternar", {}).type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(controlar("Desligar", {}).type(), QDBusMessage::ReplyMessage);
+
+    // The actions, with and without their parameter.
+    struct Caso {
+        QString acao;
+        QVariantList parametro;
+        bool aceita;
+    };
+    const std::vector<Caso> casos{
+        {"ligar", {}, true},
+        {"ligar", {QVariant::fromValue(QDBusVariant(int(90)))}, true},
+        {"ligar", {QVariant::fromValue(QDBusVariant(120.0))}, true},
+        {"ligar", {QVariant::fromValue(QDBusVariant(1.5))}, false},
+        {"ligar", {QVariant::fromValue(QDBusVariant(QString("15m")))}, false},
+        {"ligar", {QVariant::fromValue(QDBusVariant(int(-4)))}, false},
+        {"ligar", {QVariant::fromValue(QDBusVariant(1)), QVariant::fromValue(QDBusVariant(2))}, false},
+        {"ligar-30-min", {}, true},
+        {"desligar", {}, true},
+        {"desligar", {QVariant::fromValue(QDBusVariant(1))}, false},
+        {"alternar", {}, true},
+        {"sair", {}, false},
+    };
+    for (const auto& c : casos) {
+        const QDBusMessage r = chamar(QStringLiteral("ActivateAction"), {c.acao, c.parametro, QVariantMap{}});
+        EXPECT_EQ(r.type() == QDBusMessage::ReplyMessage, c.aceita) << c.acao.toStdString();
+        if (!c.aceita) {
+            EXPECT_EQ(r.errorName(), "org.freedesktop.DBus.Error.InvalidArgs");
+        }
+    }
+    EXPECT_EQ(pedidos, (std::vector<std::string>{"ligar 60", "alternar", "desligar", "ligar 0", "ligar 90", "ligar 120",
+                                                 "ligar 1800", "desligar", "alternar"}));
+    // The bus started us for those calls: the launcher's next Activate is the user opening it.
+    EXPECT_EQ(ativar().type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(reaberturas, 1);
+}
+
+TEST_F(AplicativoNoBarramento, TheSituationReadsBackWithTheBusTypes) {
+    auto exportado = exportar(app);
+    plataforma::PedidosDeControle p{[](long long) { return std::optional<std::string>(); }, [] {}, [] {}};
+    const plataforma::SituacaoDeControle inicial{false, false, 0, "", "telaAcesa", "Dormindo normalmente"};
+    auto* controle = new plataforma::ControleDbus(*exportado, p, inicial);
+    auto ler = [&] {
+        auto m = QDBusMessage::createMethodCall(nome, caminho, "org.freedesktop.DBus.Properties", "GetAll");
+        m << QStringLiteral("com.sorvane.nembra.Controle");
+        return qdbus_cast<QVariantMap>(lancador.call(m, QDBus::BlockWithGui, 5000).arguments().value(0));
+    };
+    QVariantMap tudo = ler();
+    EXPECT_EQ(tudo.value("Acordado").metaType().id(), QMetaType::Bool);
+    EXPECT_EQ(tudo.value("Fim").metaType().id(), QMetaType::LongLong);
+    EXPECT_EQ(tudo.value("Texto").toString(), "Dormindo normalmente");
+
+    auto depois = inicial;
+    depois.acordado = true;
+    depois.fimEmMs = 1'767'000'000'000;
+    depois.motivo = "manual";
+    controle->publicar(depois);
+    tudo = ler();
+    EXPECT_EQ(tudo.value("Acordado").toBool(), true);
+    EXPECT_EQ(tudo.value("Fim").toLongLong(), 1'767'000'000'000);
+    EXPECT_EQ(tudo.value("Motivo").toString(), "manual");
+    EXPECT_EQ(tudo.value("Modo").toString(), "telaAcesa");
 }

@@ -115,3 +115,19 @@ TEST_F(CopiasAbertas, AMarkedTestRunClosesNothing) {
     ASSERT_EQ(nova->linha(10s), "pronto");
     EXPECT_FALSE(antiga->fim(300ms).has_value());
 }
+
+// A status bar's `watch`, or a verb waiting for the copy it started, is the bundle's command
+// line: a copy starting up must not take it for an older copy and close it.
+TEST_F(CopiasAbertas, TheCommandLineIsNoCopy) {
+    const std::string id = identificadorUnico("verbo");
+    const fs::path p = pacote("a", id);
+    auto copia = abrir(p, {}, {"PROVA="});
+    auto vigia = abrir(p, {"watch", "--waybar"}, {"PROVA="});
+    auto ligar = abrir(p, {"on", "30m"}, {"PROVA="});
+    for (auto* f : {copia.get(), vigia.get(), ligar.get()}) ASSERT_EQ(f->linha(10s), "pronto");
+
+    plataforma::AplicativosAbertosProc abertos;
+    const auto achados = abertos.comIdentificador(id);
+    ASSERT_EQ(achados.size(), 1u);
+    EXPECT_EQ(achados[0]->processo(), copia->pid());
+}

@@ -222,7 +222,7 @@ TEST_F(Lancador, WritesTheEntryAndTheActivationFileAndReplacesOnlyItsOwn) {
     const fs::path entrada = dados / "applications/com.sorvane.teste.lancador.desktop";
     const fs::path servico = dados / "dbus-1/services/com.sorvane.teste.lancador.service";
     EXPECT_EQ(lancador.arquivoDaEntrada(r.identificador), entrada);
-    EXPECT_EQ(ler(entrada), *E::entrada(r, std::nullopt));
+    EXPECT_EQ(ler(entrada), *E::entrada(r, std::nullopt, plataforma::LancadorXdg::acoes(r.pacote)));
     EXPECT_EQ(ler(servico), *E::servico(r));
     EXPECT_EQ(lancador.pacoteRegistrado(r.identificador), r.pacote);
 
@@ -233,7 +233,7 @@ TEST_F(Lancador, WritesTheEntryAndTheActivationFileAndReplacesOnlyItsOwn) {
     fs::create_directories(icone.parent_path());
     std::ofstream(icone) << "<svg/>";
     ASSERT_TRUE(lancador.registrar(movido, erro)) << erro;
-    EXPECT_EQ(ler(entrada), *E::entrada(movido, icone.string()));
+    EXPECT_EQ(ler(entrada), *E::entrada(movido, icone.string(), plataforma::LancadorXdg::acoes(movido.pacote)));
     EXPECT_EQ(lancador.pacoteRegistrado(r.identificador), movido.pacote);
 
     ASSERT_TRUE(lancador.remover(r.identificador, erro));
@@ -383,5 +383,41 @@ TEST_F(Lancador, TheDesktopsToolsAcceptTheEntryAndGlibStartsItsProgram) {
         EXPECT_NE(erro.find(r.executavel), std::string::npos) << erro;
         EXPECT_FALSE(fs::exists(lancador.arquivoDaEntrada(r.identificador))) << impossivel;
         EXPECT_FALSE(fs::exists(lancador.arquivoDoServico(r.identificador))) << impossivel;
+    }
+}
+
+TEST(EntradaDeDesktop, ActionsAreGroupsOfTheirOwnWithTheirNamesAndArguments) {
+    const RegistroNoLancador r{"/opt/N.app", "/opt/N.app/Contents/MacOS/N", "com.sorvane.nembra", "Nembra"};
+    const std::vector<E::Acao> acoes{
+        {"ligar-30-min", "Ligar por 30 min", {{"en", "Turn on for 30 min"}, {"pt_BR", "Ligar\\tpor 30"}}, {"on", "30m"}},
+        {"desligar", "Desligar", {}, {"off", "100% já"}},
+    };
+    const auto entrada = E::entrada(r, std::nullopt, acoes);
+    ASSERT_TRUE(entrada);
+    EXPECT_NE(entrada->find("DBusActivatable=true\nActions=ligar-30-min;desligar;\nX-Sorvane-Pacote=/opt/N.app\n"),
+              std::string::npos)
+        << *entrada;
+    EXPECT_TRUE(entrada->ends_with("\n[Desktop Action ligar-30-min]\n"
+                                   "Name=Ligar por 30 min\n"
+                                   "Name[en]=Turn on for 30 min\n"
+                                   "Name[pt_BR]=Ligar\\\\tpor 30\n"
+                                   "Exec=/opt/N.app/Contents/MacOS/N on 30m\n"
+                                   "\n[Desktop Action desligar]\n"
+                                   "Name=Desligar\n"
+                                   "Exec=/opt/N.app/Contents/MacOS/N off \"100%% já\"\n"))
+        << *entrada;
+
+    // An action no reader could take leaves no entry at all.
+    const std::vector<std::function<void(E::Acao&)>> estragos{
+        [](E::Acao& a) { a.id = "ligar 30"; },
+        [](E::Acao& a) { a.id = ""; },
+        [](E::Acao& a) { a.nome = "a\nb"; },
+        [](E::Acao& a) { a.traducoes = {{"en]x", "y"}}; },
+        [](E::Acao& a) { a.argumentos = {"a\nb"}; },
+    };
+    for (const auto& estragar : estragos) {
+        auto ruins = acoes;
+        estragar(ruins[0]);
+        EXPECT_FALSE(E::entrada(r, std::nullopt, ruins).has_value());
     }
 }

@@ -1,0 +1,183 @@
+#include "app/controle/linha_de_comando.hpp"
+
+#include <algorithm>
+#include <iterator>
+#include <nlohmann/json.hpp>
+
+#include "app/controle/duracao.hpp"
+#include "core/formato.hpp"
+#include "core/tempo_texto.hpp"
+#include "plataforma/relogio.hpp"
+
+namespace lumora::LinhaDeComando {
+
+namespace {
+
+using Verbo = Comando::Verbo;
+using Formato = Comando::Formato;
+
+constexpr const char* uso =
+    "Uso: nembra [comando]\n"
+    "Sem comando, abre o Nembra.\n"
+    "\n"
+    "  on [DURAÇÃO]             mantém o computador acordado por DURAÇÃO: 15m, 1h30m, 90s, 2h\n"
+    "                           ou forever (sem DURAÇÃO, até você desligar)\n"
+    "  off                      desliga\n"
+    "  toggle                   liga ou desliga, como um clique no ícone\n"
+    "  status [--json]          diz como está; sai com 3 quando o Nembra não está aberto\n"
+    "  watch [--json|--waybar]  uma linha a cada mudança, para barras de status\n"
+    "  --help                   mostra esta ajuda\n"
+    "  --version                mostra a versão";
+
+std::string erroSobre(const Localizacao& textos, const char* chave, const std::string& argumento) {
+    return localizado(textos, chave, {argumento});
+}
+
+// What may follow a verb that takes only options: `permitidas` and nothing else, at most one.
+std::optional<std::string> opcao(const std::vector<std::string>& args, std::initializer_list<const char*> permitidas,
+                                 std::optional<std::string>& escolhida, const Localizacao& textos) {
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        bool conhecida = false;
+        for (const char* p : permitidas) conhecida = conhecida || a == p;
+        if (!conhecida) {
+            return erroSobre(textos, a.starts_with("-") ? "opção desconhecida: %@" : "argumento a mais: %@", a);
+        }
+        if (escolhida) return erroSobre(textos, "argumento a mais: %@", a);
+        escolhida = a;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::variant<Comando, std::string> ler(const std::vector<std::string>& args, const Localizacao& textos) {
+    if (args.empty()) return Comando{Verbo::ajuda};
+    const std::string& verbo = args.front();
+    std::optional<std::string> escolhida;
+
+    if (verbo == "--help" || verbo == "-h" || verbo == "help" || verbo == "--version" || verbo == "off" ||
+        verbo == "toggle") {
+        if (auto erro = opcao(args, {}, escolhida, textos)) return *erro;
+        if (verbo == "off") return Comando{Verbo::desligar};
+        if (verbo == "toggle") return Comando{Verbo::alternar};
+        return Comando{verbo == "--version" ? Verbo::versao : Verbo::ajuda};
+    }
+    if (verbo == "on") {
+        if (args.size() > 2) return erroSobre(textos, "argumento a mais: %@", args[2]);
+        if (args.size() == 1) return Comando{Verbo::ligar, 0};
+        const Duracao::Lida lida = Duracao::ler(args[1]);
+        if (lida.segundos) return Comando{Verbo::ligar, *lida.segundos};
+        switch (lida.problema) {
+            case Duracao::Problema::zero: return erroSobre(textos, "a duração precisa ser maior que zero: %@", args[1]);
+            case Duracao::Problema::longaDemais: return erroSobre(textos, "a duração passa de 7 dias: %@", args[1]);
+            case Duracao::Problema::formato: break;
+        }
+        return erroSobre(textos, "duração inválida: %@ (use por exemplo 15m, 1h30m, 90s, 2h ou forever)", args[1]);
+    }
+    if (verbo == "status") {
+        if (auto erro = opcao(args, {"--json"}, escolhida, textos)) return *erro;
+        return Comando{Verbo::situacao, 0, escolhida ? Formato::json : Formato::texto};
+    }
+    if (verbo == "watch") {
+        if (auto erro = opcao(args, {"--json", "--waybar"}, escolhida, textos)) return *erro;
+        Formato f = Formato::texto;
+        if (escolhida) f = *escolhida == "--json" ? Formato::json : Formato::waybar;
+        return Comando{Verbo::seguir, 0, f};
+    }
+    return erroSobre(textos, verbo.starts_with("-") ? "opção desconhecida: %@" : "comando desconhecido: %@ (veja nembra --help)",
+                     verbo);
+}
+
+bool opcaoDoQt(std::string_view a) {
+    static constexpr std::string_view opcoes[] = {
+        "session",  "platform", "platformpluginpath", "platformtheme", "plugin",    "qwindowgeometry",
+        "qwindowicon", "qwindowtitle", "reverse", "display", "geometry", "style", "stylesheet", "widgetcount",
+        "name",     "title",    "visual",   "ncols",  "cmap",  "nograb", "dograb", "sync",  "qmljsdebugger"};
+    if (!a.starts_with("-")) return false;
+    a.remove_prefix(a.starts_with("--") ? 2 : 1);
+    a = a.substr(0, a.find('='));
+    return std::find(std::begin(opcoes), std::end(opcoes), a) != std::end(opcoes);
+}
+
+std::string linha(const plataforma::SituacaoDeControle& s, Formato formato, double agora, const Localizacao& textos) {
+    switch (formato) {
+        case Formato::texto: return s.texto;
+        case Formato::json:
+            return nlohmann::json{{"acordado", s.acordado}, {"falhou", s.falhou}, {"fim", s.fimEmMs},
+                                  {"motivo", s.motivo},     {"modo", s.modo},     {"texto", s.texto}}
+                .dump();
+        case Formato::waybar: {
+            const std::string classe = s.falhou ? "falhou" : s.acordado ? "acordado" : "normal";
+            std::string texto;
+            if (s.acordado && s.fimEmMs > 0) {
+                texto = TempoTexto::curto(static_cast<double>(s.fimEmMs) / 1000 - agora, textos);
+            } else {
+                texto = textos.texto(s.falhou ? "falhou" : s.acordado ? "ligado" : "desligado");
+            }
+            return nlohmann::json{{"text", texto}, {"tooltip", s.texto}, {"class", classe}, {"alt", classe}}.dump();
+        }
+    }
+    return {};
+}
+
+int executar(const std::vector<std::string>& argumentos, plataforma::ClienteDeControle& cliente,
+             const plataforma::Relogio& relogio, const Localizacao& textos, const std::string& versao, Saidas saidas) {
+    const auto lido = ler(argumentos, textos);
+    if (const auto* erro = std::get_if<std::string>(&lido)) {
+        std::fprintf(saidas.erros, "nembra: %s\n", erro->c_str());
+        return 2;
+    }
+    const Comando c = std::get<Comando>(lido);
+    const auto falhaDeConversa = [&](const std::string& erro) {
+        std::fprintf(saidas.erros, "nembra: %s\n", localizado(textos, "não consegui falar com o Nembra: %@", {erro}).c_str());
+        return 1;
+    };
+    const auto naoAberto = [&] {
+        std::fprintf(c.formato == Formato::texto ? saidas.saida : saidas.erros, "%s\n",
+                     textos.texto("Nembra não está aberto.").c_str());
+        return 3;
+    };
+
+    switch (c.verbo) {
+        case Verbo::ajuda: std::fprintf(saidas.saida, "%s\n", textos.texto(uso).c_str()); return 0;
+        case Verbo::versao: std::fprintf(saidas.saida, "Nembra %s\n", versao.c_str()); return 0;
+        case Verbo::ligar:
+        case Verbo::desligar:
+        case Verbo::alternar: {
+            const auto erro = c.verbo == Verbo::ligar      ? cliente.ligar(c.segundos)
+                              : c.verbo == Verbo::desligar ? cliente.desligar()
+                                                           : cliente.alternar();
+            return erro ? falhaDeConversa(*erro) : 0;
+        }
+        case Verbo::situacao: {
+            if (!cliente.rodando()) return naoAberto();
+            std::string erro;
+            const auto s = cliente.situacao(erro);
+            if (!s) return cliente.rodando() ? falhaDeConversa(erro) : naoAberto();
+            std::fprintf(saidas.saida, "%s\n", linha(*s, c.formato, relogio.agora(), textos).c_str());
+            return 0;
+        }
+        case Verbo::seguir: {
+            if (!cliente.rodando()) return naoAberto();
+            std::string anterior;
+            bool primeira = true;
+            std::string erro;
+            const bool seguiu = cliente.seguir(
+                [&](const plataforma::SituacaoDeControle& s) {
+                    const std::string l = linha(s, c.formato, relogio.agora(), textos);
+                    if (!primeira && l == anterior) return;
+                    primeira = false;
+                    anterior = l;
+                    std::fprintf(saidas.saida, "%s\n", l.c_str());
+                    std::fflush(saidas.saida);
+                },
+                erro);
+            if (seguiu) return 0;
+            return cliente.rodando() ? falhaDeConversa(erro) : naoAberto();
+        }
+    }
+    return 2;
+}
+
+}  // namespace lumora::LinhaDeComando

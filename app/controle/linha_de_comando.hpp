@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "core/localizacao.hpp"
+#include "plataforma/controle.hpp"
+
+namespace plataforma {
+class Relogio;
+}
+
+// The program's verbs, for shortcuts, scripts and status bars: on [DURATION], off, toggle,
+// status [--json], watch [--json|--waybar], --help, --version. Each talks to the running copy;
+// none runs the application in this process.
+namespace lumora::LinhaDeComando {
+
+struct Comando {
+    enum class Verbo { ajuda, versao, ligar, desligar, alternar, situacao, seguir };
+    enum class Formato { texto, json, waybar };
+    Verbo verbo = Verbo::ajuda;
+    long long segundos = 0;  // for `ligar`: 0 until turned off
+    Formato formato = Formato::texto;
+    bool operator==(const Comando&) const = default;
+};
+
+// The command of the arguments after the program's name, or the one-line error that says what
+// was wrong with them, in the interface language.
+std::variant<Comando, std::string> ler(const std::vector<std::string>& argumentos, const Localizacao& textos);
+
+// One line for `status` and `watch` in a format (no newline).
+std::string linha(const plataforma::SituacaoDeControle& s, Comando::Formato formato, double agora,
+                  const Localizacao& textos);
+
+// What the program and its tools write and read.
+struct Saidas {
+    std::FILE* saida = stdout;
+    std::FILE* erros = stderr;
+};
+
+// Runs the arguments: 0 done, 1 the running copy could not be reached, 2 bad arguments
+// (nothing sent), 3 `status` or `watch` while no copy runs.
+int executar(const std::vector<std::string>& argumentos, plataforma::ClienteDeControle& cliente,
+             const plataforma::Relogio& relogio, const Localizacao& textos, const std::string& versao,
+             Saidas saidas = {});
+
+// Whether an argument is one of Qt's own options for a GUI application ("-session", which a
+// session manager adds when it restores the application, "-platform", "-display", …): those
+// start the application, not the command line.
+bool opcaoDoQt(std::string_view argumento);
+
+// The verbs on this machine's session bus when there are arguments; none without any, or when
+// the first is one of Qt's own options (the application starts as usual). Call first thing in
+// main.
+std::optional<int> executarSeHouverArgumentos(int argc, char** argv);
+
+}  // namespace lumora::LinhaDeComando

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace plataforma {
+
+// The first arguments with which the application's executable is its command line: such a
+// process talks to the running copy and ends, and is never a copy itself.
+inline constexpr std::array<std::string_view, 9> verbosDaLinhaDeComando{
+    "on", "off", "toggle", "status", "watch", "help", "--help", "-h", "--version"};
+
+// What the running copy shows to other programs of the user's session.
+struct SituacaoDeControle {
+    bool acordado = false;  // what the lock actually holds
+    bool falhou = false;
+    long long fimEmMs = 0;  // end of a timed session, Unix milliseconds; 0 when none
+    std::string motivo;     // "", "manual", or the trigger's raw value
+    std::string modo;       // the mode's raw value
+    std::string texto;      // the status sentence, in the interface language
+
+    bool operator==(const SituacaoDeControle&) const = default;
+};
+
+// What other programs may ask for, each on the main thread.
+struct PedidosDeControle {
+    // A session of that many seconds, 0 for one until turned off; an error text when refused.
+    std::function<std::optional<std::string>(long long segundos)> ligar;
+    std::function<void()> desligar;
+    std::function<void()> alternar;
+};
+
+// The control interface of the running copy: requests come in through the PedidosDeControle
+// it was made with, and every change of the situation goes out once.
+class Controle {
+public:
+    virtual ~Controle() = default;
+    // Announces what differs from the last situation; nothing when nothing does.
+    virtual void publicar(const SituacaoDeControle& situacao) = 0;
+};
+
+// Another program's side: asks the running copy, as the command line does.
+class ClienteDeControle {
+public:
+    virtual ~ClienteDeControle() = default;
+
+    // Each request starts a copy when none runs, then asks it; an error text when it could not.
+    virtual std::optional<std::string> ligar(long long segundos) = 0;
+    virtual std::optional<std::string> desligar() = 0;
+    virtual std::optional<std::string> alternar() = 0;
+
+    // Whether a copy runs now; starts none.
+    virtual bool rodando() = 0;
+    // The running copy's situation; none, with the error, when it could not be read.
+    virtual std::optional<SituacaoDeControle> situacao(std::string& erro) = 0;
+    // Calls `aoMudar` with the situation now and after each change, until the copy leaves the
+    // bus or the bus goes away; false at once, with the error, when no copy could be followed.
+    virtual bool seguir(const std::function<void(const SituacaoDeControle&)>& aoMudar, std::string& erro) = 0;
+};
+
+}  // namespace plataforma

@@ -1,0 +1,126 @@
+#include "plataforma/linux/controle_dbus.hpp"
+
+#include <unistd.h>
+
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QMetaType>
+#include <cmath>
+#include <limits>
+
+#include "plataforma/linux/aplicativo_freedesktop.hpp"
+
+namespace plataforma {
+
+namespace {
+
+// The one parameter of "ligar": any whole number the bus can carry, or a double holding one.
+std::optional<long long> segundosDe(const QVariant& v) {
+    QVariant valor = v;
+    if (valor.userType() == qMetaTypeId<QDBusVariant>()) valor = valor.value<QDBusVariant>().variant();
+    switch (valor.metaType().id()) {
+        case QMetaType::Char:
+        case QMetaType::UChar:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong: return valor.toLongLong();
+        case QMetaType::ULongLong: {
+            const qulonglong u = valor.toULongLong();
+            if (u > static_cast<qulonglong>(std::numeric_limits<long long>::max())) return std::nullopt;
+            return static_cast<long long>(u);
+        }
+        case QMetaType::Double: {
+            const double d = valor.toDouble();
+            if (!std::isfinite(d) || d != std::trunc(d) || std::fabs(d) > 9.0e15) return std::nullopt;
+            return static_cast<long long>(d);
+        }
+        default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
+ControleDbus::ControleDbus(AplicativoFreedesktop& aplicativo, PedidosDeControle pedidos, SituacaoDeControle inicial)
+    : QDBusAbstractAdaptor(&aplicativo), aplicativo_(aplicativo), pedidos_(std::move(pedidos)), situacao_(std::move(inicial)) {
+    aplicativo_.aoAcionar([this](const QString& nome, const QVariantList& parametro) { return acionar(nome, parametro); });
+}
+
+void ControleDbus::publicar(const SituacaoDeControle& nova) {
+    QVariantMap mudou;
+    if (nova.acordado != situacao_.acordado) mudou.insert(QStringLiteral("Acordado"), nova.acordado);
+    if (nova.falhou != situacao_.falhou) mudou.insert(QStringLiteral("Falhou"), nova.falhou);
+    if (nova.fimEmMs != situacao_.fimEmMs) mudou.insert(QStringLiteral("Fim"), static_cast<qlonglong>(nova.fimEmMs));
+    if (nova.motivo != situacao_.motivo) mudou.insert(QStringLiteral("Motivo"), QString::fromStdString(nova.motivo));
+    if (nova.modo != situacao_.modo) mudou.insert(QStringLiteral("Modo"), QString::fromStdString(nova.modo));
+    if (nova.texto != situacao_.texto) mudou.insert(QStringLiteral("Texto"), QString::fromStdString(nova.texto));
+    situacao_ = nova;
+    if (mudou.isEmpty()) return;
+    QDBusMessage sinal = QDBusMessage::createSignal(aplicativo_.caminho(), QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                    QStringLiteral("PropertiesChanged"));
+    sinal << QString::fromLatin1(interface) << mudou << QStringList();
+    QDBusConnection(aplicativo_.conexao()).send(sinal);
+}
+
+void ControleDbus::recusar(const QDBusMessage& chamada, QDBusError::ErrorType tipo, const QString& motivo) {
+    chamada.setDelayedReply(true);
+    QDBusConnection(aplicativo_.conexao()).send(chamada.createErrorReply(tipo, motivo));
+}
+
+bool ControleDbus::chamadaDoUsuario(const QDBusMessage& chamada) {
+    aplicativo_.atendeuOutraInterface();
+    const auto uid = QDBusConnection(aplicativo_.conexao()).interface()->serviceUid(chamada.service());
+    if (uid.isValid() && uid.value() == static_cast<uint>(::geteuid())) return true;
+    recusar(chamada, QDBusError::AccessDenied, QStringLiteral("only this user may control the application"));
+    return false;
+}
+
+void ControleDbus::Ligar(qlonglong segundos, const QDBusMessage& chamada) {
+    if (!chamadaDoUsuario(chamada)) return;
+    if (auto recusa = pedidos_.ligar(segundos)) recusar(chamada, QDBusError::InvalidArgs, QString::fromStdString(*recusa));
+}
+
+void ControleDbus::Desligar(const QDBusMessage& chamada) {
+    if (chamadaDoUsuario(chamada)) pedidos_.desligar();
+}
+
+void ControleDbus::Alternar(const QDBusMessage& chamada) {
+    if (chamadaDoUsuario(chamada)) pedidos_.alternar();
+}
+
+std::optional<QString> ControleDbus::acionar(const QString& nome, const QVariantList& parametro) {
+    const auto semParametro = [&]() -> std::optional<QString> {
+        if (parametro.isEmpty()) return std::nullopt;
+        return QStringLiteral("the action \"%1\" takes no parameter").arg(nome);
+    };
+    if (nome == QLatin1String(acaoLigar)) {
+        if (parametro.size() > 1) return QStringLiteral("the action \"ligar\" takes at most one parameter");
+        long long segundos = 0;
+        if (!parametro.isEmpty()) {
+            const auto lido = segundosDe(parametro.front());
+            if (!lido) return QStringLiteral("the action \"ligar\" takes a whole number of seconds");
+            segundos = *lido;
+        }
+        if (auto recusa = pedidos_.ligar(segundos)) return QString::fromStdString(*recusa);
+        return std::nullopt;
+    }
+    if (nome == QLatin1String(acaoLigar30Min)) {
+        if (auto recusa = semParametro()) return recusa;
+        if (auto recusa = pedidos_.ligar(30 * 60)) return QString::fromStdString(*recusa);
+        return std::nullopt;
+    }
+    if (nome == QLatin1String(acaoDesligar) || nome == QLatin1String(acaoAlternar)) {
+        if (auto recusa = semParametro()) return recusa;
+        if (nome == QLatin1String(acaoDesligar)) {
+            pedidos_.desligar();
+        } else {
+            pedidos_.alternar();
+        }
+        return std::nullopt;
+    }
+    return QStringLiteral("no action named \"%1\"").arg(nome);
+}
+
+}  // namespace plataforma

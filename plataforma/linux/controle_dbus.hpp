@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QDBusAbstractAdaptor>
+#include <QDBusError>
+#include <QDBusMessage>
+#include <QString>
+#include <QVariantList>
+#include <optional>
+
+#include "plataforma/controle.hpp"
+
+namespace plataforma {
+
+class AplicativoFreedesktop;
+
+// com.sorvane.nembra.Controle beside org.freedesktop.Application, on the application's own
+// object and bus name: the methods Ligar(x), Desligar() and Alternar(), the read-only
+// properties of SituacaoDeControle with one PropertiesChanged per change, and the desktop
+// entry's actions through ActivateAction. Only this user's programs may call it; it lives as
+// long as the application's object.
+class ControleDbus : public QDBusAbstractAdaptor, public Controle {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "com.sorvane.nembra.Controle")
+    Q_PROPERTY(bool Acordado READ acordado)
+    Q_PROPERTY(bool Falhou READ falhou)
+    Q_PROPERTY(qlonglong Fim READ fim)
+    Q_PROPERTY(QString Motivo READ motivo)
+    Q_PROPERTY(QString Modo READ modo)
+    Q_PROPERTY(QString Texto READ texto)
+public:
+    static constexpr const char* interface = "com.sorvane.nembra.Controle";
+    // The actions ActivateAction knows: "ligar" takes seconds as Ligar does (none: until turned
+    // off); the others take nothing.
+    static constexpr const char* acaoLigar = "ligar";
+    static constexpr const char* acaoLigar30Min = "ligar-30-min";
+    static constexpr const char* acaoDesligar = "desligar";
+    static constexpr const char* acaoAlternar = "alternar";
+
+    // Joins `aplicativo` (which owns the result) and takes over its actions.
+    ControleDbus(AplicativoFreedesktop& aplicativo, PedidosDeControle pedidos, SituacaoDeControle inicial);
+
+    void publicar(const SituacaoDeControle& situacao) override;
+
+    bool acordado() const { return situacao_.acordado; }
+    bool falhou() const { return situacao_.falhou; }
+    qlonglong fim() const { return situacao_.fimEmMs; }
+    QString motivo() const { return QString::fromStdString(situacao_.motivo); }
+    QString modo() const { return QString::fromStdString(situacao_.modo); }
+    QString texto() const { return QString::fromStdString(situacao_.texto); }
+
+public slots:
+    // The call's message comes last: an adaptor has no QDBusContext of its own.
+    void Ligar(qlonglong segundos, const QDBusMessage& chamada);
+    void Desligar(const QDBusMessage& chamada);
+    void Alternar(const QDBusMessage& chamada);
+
+private:
+    bool chamadaDoUsuario(const QDBusMessage& chamada);
+    void recusar(const QDBusMessage& chamada, QDBusError::ErrorType tipo, const QString& motivo);
+    std::optional<QString> acionar(const QString& nome, const QVariantList& parametro);
+
+    AplicativoFreedesktop& aplicativo_;
+    PedidosDeControle pedidos_;
+    SituacaoDeControle situacao_;
+};
+
+}  // namespace plataforma

@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "app/controle/duracao.hpp"
+#include "app/controle/linha_de_comando.hpp"
+#include "tests/support/relogio_de_teste.hpp"
+#include "tests/support/textos_de_teste.hpp"
+
+using namespace lumora;
+using LinhaDeComando::Comando;
+using Verbo = Comando::Verbo;
+using Formato = Comando::Formato;
+
+TEST(Duracao, ReadsHoursMinutesAndSecondsInOrder) {
+    struct Caso {
+        const char* texto;
+        std::optional<long long> segundos;
+        Duracao::Problema problema = Duracao::Problema::formato;
+    };
+    using P = Duracao::Problema;
+    const std::vector<Caso> casos{
+        {"15m", 900},       {"1h30m", 5400},    {"90s", 90},          {"2h", 7200},
+        {"1h1m1s", 3661},   {"forever", 0},     {"90m", 5400},        {"007m", 420},
+        {"168h", 604800},   {"1h0m", 3600},     {"169h", {}, P::longaDemais},
+        {"604801s", {}, P::longaDemais},        {"99999999999999999999h", {}, P::longaDemais},
+        {"0m", {}, P::zero}, {"0h0s", {}, P::zero},
+        {"", {}},           {"15", {}},         {"m", {}},            {"15x", {}},
+        {"1m1h", {}},       {"1h1h", {}},       {"-5m", {}},          {"+5m", {}},
+        {"1.5h", {}},       {" 15m", {}},       {"15m ", {}},         {"15M", {}},
+        {"Forever", {}},    {"1d", {}},
+    };
+    for (const auto& c : casos) {
+        const Duracao::Lida lida = Duracao::ler(c.texto);
+        EXPECT_EQ(lida.segundos, c.segundos) << c.texto;
+        if (!c.segundos) {
+            EXPECT_EQ(lida.problema, c.problema) << c.texto;
+        }
+    }
+    EXPECT_TRUE(Duracao::aceita(0));
+    EXPECT_TRUE(Duracao::aceita(Duracao::maximo));
+    EXPECT_FALSE(Duracao::aceita(-1));
+    EXPECT_FALSE(Duracao::aceita(Duracao::maximo + 1));
+    EXPECT_EQ(Duracao::sessao(0), std::nullopt);
+    EXPECT_EQ(Duracao::sessao(900), 900.0);
+}
+
+TEST(LinhaDeComando, ReadsEachVerbAndNamesWhatIsWrong) {
+    TextosDeTeste textos;
+    using V = std::vector<std::string>;
+    const std::vector<std::pair<V, Comando>> bons{
+        {{}, {Verbo::ajuda}},
+        {{"--help"}, {Verbo::ajuda}},
+        {{"-h"}, {Verbo::ajuda}},
+        {{"--version"}, {Verbo::versao}},
+        {{"on"}, {Verbo::ligar, 0}},
+        {{"on", "forever"}, {Verbo::ligar, 0}},
+        {{"on", "1h30m"}, {Verbo::ligar, 5400}},
+        {{"on", "8000m"}, {Verbo::ligar, 480000}},
+        {{"off"}, {Verbo::desligar}},
+        {{"toggle"}, {Verbo::alternar}},
+        {{"status"}, {Verbo::situacao, 0, Formato::texto}},
+        {{"status", "--json"}, {Verbo::situacao, 0, Formato::json}},
+        {{"watch"}, {Verbo::seguir, 0, Formato::texto}},
+        {{"watch", "--json"}, {Verbo::seguir, 0, Formato::json}},
+        {{"watch", "--waybar"}, {Verbo::seguir, 0, Formato::waybar}},
+    };
+    for (const auto& [args, comando] : bons) {
+        const auto lido = LinhaDeComando::ler(args, textos);
+        ASSERT_TRUE(std::holds_alternative<Comando>(lido)) << (args.empty() ? "" : args[0]);
+        EXPECT_EQ(std::get<Comando>(lido), comando);
+    }
+    const std::vector<std::pair<V, std::string>> ruins{
+        {{"on", "5"}, "duração inválida: 5 (use por exemplo 15m, 1h30m, 90s, 2h ou forever)"},
+        {{"on", "0s"}, "a duração precisa ser maior que zero: 0s"},
+        {{"on", "200h"}, "a duração passa de 7 dias: 200h"},
+        {{"on", "1m", "x"}, "argumento a mais: x"},
+        {{"off", "now"}, "argumento a mais: now"},
+        {{"toggle", "--json"}, "opção desconhecida: --json"},
+        {{"status", "--waybar"}, "opção desconhecida: --waybar"},
+        {{"status", "--json", "--json"}, "argumento a mais: --json"},
+        {{"watch", "x"}, "argumento a mais: x"},
+        {{"--version", "x"}, "argumento a mais: x"},
+        {{"--verbose"}, "opção desconhecida: --verbose"},
+        {{"start"}, "comando desconhecido: start (veja nembra --help)"},
+    };
+    for (const auto& [args, erro] : ruins) {
+        const auto lido = LinhaDeComando::ler(args, textos);
+        ASSERT_TRUE(std::holds_alternative<std::string>(lido)) << args[0];
+        EXPECT_EQ(std::get<std::string>(lido), erro);
+    }
+    // What the scan of running copies takes for the command line is exactly what reads here.
+    for (std::string_view verbo : plataforma::verbosDaLinhaDeComando) {
+        EXPECT_TRUE(std::holds_alternative<Comando>(LinhaDeComando::ler({std::string(verbo)}, textos))) << verbo;
+    }
+    // Errors come from the string table.
+    TextosDeTeste ingles(std::map<std::string, std::string, std::less<>>{{"argumento a mais: %@", "unexpected argument: %@"}});
+    EXPECT_EQ(std::get<std::string>(LinhaDeComando::ler({"off", "x"}, ingles)), "unexpected argument: x");
+}
+
+TEST(LinhaDeComando, QtsOwnOptionsStartTheApplication) {
+    for (const char* a : {"-session", "--session", "-platform", "-platform=offscreen", "-display", "-style", "-reverse"}) {
+        EXPECT_TRUE(LinhaDeComando::opcaoDoQt(a)) << a;
+    }
+    for (const char* a : {"session", "-sessions", "on", "--help", "-h", "--version", "-", "--", ""}) {
+        EXPECT_FALSE(LinhaDeComando::opcaoDoQt(a)) << a;
+    }
+}
+
+TEST(LinhaDeComando, LinesForStatusBars) {
+    TextosDeTeste textos(std::map<std::string, std::string, std::less<>>{{"ligado", "on"}, {"%lldmin", "%lldm"}});
+    const double agora = 1'000'000;
+    const plataforma::SituacaoDeControle sessao{true, false, static_cast<long long>((agora + 1500) * 1000), "manual",
+                                               "telaAcesa", "Faltam 25 min"};
+    EXPECT_EQ(LinhaDeComando::linha(sessao, Formato::texto, agora, textos), "Faltam 25 min");
+    EXPECT_EQ(nlohmann::json::parse(LinhaDeComando::linha(sessao, Formato::json, agora, textos)),
+              (nlohmann::json{{"acordado", true},
+                              {"falhou", false},
+                              {"fim", 1'001'500'000},
+                              {"motivo", "manual"},
+                              {"modo", "telaAcesa"},
+                              {"texto", "Faltam 25 min"}}));
+    const auto waybar = [&](const plataforma::SituacaoDeControle& s) {
+        return nlohmann::json::parse(LinhaDeComando::linha(s, Formato::waybar, agora, textos));
+    };
+    EXPECT_EQ(waybar(sessao),
+              (nlohmann::json{{"text", "25m"}, {"tooltip", "Faltam 25 min"}, {"class", "acordado"}, {"alt", "acordado"}}));
+    auto gatilho = sessao;
+    gatilho.fimEmMs = 0;
+    gatilho.motivo = "tomada";
+    EXPECT_EQ(waybar(gatilho)["text"], "on");
+    auto recusado = sessao;
+    recusado.acordado = false;
+    recusado.falhou = true;
+    EXPECT_EQ(waybar(recusado)["class"], "falhou");
+    EXPECT_EQ(waybar(recusado)["text"], "falhou");
+    EXPECT_EQ(waybar(plataforma::SituacaoDeControle{})["class"], "normal");
+    EXPECT_EQ(waybar(plataforma::SituacaoDeControle{})["text"], "desligado");
+}
+
+namespace {
+
+// A running copy (or none) the test scripts.
+class ClienteDeTeste : public plataforma::ClienteDeControle {
+public:
+    bool aberto = true;
+    std::optional<std::string> falha;
+    std::vector<plataforma::SituacaoDeControle> mudancas;
+    std::vector<std::string> pedidos;
+
+    std::optional<std::string> ligar(long long s) override { return pedir("ligar " + std::to_string(s)); }
+    std::optional<std::string> desligar() override { return pedir("desligar"); }
+    std::optional<std::string> alternar() override { return pedir("alternar"); }
+    bool rodando() override { return aberto; }
+    std::optional<plataforma::SituacaoDeControle> situacao(std::string& erro) override {
+        if (falha) erro = *falha;
+        if (falha || mudancas.empty()) return std::nullopt;
+        return mudancas.front();
+    }
+    bool seguir(const std::function<void(const plataforma::SituacaoDeControle&)>& aoMudar, std::string& erro) override {
+        if (falha) {
+            erro = *falha;
+            return false;
+        }
+        for (const auto& m : mudancas) aoMudar(m);
+        return true;
+    }
+
+private:
+    std::optional<std::string> pedir(std::string p) {
+        pedidos.push_back(std::move(p));
+        return falha;
+    }
+};
+
+struct Execucao {
+    int codigo;
+    std::string saida, erros;
+};
+
+Execucao executar(const std::vector<std::string>& args, ClienteDeTeste& cliente) {
+    char* saida = nullptr;
+    char* erros = nullptr;
+    std::size_t ns = 0, ne = 0;
+    std::FILE* s = open_memstream(&saida, &ns);
+    std::FILE* e = open_memstream(&erros, &ne);
+    RelogioDeTeste relogio;
+    TextosDeTeste textos;
+    const int codigo = LinhaDeComando::executar(args, cliente, relogio, textos, "1.2", {s, e});
+    std::fclose(s);
+    std::fclose(e);
+    Execucao r{codigo, saida, erros};
+    std::free(saida);
+    std::free(erros);
+    return r;
+}
+
+}  // namespace
+
+TEST(LinhaDeComando, ExitCodesAndWhatIsSent) {
+    ClienteDeTeste cliente;
+    EXPECT_EQ(executar({"on", "2h"}, cliente).codigo, 0);
+    EXPECT_EQ(executar({"on"}, cliente).codigo, 0);
+    EXPECT_EQ(executar({"off"}, cliente).codigo, 0);
+    EXPECT_EQ(executar({"toggle"}, cliente).codigo, 0);
+    EXPECT_EQ(cliente.pedidos, (std::vector<std::string>{"ligar 7200", "ligar 0", "desligar", "alternar"}));
+
+    // Bad arguments: exit 2, one line, nothing sent.
+    const Execucao ruim = executar({"on", "2 h"}, cliente);
+    EXPECT_EQ(ruim.codigo, 2);
+    EXPECT_EQ(ruim.erros, "nembra: duração inválida: 2 h (use por exemplo 15m, 1h30m, 90s, 2h ou forever)\n");
+    EXPECT_EQ(cliente.pedidos.size(), 4u);
+
+    EXPECT_EQ(executar({"--version"}, cliente).saida, "Nembra 1.2\n");
+    EXPECT_EQ(executar({"--help"}, cliente).saida.rfind("Uso: nembra [comando]\n", 0), 0u);
+
+    // The copy could not be reached.
+    cliente.falha = "no session bus";
+    const Execucao semBus = executar({"toggle"}, cliente);
+    EXPECT_EQ(semBus.codigo, 1);
+    EXPECT_EQ(semBus.erros, "nembra: não consegui falar com o Nembra: no session bus\n");
+
+    // No copy: status and watch say so and exit 3.
+    cliente.falha.reset();
+    cliente.aberto = false;
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"status"}, {"watch", "--waybar"}}) {
+        const Execucao r = executar(args, cliente);
+        EXPECT_EQ(r.codigo, 3);
+        EXPECT_EQ(r.saida + r.erros, "Nembra não está aberto.\n");
+    }
+}
+
+TEST(LinhaDeComando, WatchWritesOneLinePerChange) {
+    ClienteDeTeste cliente;
+    plataforma::SituacaoDeControle a{false, false, 0, "", "telaAcesa", "Dormindo normalmente"};
+    plataforma::SituacaoDeControle b{true, false, 0, "manual", "telaAcesa", "Acordado até você desligar"};
+    auto soModo = b;
+    soModo.modo = "macLigado";  // no field the plain line shows
+    cliente.mudancas = {a, b, soModo, a};
+    EXPECT_EQ(executar({"watch"}, cliente).saida, "Dormindo normalmente\nAcordado até você desligar\nDormindo normalmente\n");
+    const Execucao json = executar({"watch", "--json"}, cliente);
+    EXPECT_EQ(json.codigo, 0);
+    EXPECT_EQ(std::count(json.saida.begin(), json.saida.end(), '\n'), 4);
+    cliente.mudancas = {b};
+    EXPECT_EQ(executar({"status"}, cliente).saida, "Acordado até você desligar\n");
+}

@@ -1,0 +1,430 @@
+// The real bundle controlled from outside: its command line and its control interface on a
+// private session bus, with the portal stand-in holding the machine awake.
+#include <gtest/gtest.h>
+
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusVariant>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+
+#include "core/preferencias.hpp"
+#include "plataforma/linux/defaults_plist.hpp"
+#include "plataforma/linux/lancador_xdg.hpp"
+#include "tests/plataforma/pares_de_energia.hpp"
+#include "tests/ponta_a_ponta/ambiente_do_pacote.hpp"
+#include "tests/support/barramento_privado.hpp"
+#include "tests/support/laco_de_eventos.hpp"
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+namespace {
+
+const QString nome = QStringLiteral("com.sorvane.nembra");
+const QString caminho = QStringLiteral("/com/sorvane/nembra");
+const QString interface = QStringLiteral("com.sorvane.nembra.Controle");
+
+struct Saida {
+    int codigo = -1;
+    QString saida, erros;
+};
+
+// Receives the copy's PropertiesChanged, in order.
+class Sinais : public QObject {
+    Q_OBJECT
+public:
+    std::vector<QVariantMap> recebidos;
+public slots:
+    void mudou(const QString& qual, const QVariantMap& valores, const QStringList&) {
+        if (qual == interface) recebidos.push_back(valores);
+    }
+};
+
+int numeroDeInhibits(const std::vector<std::string>& linhas, const std::string& bandeiras) {
+    int n = 0;
+    for (const auto& l : linhas) n += l.rfind("portal.Inhibit " + bandeiras + " ", 0) == 0;
+    return n;
+}
+int numeroDeCloses(const std::vector<std::string>& linhas) {
+    int n = 0;
+    for (const auto& l : linhas) n += l.rfind("portal.Close", 0) == 0;
+    return n;
+}
+
+class ControleEmExecucao : public ::testing::Test {
+protected:
+    QTemporaryDir raiz;
+    fs::path base{raiz.path().toStdString()};
+    fs::path servicos{base / "servicos"};
+    std::unique_ptr<BarramentoPrivado> sessao;
+    BarramentoPrivado sistema;
+    QProcessEnvironment ambiente;
+    Pares pares;
+    QDBusConnection prova{QString()};
+    QProcess nembra;
+
+    void SetUp() override { preparar(false); }
+
+    // The bus may start the bundle itself through an activation file, as the user's does once
+    // it is installed.
+    void preparar(bool ativavel) {
+        fs::create_directories(servicos);
+        if (ativavel) {
+            std::ofstream(servicos / "com.sorvane.nembra.service")
+                << "[D-BUS Service]\nName=com.sorvane.nembra\nExec='" << NEMBRA_EXECUTAVEL << "'\n";
+        }
+        sessao = std::make_unique<BarramentoPrivado>(QString::fromStdString(servicos.string()));
+        ambiente = ambienteDoPacote(base, *sessao, sistema);
+        ambiente.insert("QT_QPA_PLATFORM", "offscreen");
+        {
+            plataforma::DefaultsEmPlist defaults(base / "config", "com.sorvane.nembra");
+            lumora::Preferencias prefs;
+            prefs.avisar = false;
+            prefs.save(defaults);
+            defaults.gravarBooleano("boasVindasVista", true);
+        }
+        pares.portal(sessao->conectar("e2e-portal"));
+        prova = sessao->conectar("prova");
+        if (ativavel) {
+            // What the bus starts runs in the bundle's test environment.
+            qDBusRegisterMetaType<QMap<QString, QString>>();
+            QMap<QString, QString> variaveis;
+            for (const QString& chave : ambiente.keys()) variaveis.insert(chave, ambiente.value(chave));
+            const auto r = prova.call(QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                                     "org.freedesktop.DBus", "UpdateActivationEnvironment")
+                                      << QVariant::fromValue(variaveis));
+            ASSERT_EQ(r.type(), QDBusMessage::ReplyMessage) << r.errorMessage().toStdString();
+        }
+    }
+
+    void TearDown() override {
+        // Whatever owns the name now (ours, or one the bus started) ends here.
+        const auto pid = prova.interface()->servicePid(nome);
+        if (pid.isValid() && pid.value() > 0 && pid.value() != static_cast<uint>(nembra.processId())) {
+            ::kill(static_cast<pid_t>(pid.value()), SIGTERM);
+            esperarAte([&] { return !rodando(); }, 20000);
+        }
+        if (nembra.state() != QProcess::NotRunning) {
+            nembra.terminate();
+            if (!nembra.waitForFinished(20000)) nembra.kill();
+            nembra.waitForFinished();
+        }
+        QDBusConnection::disconnectFromBus("prova");
+    }
+
+    bool rodando() { return prova.interface()->isServiceRegistered(nome).value(); }
+
+    void abrir() {
+        nembra.setProcessEnvironment(ambiente);
+        nembra.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        nembra.start(NEMBRA_EXECUTAVEL, {});
+        ASSERT_TRUE(nembra.waitForStarted());
+        ASSERT_TRUE(esperarAte([&] { return rodando(); }, 30000)) << "the copy never took its name";
+    }
+
+    Saida nembraCom(const QStringList& argumentos, int limiteMs = 60000) {
+        QProcess p;
+        p.setProcessEnvironment(ambiente);
+        p.start(NEMBRA_EXECUTAVEL, argumentos);
+        Saida s;
+        if (!p.waitForFinished(limiteMs)) {
+            p.kill();
+            p.waitForFinished();
+            return s;
+        }
+        s.codigo = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        s.saida = QString::fromUtf8(p.readAllStandardOutput());
+        s.erros = QString::fromUtf8(p.readAllStandardError());
+        return s;
+    }
+
+    QJsonObject situacao() {
+        const Saida s = nembraCom({"status", "--json"});
+        EXPECT_EQ(s.codigo, 0) << s.erros.toStdString();
+        return QJsonDocument::fromJson(s.saida.toUtf8()).object();
+    }
+
+    QDBusMessage chamar(const QString& qual, const QString& metodo, const QVariantList& argumentos) {
+        auto m = QDBusMessage::createMethodCall(nome, caminho, qual, metodo);
+        m.setArguments(argumentos);
+        return prova.call(m, QDBus::Block, 20000);
+    }
+
+    std::vector<std::string> linhas() const { return pares.registro.linhas(); }
+};
+
+}  // namespace
+
+TEST_F(ControleEmExecucao, EachVerbReachesTheRunningCopy) {
+    abrir();
+    const auto antes = std::chrono::system_clock::now();
+    const Saida ligar = nembraCom({"on", "15m"});
+    ASSERT_EQ(ligar.codigo, 0) << ligar.erros.toStdString();
+    // The lock holds in the preferences' mode: screen on, so idle and suspend (8 + 4).
+    ASSERT_TRUE(pares.registro.esperar([](const auto& l) { return numeroDeInhibits(l, "12") == 1; }, 20s));
+    QJsonObject s = situacao();
+    EXPECT_TRUE(s["acordado"].toBool());
+    EXPECT_FALSE(s["falhou"].toBool());
+    EXPECT_EQ(s["motivo"].toString(), "manual");
+    EXPECT_EQ(s["modo"].toString(), "telaAcesa");
+    const double fim = s["fim"].toDouble();
+    const double esperado = std::chrono::duration<double, std::milli>(antes.time_since_epoch()).count() + 900000;
+    EXPECT_GE(fim, esperado - 1000);
+    EXPECT_LE(fim, esperado + 30000);
+    EXPECT_EQ(s["texto"].toString(), "Faltam 15 min");
+    EXPECT_EQ(nembraCom({"status"}).saida, "Faltam 15 min\n");
+
+    ASSERT_EQ(nembraCom({"off"}).codigo, 0);
+    ASSERT_TRUE(pares.registro.esperar([](const auto& l) { return numeroDeCloses(l) == 1; }, 20s));
+    s = situacao();
+    EXPECT_FALSE(s["acordado"].toBool());
+    EXPECT_EQ(s["fim"].toDouble(), 0);
+    EXPECT_EQ(s["motivo"].toString(), "");
+    EXPECT_EQ(s["texto"].toString(), "Dormindo normalmente");
+    // Off while asleep asks for nothing.
+    ASSERT_EQ(nembraCom({"off"}).codigo, 0);
+
+    // Toggle is a plain click: asleep, a session until turned off; awake, sleep.
+    ASSERT_EQ(nembraCom({"toggle"}).codigo, 0);
+    ASSERT_TRUE(pares.registro.esperar([](const auto& l) { return numeroDeInhibits(l, "12") == 2; }, 20s));
+    s = situacao();
+    EXPECT_EQ(s["fim"].toDouble(), 0);
+    EXPECT_EQ(s["texto"].toString(), "Acordado até você desligar");
+    ASSERT_EQ(nembraCom({"toggle"}).codigo, 0);
+    ASSERT_TRUE(pares.registro.esperar([](const auto& l) { return numeroDeCloses(l) == 2; }, 20s));
+    ASSERT_EQ(nembraCom({"on"}).codigo, 0);
+    ASSERT_TRUE(pares.registro.esperar([](const auto& l) { return numeroDeInhibits(l, "12") == 3; }, 20s));
+    EXPECT_EQ(situacao()["texto"].toString(), "Acordado até você desligar");
+
+    // None of this ran a second copy or closed the first.
+    EXPECT_EQ(nembra.state(), QProcess::Running);
+    EXPECT_EQ(prova.interface()->servicePid(nome).value(), static_cast<uint>(nembra.processId()));
+}
+
+TEST_F(ControleEmExecucao, PropertiesChangeOnceForEachChange) {
+    abrir();
+    Sinais sinais;
+    ASSERT_TRUE(prova.connect(nome, caminho, "org.freedesktop.DBus.Properties", "PropertiesChanged", &sinais,
+                              SLOT(mudou(QString, QVariantMap, QStringList))));
+    // Nothing changes: no signal. The change after it is then the first one seen.
+    EXPECT_EQ(chamar(interface, "Desligar", {}).type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(chamar(interface, "Ligar", {QVariant::fromValue(qlonglong(0))}).type(), QDBusMessage::ReplyMessage);
+    ASSERT_TRUE(esperarAte([&] { return !sinais.recebidos.empty(); }, 20000));
+    rodarLaco(300);
+    ASSERT_EQ(sinais.recebidos.size(), 1u);
+    const QVariantMap ligou = sinais.recebidos.front();
+    EXPECT_EQ(ligou.value("Acordado").toBool(), true);
+    EXPECT_EQ(ligou.value("Motivo").toString(), "manual");
+    EXPECT_EQ(ligou.value("Texto").toString(), "Acordado até você desligar");
+    EXPECT_FALSE(ligou.contains("Modo"));
+    EXPECT_FALSE(ligou.contains("Fim"));
+    EXPECT_FALSE(ligou.contains("Falhou"));
+
+    // A new session until turned off changes nothing anyone sees.
+    EXPECT_EQ(chamar(interface, "Ligar", {QVariant::fromValue(qlonglong(0))}).type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(chamar(interface, "Alternar", {}).type(), QDBusMessage::ReplyMessage);
+    ASSERT_TRUE(esperarAte([&] { return sinais.recebidos.size() >= 2; }, 20000));
+    rodarLaco(300);
+    ASSERT_EQ(sinais.recebidos.size(), 2u);
+    EXPECT_EQ(sinais.recebidos[1].value("Acordado").toBool(), false);
+    EXPECT_EQ(sinais.recebidos[1].value("Motivo").toString(), "");
+}
+
+TEST_F(ControleEmExecucao, WatchFollowsAWholeTimedSession) {
+    abrir();
+    QProcess vigia;
+    vigia.setProcessEnvironment(ambiente);
+    vigia.start(NEMBRA_EXECUTAVEL, {"watch", "--json"});
+    ASSERT_TRUE(vigia.waitForStarted());
+    std::vector<QJsonObject> lidas;
+    auto ler = [&] {
+        while (vigia.canReadLine()) lidas.push_back(QJsonDocument::fromJson(vigia.readLine()).object());
+        return !lidas.empty();
+    };
+    ASSERT_TRUE(esperarAte([&] { vigia.waitForReadyRead(10); return ler(); }, 30000));
+    EXPECT_FALSE(lidas.front()["acordado"].toBool());
+
+    ASSERT_EQ(nembraCom({"on", "3s"}).codigo, 0);
+    ASSERT_TRUE(pares.registro.esperar([](const auto& l) { return numeroDeCloses(l) == 1; }, 30s));
+    ASSERT_TRUE(esperarAte(
+        [&] {
+            vigia.waitForReadyRead(10);
+            ler();
+            return lidas.size() >= 3 && !lidas.back()["acordado"].toBool();
+        },
+        20000));
+    // Asleep, then awake counting down in seconds, then asleep again; every line is a change.
+    std::vector<QString> textos;
+    for (const auto& l : lidas) textos.push_back(l["texto"].toString());
+    EXPECT_EQ(textos.front(), "Dormindo normalmente");
+    EXPECT_EQ(textos.back(), "Dormindo normalmente");
+    bool contou = false;
+    for (std::size_t i = 1; i + 1 < lidas.size(); ++i) {
+        EXPECT_TRUE(lidas[i]["acordado"].toBool()) << textos[i].toStdString();
+        EXPECT_GT(lidas[i]["fim"].toDouble(), 0);
+        EXPECT_TRUE(textos[i].startsWith("Faltam ") && textos[i].endsWith(" s")) << textos[i].toStdString();
+        contou = contou || textos[i] == "Faltam 1 s";
+    }
+    EXPECT_TRUE(contou);
+    for (std::size_t i = 1; i < lidas.size(); ++i) EXPECT_NE(lidas[i], lidas[i - 1]);
+
+    // The copy goes away: so does the watch.
+    nembra.terminate();
+    EXPECT_TRUE(vigia.waitForFinished(20000));
+    EXPECT_EQ(vigia.exitCode(), 0);
+    if (vigia.state() != QProcess::NotRunning) vigia.kill(), vigia.waitForFinished();
+}
+
+TEST_F(ControleEmExecucao, BadLengthsAreRefusedOnTheBusAndOnTheCommandLine) {
+    abrir();
+    for (qlonglong ruim : {qlonglong(-1), qlonglong(7 * 24 * 3600 + 1), std::numeric_limits<qlonglong>::min()}) {
+        const QDBusMessage r = chamar(interface, "Ligar", {QVariant::fromValue(ruim)});
+        EXPECT_EQ(r.errorName(), "org.freedesktop.DBus.Error.InvalidArgs") << ruim;
+        EXPECT_FALSE(r.errorMessage().isEmpty());
+    }
+    struct Caso {
+        QStringList argumentos;
+        QString erro;
+    };
+    const std::vector<Caso> casos{
+        {{"on", "15"}, "nembra: duração inválida: 15 (use por exemplo 15m, 1h30m, 90s, 2h ou forever)\n"},
+        {{"on", "-5m"}, "nembra: duração inválida: -5m (use por exemplo 15m, 1h30m, 90s, 2h ou forever)\n"},
+        {{"on", "0m"}, "nembra: a duração precisa ser maior que zero: 0m\n"},
+        {{"on", "169h"}, "nembra: a duração passa de 7 dias: 169h\n"},
+        {{"on", "1h", "2h"}, "nembra: argumento a mais: 2h\n"},
+        {{"status", "--yaml"}, "nembra: opção desconhecida: --yaml\n"},
+        {{"watch", "--json", "--waybar"}, "nembra: argumento a mais: --waybar\n"},
+        {{"ligar"}, "nembra: comando desconhecido: ligar (veja nembra --help)\n"},
+    };
+    for (const auto& c : casos) {
+        const Saida s = nembraCom(c.argumentos);
+        EXPECT_EQ(s.codigo, 2) << c.argumentos.join(' ').toStdString();
+        EXPECT_EQ(s.erros, c.erro);
+        EXPECT_TRUE(s.saida.isEmpty());
+    }
+    // Nothing reached the copy.
+    EXPECT_EQ(numeroDeInhibits(linhas(), "12"), 0);
+    EXPECT_FALSE(situacao()["acordado"].toBool());
+
+    // The help and the errors follow the interface language.
+    {
+        plataforma::DefaultsEmPlist defaults(base / "config", "com.sorvane.nembra");
+        defaults.gravar("AppleLanguages", lumora::Valor(lumora::Valor::Lista{lumora::Valor(std::string("en"))}));
+    }
+    EXPECT_EQ(nembraCom({"on", "0m"}).erros, "nembra: the duration must be more than zero: 0m\n");
+    EXPECT_TRUE(nembraCom({"--help"}).saida.startsWith("Usage: nembra [command]\n"));
+}
+
+TEST_F(ControleEmExecucao, StatusWithNoCopyRunning) {
+    for (const QStringList& argumentos : {QStringList{"status"}, QStringList{"status", "--json"}, QStringList{"watch"}}) {
+        const Saida s = nembraCom(argumentos);
+        EXPECT_EQ(s.codigo, 3) << argumentos.join(' ').toStdString();
+        EXPECT_EQ(s.saida + s.erros, "Nembra não está aberto.\n");
+    }
+    EXPECT_FALSE(rodando());  // asking started nothing
+}
+
+// A session manager restores the application with Qt's "-session": that is the application.
+TEST_F(ControleEmExecucao, QtsSessionOptionStartsTheApplication) {
+    nembra.setProcessEnvironment(ambiente);
+    nembra.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    nembra.start(NEMBRA_EXECUTAVEL, {"-session", "10a1b2c3d4"});
+    ASSERT_TRUE(nembra.waitForStarted());
+    EXPECT_TRUE(esperarAte([&] { return rodando(); }, 30000));
+    EXPECT_EQ(nembra.state(), QProcess::Running);
+}
+
+namespace {
+
+// A bus that has the bundle's activation file.
+class ControleAtivavel : public ControleEmExecucao {
+protected:
+    void SetUp() override { preparar(true); }
+};
+
+}  // namespace
+
+TEST_F(ControleAtivavel, AVerbWithNoCopyRunningStartsOneThroughTheBus) {
+    ASSERT_FALSE(rodando());
+    const Saida s = nembraCom({"on", "30m"});
+    ASSERT_EQ(s.codigo, 0) << s.erros.toStdString();
+    ASSERT_TRUE(pares.registro.esperar([](const auto& l) { return numeroDeInhibits(l, "12") == 1; }, 30s));
+    EXPECT_TRUE(rodando());
+    EXPECT_EQ(situacao()["texto"].toString(), "Faltam 30 min");
+}
+
+TEST_F(ControleEmExecucao, TheLauncherEntrysActionsThroughGlib) {
+    abrir();
+    // The entry the installer writes, read and started by GLib's launcher.
+    const fs::path pacote = fs::path(NEMBRA_EXECUTAVEL).parent_path().parent_path().parent_path();
+    plataforma::LancadorXdg lancador(base / "dados");
+    std::string erro;
+    ASSERT_TRUE(lancador.registrar({pacote.string(), NEMBRA_EXECUTAVEL, "com.sorvane.nembra", "Nembra"}, erro)) << erro;
+    const QString entrada = QString::fromStdString(lancador.arquivoDaEntrada("com.sorvane.nembra").string());
+
+    auto acao = [&](const char* qual) {
+        QProcess glib;
+        glib.setProcessEnvironment(ambiente);
+        glib.start(NEMBRA_ACAO_DO_LANCADOR, {entrada, qual});
+        EXPECT_TRUE(glib.waitForFinished(20000));
+        EXPECT_EQ(glib.exitCode(), 0) << glib.readAllStandardError().toStdString();
+    };
+    acao("ligar-30-min");
+    ASSERT_TRUE(pares.registro.esperar([](const auto& l) { return numeroDeInhibits(l, "12") == 1; }, 20s));
+    EXPECT_EQ(situacao()["texto"].toString(), "Faltam 30 min");
+    acao("desligar");
+    ASSERT_TRUE(pares.registro.esperar([](const auto& l) { return numeroDeCloses(l) == 1; }, 20s));
+    acao("ligar");
+    ASSERT_TRUE(pares.registro.esperar([](const auto& l) { return numeroDeInhibits(l, "12") == 2; }, 20s));
+    EXPECT_EQ(situacao()["texto"].toString(), "Acordado até você desligar");
+
+    // "ligar" with seconds, as Ligar takes them; bad ones refused the same way.
+    QDBusMessage r = chamar("org.freedesktop.Application", "ActivateAction",
+                            {QString("ligar"), QVariantList{QVariant::fromValue(QDBusVariant(qlonglong(120)))}, QVariantMap{}});
+    EXPECT_EQ(r.type(), QDBusMessage::ReplyMessage) << r.errorMessage().toStdString();
+    EXPECT_EQ(situacao()["texto"].toString(), "Faltam 2 min");
+    r = chamar("org.freedesktop.Application", "ActivateAction",
+               {QString("ligar"), QVariantList{QVariant::fromValue(QDBusVariant(qlonglong(-3)))}, QVariantMap{}});
+    EXPECT_EQ(r.errorName(), "org.freedesktop.DBus.Error.InvalidArgs");
+    r = chamar("org.freedesktop.Application", "ActivateAction", {QString("sair"), QVariantList{}, QVariantMap{}});
+    EXPECT_EQ(r.errorName(), "org.freedesktop.DBus.Error.InvalidArgs");
+    EXPECT_EQ(nembra.state(), QProcess::Running);
+}
+
+// The entry the installer writes for the real bundle, with its actions, as the desktop's own
+// checker reads it.
+TEST(EntradaDoPacote, DesktopFileValidateAcceptsTheEntryWithItsActions) {
+    QTemporaryDir raiz;
+    const fs::path dados = fs::path(raiz.path().toStdString()) / "dados";
+    const fs::path pacote = fs::path(NEMBRA_EXECUTAVEL).parent_path().parent_path().parent_path();
+    plataforma::LancadorXdg lancador(dados);
+    std::string erro;
+    ASSERT_TRUE(lancador.registrar({pacote.string(), NEMBRA_EXECUTAVEL, "com.sorvane.nembra", "Nembra"}, erro)) << erro;
+    const fs::path entrada = lancador.arquivoDaEntrada("com.sorvane.nembra");
+    std::ifstream f(entrada);
+    const std::string texto((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    EXPECT_NE(texto.find("Actions=ligar-30-min;ligar;desligar;\n"), std::string::npos) << texto;
+    EXPECT_NE(texto.find("Name[en]=Turn on for 30 min\n"), std::string::npos) << texto;
+
+    QProcess validar;
+    validar.setProcessChannelMode(QProcess::MergedChannels);
+    validar.start("desktop-file-validate", {QString::fromStdString(entrada.string())});
+    ASSERT_TRUE(validar.waitForFinished(20000));
+    QStringList queixas;
+    for (const QString& l : QString::fromUtf8(validar.readAll()).split('\n', Qt::SkipEmptyParts)) {
+        // The entry's Version is a question of its own (this checker knows 1.0 to 1.4);
+        // anything else it says is a fault of the entry.
+        if (!l.contains(QLatin1String("for key \"Version\""))) queixas << l;
+    }
+    EXPECT_TRUE(queixas.isEmpty()) << queixas.join('\n').toStdString() << "\n" << texto;
+}
+
+#include "controle_em_execucao_test.moc"
