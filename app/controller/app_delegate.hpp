@@ -56,6 +56,7 @@ public:
     QString nomeDoGatilho(Gatilho gatilho) const;
     std::optional<std::string> nomeDoAppNoAviso() const;
 
+    // The current instant; along the road of one event, the instant that event arrived at.
     double agora() const;
     const Localizacao& textos() const { return *servicos_.textos; }
     const Servicos& servicos() const { return servicos_; }
@@ -70,6 +71,14 @@ public:
     bool falhou = false;
     std::unique_ptr<Sensores> sensores;
     std::shared_ptr<Avisos> avisos;
+
+private:
+    friend class InstanteDaVez;
+    void respostaDaTrava();
+
+    // Set while the road of one event runs: every reading of the clock along it sees this one
+    // instant, so the judge, the lock, the icon and the timer decide on the same instant.
+    std::optional<double> instanteDaVez_;
 };
 
 }  // namespace lumora

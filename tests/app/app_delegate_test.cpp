@@ -171,6 +171,22 @@ TEST_F(Controlador, TheSessionEndsAtTheTickEvenWithNoticesOff) {
     EXPECT_FALSE(pedidos[0].conteudo.categoria.has_value());
 }
 
+TEST_F(Controlador, OneEventSeesOneInstant) {
+    iniciar(true);
+    app->receber(Evento::ligar(900));
+    // A tick just before the end, on a clock that moves on a millisecond at every reading: the
+    // judge, the lock and the timer must all judge the tick's own instant.
+    relogio->definir(fim() - 0.0015);
+    relogio->passoPorLeitura = 0.001;
+    tique();
+    relogio->passoPorLeitura = 0;
+
+    EXPECT_NE(app->estado.sessao.comoAte(), nullptr);
+    EXPECT_EQ(energia->chamadas, std::vector<std::string>{tela});
+    ASSERT_TRUE(app->relogio) << "the lock is held and no tick will ever end the session";
+    EXPECT_EQ(app->relogio->interval(), 50);
+}
+
 TEST_F(Controlador, WakingAfterTheEndEndsTheSession) {
     iniciar(true);
     app->receber(Evento::ligar(1800));
