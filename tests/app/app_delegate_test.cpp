@@ -259,6 +259,42 @@ TEST_F(Controlador, ClicksToggleOpenTheMenuOrRetry) {
     EXPECT_FALSE(app->falhou);
 }
 
+TEST_F(Controlador, TheEyeWaitsForTheSystemsAnswerAndFollowsItsLaterWord) {
+    energia->adiar = true;
+    iniciar();
+    item->clicar();
+    // Asked, not answered: the closed eye, and nothing has failed.
+    EXPECT_EQ(app->estado.sessao, Sessao::semPrazo());
+    EXPECT_EQ(item->imagem.nomeDoIcone, "nembra-normal-symbolic");
+    EXPECT_FALSE(app->falhou);
+
+    const int antes = item->desenhos;
+    ASSERT_TRUE(energia->responder(0));
+    EXPECT_EQ(item->imagem.nomeDoIcone, "nembra-acordado-symbolic");
+    EXPECT_EQ(item->desenhos, antes + 1);
+
+    // The system lets go later: a refusal then, and a plain click tries the lock again.
+    energia->soltar(1, 5);
+    EXPECT_TRUE(app->falhou);
+    EXPECT_EQ(item->imagem.nomeDoIcone, "nembra-normal-symbolic");
+    EXPECT_EQ(item->textoDoEstado, "Não consegui manter o Mac acordado");
+    item->clicar();
+    EXPECT_EQ(app->estado.sessao, Sessao::semPrazo());
+    EXPECT_EQ(energia->chamadas, (std::vector<std::string>{tela, tela}));
+    EXPECT_FALSE(app->falhou);
+    energia->responder(5);
+    EXPECT_TRUE(app->falhou);
+
+    // A click while an answer is pending turns the session off and withdraws the request.
+    item->clicar();
+    ASSERT_EQ(energia->esperando(), 1u);
+    item->clicar();
+    EXPECT_EQ(app->estado.sessao, Sessao::nenhuma());
+    EXPECT_EQ(energia->esperando(), 0u);
+    EXPECT_EQ(energia->chamadas.back(), "liberar 3");
+    EXPECT_EQ(item->imagem.nomeDoIcone, "nembra-normal-symbolic");
+}
+
 TEST_F(Controlador, TitleShowsTheTimeLeftOnlyWhileATimedSessionHolds) {
     fontes->info = portatil(false);
     preferir({Gatilho::tomada});
