@@ -116,7 +116,9 @@ public:
         : QObject(pai), aoOuvir_(std::move(aoOuvir)) {}
 
 public slots:
-    void Response(uint codigo, const QVariantMap&, const QDBusMessage& mensagem) { aoOuvir_(codigo, mensagem.service()); }
+    void Response(uint codigo, const QVariantMap&, const QDBusMessage& mensagem) {
+        aoOuvir_(codigo, mensagem.service());
+    }
 
 private:
     std::function<void(uint, const QString&)> aoOuvir_;
@@ -140,10 +142,10 @@ struct EnergiaLinux::Assercao {
     QDBusUnixFileDescriptor trava;  // logind's lock lasts while this descriptor is open
 
     // The portal part: where the portal puts the request while the call is in flight, who
-    // answered it, a verdict heard before that answer, and the wait for the verdict.
+    // answered it, verdicts heard before that answer, and the wait for the verdict.
     std::optional<QString> pedidoNoAr;
     QString donoDoPedido;
-    std::optional<std::pair<uint, QString>> vereditoAntecipado;
+    std::vector<std::pair<uint, QString>> vereditosAntecipados;
     QPointer<OuvinteDoPedido> ouvinte;
     QPointer<QTimer> prazo;
 
@@ -247,10 +249,6 @@ void EnergiaLinux::pedirAoPortal(const Ponteiro& a, std::uint32_t bandeiras) {
         a->pedido = *feito;
         a->donoDoPedido = emVoo->reply().service();
         if (*feito != previsto) ouvir(*feito);  // an older portal picks its own handle
-        if (auto antes = std::exchange(a->vereditoAntecipado, std::nullopt)) {
-            vereditoDoPortal(a, vez, antes->first, antes->second);
-            return;
-        }
         a->prazo = new QTimer(contexto_.get());
         a->prazo->setSingleShot(true);
         QObject::connect(a->prazo, &QTimer::timeout, contexto_.get(), [this, a, vez] {
@@ -260,14 +258,19 @@ void EnergiaLinux::pedirAoPortal(const Ponteiro& a, std::uint32_t bandeiras) {
             parteSegura(a);  // not refused in time: a portal that never tells
         });
         a->prazo->start(esperaDoPortal_);
+        for (const auto& [codigo, remetente] : std::exchange(a->vereditosAntecipados, {})) {
+            if (remetente != a->donoDoPedido) continue;
+            vereditoDoPortal(a, vez, codigo, remetente);  // heard before the handle came
+            break;
+        }
     });
 }
 
 void EnergiaLinux::vereditoDoPortal(const Ponteiro& a, std::uint64_t vez, std::uint32_t codigo,
                                     const QString& remetente) {
     if (vez != a->vez) return;
-    if (a->pedidoNoAr) {
-        a->vereditoAntecipado = std::pair(codigo, remetente);
+    if (a->pedidoNoAr) {  // who made the request is known only with the call's answer
+        if (a->vereditosAntecipados.size() < 8) a->vereditosAntecipados.emplace_back(codigo, remetente);
         return;
     }
     if (remetente != a->donoDoPedido) return;  // only the portal that made the request speaks for it
@@ -360,7 +363,7 @@ void EnergiaLinux::soltarPartes(Assercao& a) {
     a.pedido.reset();
     a.biscoito.reset();
     a.pedidoNoAr.reset();
-    a.vereditoAntecipado.reset();
+    a.vereditosAntecipados.clear();
     if (a.ouvinte) a.ouvinte->deleteLater();
     a.ouvinte = nullptr;
     if (a.prazo) {

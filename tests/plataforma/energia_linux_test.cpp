@@ -55,10 +55,11 @@ protected:
     // Asks for an assertion; its verdicts land in the result.
     std::shared_ptr<Ouvido> pedir(const char* tipo) {
         auto ouvido = std::make_shared<Ouvido>();
-        ouvido->id = adaptador().criarAsseracao(tipo, 255, "Nembra", [ouvido](std::uint32_t id, const Energia::Veredito& v) {
-            EXPECT_EQ(id, ouvido->id);
-            ouvido->vereditos.push_back(v);
-        });
+        ouvido->id = adaptador().criarAsseracao(tipo, 255, "Nembra",
+                                                [ouvido](std::uint32_t id, const Energia::Veredito& v) {
+                                                    EXPECT_EQ(id, ouvido->id);
+                                                    ouvido->vereditos.push_back(v);
+                                                });
         return ouvido;
     }
     // Its first verdict, waiting for it.
@@ -97,8 +98,9 @@ std::string portalInhibit(int bandeiras) {
 
 // How each peer behaves in one case of the routes.
 // gtk: takes idle (8) alone, and says so 0.2 s after the handle; recusaTudo: the same backend
-// refusing every flag; antigo: never tells a verdict.
-enum class Portal { ausente, semObjeto, aceita, erro, gtk, recusaTudo, antigo };
+// refusing every flag; apressado: gtk's verdicts, but heard before the handle; antigo: never
+// tells a verdict.
+enum class Portal { ausente, semObjeto, aceita, erro, gtk, recusaTudo, apressado, antigo };
 enum class Par { ausente, aceita, recusa };
 
 struct Caso {
@@ -125,7 +127,8 @@ TEST_P(Rotas, TheFirstRouteThatHoldsIsTheAnswer) {
     } else if (caso.portal != Portal::ausente) {
         portal = pares->portal(conectar(sessao));
         if (caso.portal == Portal::erro) portal->resposta = Resposta::erro;
-        if (caso.portal == Portal::gtk) portal->aceitas = 8;
+        if (caso.portal == Portal::gtk || caso.portal == Portal::apressado) portal->aceitas = 8;
+        if (caso.portal == Portal::apressado) portal->atrasoDoPedido = 200;
         if (caso.portal == Portal::recusaTudo) portal->aceitas = 0;
         if (caso.portal == Portal::gtk || caso.portal == Portal::recusaTudo) portal->atrasoDoVeredito = 200;
         if (caso.portal == Portal::antigo) portal->daVeredito = false;
@@ -198,6 +201,8 @@ INSTANTIATE_TEST_SUITE_P(
              Energia::semServico, "", {12, 8}, {}, 0},
         Caso{"DisplayGtkLogindRefusesEverything", tela, Portal::gtk, Par::aceita, Par::recusa,
              Energia::erroDoBarramento, "", {12, 8}, {ldInhibit, ssInhibit, ldInhibit, "screensaver.UnInhibit 0"}, 0},
+        Caso{"DisplayVerdictsHeardBeforeTheHandleCount", tela, Portal::apressado, Par::aceita, Par::aceita,
+             Energia::criada, "portal 8 + logind idle", {12, 8}, {ldInhibit}, 1},
         Caso{"DisplayPortalErrorFallsBack", tela, Portal::erro, Par::aceita, Par::aceita, Energia::criada,
              "ScreenSaver + logind idle", {12, 8}, {ssInhibit, ldInhibit}, 0},
         Caso{"DisplayNameWithoutInhibitFallsBack", tela, Portal::semObjeto, Par::aceita, Par::aceita,

@@ -83,8 +83,7 @@ QDBusObjectPath PortalDeTeste::Inhibit(const QString& window, uint flags, const 
         });
     }
     if (daVeredito.load())
-        QTimer::singleShot(atrasoDoPedido.load() + atrasoDoVeredito.load(), this,
-                           [this, caminho, flags] { darVeredito(caminho, flags); });
+        QTimer::singleShot(atrasoDoVeredito.load(), this, [this, caminho, flags] { darVeredito(caminho, flags); });
     return QDBusObjectPath(caminho);
 }
 

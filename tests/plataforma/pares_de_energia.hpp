@@ -56,7 +56,8 @@ public:
     // (older portals never send it).
     std::atomic<int> atrasoDoVeredito{0};
     std::atomic<bool> daVeredito{true};
-    // How long the answer to the call itself takes, in milliseconds.
+    // How long the answer to the call itself takes, in milliseconds: longer than the verdict's
+    // wait, and the verdict comes before the handle.
     std::atomic<int> atrasoDoPedido{0};
 
     struct Pedido {

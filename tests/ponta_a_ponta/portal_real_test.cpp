@@ -165,7 +165,8 @@ protected:
             }
             const auto m = janela.match(linha);
             if (m.hasMatch() && recuo >= 0 && m.capturedLength(1) > recuo && m.captured(2).toInt() >= 8)
-                return QRect(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+                return QRect(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(2).toInt(),
+                             m.captured(3).toInt());
         }
         return std::nullopt;
     }
@@ -201,7 +202,8 @@ protected:
     }
 
     void clicar(QPoint onde) {
-        ASSERT_TRUE(rodar("xdotool", {"mousemove", QString::number(onde.x()), QString::number(onde.y()), "click", "1"}));
+        ASSERT_TRUE(
+            rodar("xdotool", {"mousemove", QString::number(onde.x()), QString::number(onde.y()), "click", "1"}));
     }
 
     bool olhoAberto(QPoint centro, const QString& nome) {
@@ -265,7 +267,10 @@ TEST_F(PortalReal, WithNothingElseToHoldTheMachineTheEyeStaysClosedAndAClickRetr
     for (int i = 0; i < 5; ++i) abriu = abriu || olhoAberto(centro, "portal-real-recusa.png");
     EXPECT_FALSE(abriu) << "the open eye with nothing held";
 
-    // The failure is known: the next plain click tries the lock again instead of toggling.
+    // The failure is known: the next plain click tries the lock again instead of toggling. (The
+    // refusal reaches the bundle long before a click can; its log line, where it goes to
+    // stderr, says when.)
+    esperarAte([&] { return diarioDoNembra().find("trava recusada") != std::string::npos; }, 3000);
     clicar(centro);
     EXPECT_TRUE(esperarAte([&] { return quantas(pares.registro.linhas(), "logind.Inhibit") == 2; }, 20000))
         << diarioDoNembra();
