@@ -183,7 +183,9 @@ TEST_P(Rotas, TheFirstRouteThatHoldsIsTheAnswer) {
     if (portal) {
         EXPECT_TRUE(esperarAte([&] { return portal->abertos().empty(); }));
     }
-    for (std::size_t i = 0; logind && i < logind->travasEntregues(); ++i) EXPECT_TRUE(logind->fechada(i, 5s)) << i;
+    // The last copy of a lock may sit in a finished call that the event loop has yet to delete.
+    for (std::size_t i = 0; logind && i < logind->travasEntregues(); ++i)
+        EXPECT_TRUE(esperarAte([&] { return logind->fechada(i, 0ms); })) << i;
     rodarLaco(50);
     EXPECT_EQ(ouvido->vereditos.size(), 1u) << "a verdict after the release";
 }
@@ -309,8 +311,8 @@ TEST_F(PortalLinux, AReleaseWhileAskingGivesBackWhatArrivesLater) {
     adaptador().liberarAsseracao(ouvido->id);
     // The handle comes after we stopped wanting it: it is closed as soon as it is in.
     const std::string fechar = "portal.Close " + portal->pedidos()[0].caminho.toStdString();
-    EXPECT_TRUE(esperarAte([&] { return portal->abertos().empty(); }, 5000));
-    EXPECT_EQ(pares->registro.linhas().back(), fechar);
+    EXPECT_TRUE(esperarAte([&] { return pares->registro.linhas().back() == fechar; }));
+    EXPECT_TRUE(portal->abertos().empty());
     rodarLaco(100);
     EXPECT_TRUE(ouvido->vereditos.empty());
     EXPECT_EQ(logind->travasEntregues(), 0u);

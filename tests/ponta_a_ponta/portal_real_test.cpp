@@ -150,7 +150,7 @@ protected:
         return QImage(arquivo).convertToFormat(QImage::Format_RGB32);
     }
 
-    // Where the tray put the bundle's icon.
+    // Where the tray put the bundle's icon, once it sits in the panel.
     std::optional<QRect> icone() {
         const auto arvore = rodar("xwininfo", {"-root", "-tree"});
         if (!arvore) return std::nullopt;
@@ -164,51 +164,56 @@ protected:
                 continue;
             }
             const auto m = janela.match(linha);
-            if (m.hasMatch() && recuo >= 0 && m.capturedLength(1) > recuo && m.captured(2).toInt() >= 8)
-                return QRect(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(2).toInt(),
+            if (!m.hasMatch() || recuo < 0 || m.capturedLength(1) <= recuo) continue;
+            const QRect onde(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(2).toInt(),
                              m.captured(3).toInt());
+            if (onde.width() >= 8 && QRect(0, 0, 160, 32).contains(onde)) return onde;
         }
         return std::nullopt;
     }
 
-    // trayer, then the bundle in it; the centre of its eye, once the closed eye is painted.
-    QPoint iniciarNaBandeja() {
+    // Whether the eye is open (its pupil dark at the centre), from a screenshot kept as `nome`;
+    // none while the tray shows no icon.
+    std::optional<bool> olhoAberto(const QString& nome) {
+        const auto onde = icone();
+        if (!onde) return std::nullopt;
+        const QImage t = tela(nome);
+        if (t.isNull()) return std::nullopt;
+        return luz(t.pixel(onde->center())) < 100;
+    }
+
+    // trayer, then the bundle in it, until the closed eye is painted there.
+    void iniciarNaBandeja() {
         trayer.setProcessEnvironment(ambiente);
         trayer.start("trayer", {"--edge", "top", "--align", "left", "--SetDockType", "true", "--widthtype", "pixel",
                                 "--width", "160", "--heighttype", "pixel", "--height", "32", "--transparent", "true",
                                 "--alpha", "0", "--tint", "0xffffff", "--expand", "false", "--padding", "4"});
-        EXPECT_TRUE(trayer.waitForStarted());
+        ASSERT_TRUE(trayer.waitForStarted());
         nembra.setProcessEnvironment(ambiente);
         nembra.setProcessChannelMode(QProcess::MergedChannels);
         nembra.setStandardOutputFile(QString::fromStdString((base / "nembra.log").string()));
         nembra.start(NEMBRA_EXECUTAVEL, {});
-        EXPECT_TRUE(nembra.waitForStarted());
-        QPoint centro;
+        ASSERT_TRUE(nembra.waitForStarted());
         const bool pronto = esperarAte(
             [&] {
                 const auto onde = icone();
                 if (!onde) return false;
-                centro = onde->center();
                 const QImage t = tela("portal-real-antes.png");
-                if (t.isNull() || luz(t.pixel(centro)) <= 200) return false;
+                if (t.isNull() || luz(t.pixel(onde->center())) <= 200) return false;
                 for (int y = onde->top(); y <= onde->bottom(); ++y)
                     for (int x = onde->left(); x <= onde->right(); ++x)
                         if (luz(t.pixel(x, y)) < 100) return true;  // the closed eye is drawn
                 return false;
             },
             20000);
-        EXPECT_TRUE(pronto) << "no closed eye reached the tray";
-        return centro;
+        ASSERT_TRUE(pronto) << "no closed eye reached the tray";
     }
 
-    void clicar(QPoint onde) {
-        ASSERT_TRUE(
-            rodar("xdotool", {"mousemove", QString::number(onde.x()), QString::number(onde.y()), "click", "1"}));
-    }
-
-    bool olhoAberto(QPoint centro, const QString& nome) {
-        const QImage t = tela(nome);
-        return !t.isNull() && luz(t.pixel(centro)) < 100;
+    void clicar() {
+        const auto onde = icone();
+        ASSERT_TRUE(onde) << "no icon in the tray";
+        const QPoint c = onde->center();
+        ASSERT_TRUE(rodar("xdotool", {"mousemove", QString::number(c.x()), QString::number(c.y()), "click", "1"}));
     }
 
     std::string diarioDoNembra() { return saidaDe(QString::fromStdString((base / "nembra.log").string())); }
@@ -229,21 +234,21 @@ TEST_F(PortalReal, SuspendRefusedByTheBackendFallsBackToLogind) {
     LogindDeTeste* logind = pares.logind(sistema.conectar("portal-real-logind-1"));
     preferir(lumora::Modo::macLigado);
     iniciarPortal();
-    const QPoint centro = iniciarNaBandeja();
-    clicar(centro);
+    ASSERT_NO_FATAL_FAILURE(iniciarNaBandeja());
+    clicar();
 
     // The backend refuses flag 4 only after the portal made the request: the lock goes on to
     // logind, and the eye opens once that lock is in our hands.
     EXPECT_TRUE(esperarAte([&] { return logind->travasEntregues() == 1; }, 20000))
         << "logind was never asked:\n" << diarioDoNembra();
-    EXPECT_TRUE(esperarAte([&] { return olhoAberto(centro, "portal-real-logind.png"); }, 10000))
+    EXPECT_TRUE(esperarAte([&] { return olhoAberto("portal-real-logind.png") == true; }, 10000))
         << diarioDoNembra();
     EXPECT_FALSE(logind->fechada(0, std::chrono::milliseconds(0)));
 
     // A click turns it off again, and the lock is handed back.
-    clicar(centro);
+    clicar();
     EXPECT_TRUE(logind->fechada(0, std::chrono::seconds(10)));
-    EXPECT_TRUE(esperarAte([&] { return !olhoAberto(centro, "portal-real-solto.png"); }, 10000));
+    EXPECT_TRUE(esperarAte([&] { return olhoAberto("portal-real-solto.png") == false; }, 10000));
 }
 
 TEST_F(PortalReal, WithNothingElseToHoldTheMachineTheEyeStaysClosedAndAClickRetries) {
@@ -251,30 +256,30 @@ TEST_F(PortalReal, WithNothingElseToHoldTheMachineTheEyeStaysClosedAndAClickRetr
     logind->resposta = Resposta::erro;
     preferir(lumora::Modo::macLigado);
     iniciarPortal();
-    const QPoint centro = iniciarNaBandeja();
-    clicar(centro);
+    ASSERT_NO_FATAL_FAILURE(iniciarNaBandeja());
+    clicar();
 
     // Until every route has answered, and after, the eye never opens.
     bool abriu = false;
     int quadro = 0;
     EXPECT_TRUE(esperarAte(
         [&] {
-            abriu = abriu || olhoAberto(centro, QStringLiteral("portal-real-recusa-%1.png").arg(quadro++ % 4));
+            abriu = abriu || olhoAberto(QStringLiteral("portal-real-recusa-%1.png").arg(quadro++ % 4)) == true;
             return quantas(pares.registro.linhas(), "logind.Inhibit") == 1;
         },
         20000))
         << diarioDoNembra();
-    for (int i = 0; i < 5; ++i) abriu = abriu || olhoAberto(centro, "portal-real-recusa.png");
+    for (int i = 0; i < 5; ++i) abriu = abriu || olhoAberto("portal-real-recusa.png") == true;
     EXPECT_FALSE(abriu) << "the open eye with nothing held";
 
     // The failure is known: the next plain click tries the lock again instead of toggling. (The
     // refusal reaches the bundle long before a click can; its log line, where it goes to
     // stderr, says when.)
     esperarAte([&] { return diarioDoNembra().find("trava recusada") != std::string::npos; }, 3000);
-    clicar(centro);
+    clicar();
     EXPECT_TRUE(esperarAte([&] { return quantas(pares.registro.linhas(), "logind.Inhibit") == 2; }, 20000))
         << diarioDoNembra();
-    EXPECT_FALSE(olhoAberto(centro, "portal-real-recusa-de-novo.png"));
+    EXPECT_EQ(olhoAberto("portal-real-recusa-de-novo.png"), false);
 }
 
 TEST_F(PortalReal, TheBackendTakesIdleForTheScreenThroughAScreenSaver) {
@@ -282,13 +287,13 @@ TEST_F(PortalReal, TheBackendTakesIdleForTheScreenThroughAScreenSaver) {
     LogindDeTeste* logind = pares.logind(sistema.conectar("portal-real-logind-3"));
     preferir(lumora::Modo::telaAcesa);
     iniciarPortal();
-    const QPoint centro = iniciarNaBandeja();
-    clicar(centro);
+    ASSERT_NO_FATAL_FAILURE(iniciarNaBandeja());
+    clicar();
 
     // Flags 12 are refused; flag 8 is served by the backend through the ScreenSaver (which it
     // calls with the portal's empty application id), plus our own logind lock.
     EXPECT_TRUE(esperarAte([&] { return logind->travasEntregues() == 1; }, 20000)) << diarioDoNembra();
-    EXPECT_TRUE(esperarAte([&] { return olhoAberto(centro, "portal-real-ocioso.png"); }, 10000)) << diarioDoNembra();
+    EXPECT_TRUE(esperarAte([&] { return olhoAberto("portal-real-ocioso.png") == true; }, 10000)) << diarioDoNembra();
     const auto linhas = pares.registro.linhas();
     EXPECT_EQ(quantas(linhas, "screensaver.Inhibit  Nembra"), 1u) << "the backend did not hold idle";
     EXPECT_EQ(quantas(linhas, "screensaver.Inhibit Nembra"), 0u) << "our own ScreenSaver route was taken";
