@@ -160,11 +160,7 @@ EnergiaLinux::EnergiaLinux(QDBusConnection sessao, QDBusConnection sistema, std:
       esperaDoPortal_(static_cast<int>(esperaDoPortal.count())) {}
 
 EnergiaLinux::~EnergiaLinux() {
-    for (auto& [id, a] : assercoes_) {
-        // The call in flight will never be answered here: close the request where it appears.
-        if (a->pedidoNoAr) enviar(sessao_, fecharPedido(*a->pedidoNoAr));
-        soltarPartes(*a);
-    }
+    for (auto& [id, a] : assercoes_) soltarPartes(*a);
 }
 
 std::uint32_t EnergiaLinux::criarAsseracao(std::string_view tipo, std::uint32_t nivel, std::string_view nome,
@@ -358,6 +354,11 @@ void EnergiaLinux::parteRecusada(const Ponteiro& a, std::int32_t codigo, const Q
 void EnergiaLinux::soltarPartes(Assercao& a) {
     ++a.vez;
     if (a.pedido) enviar(sessao_, fecharPedido(*a.pedido));
+    // The portal handles our messages in order and makes the request before it answers: a Close
+    // sent now finds it, also when we are about to quit and its answer will never be read here.
+    // The answer, if it is read, closes the handle it names once more (an older portal may have
+    // picked another).
+    if (a.pedidoNoAr) enviar(sessao_, fecharPedido(*a.pedidoNoAr));
     if (a.biscoito) enviar(sessao_, desinibir(*a.biscoito));
     a.trava = QDBusUnixFileDescriptor();  // closes our end of logind's lock
     a.pedido.reset();

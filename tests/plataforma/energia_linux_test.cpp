@@ -318,6 +318,17 @@ TEST_F(PortalLinux, AReleaseWhileAskingGivesBackWhatArrivesLater) {
     EXPECT_EQ(logind->travasEntregues(), 0u);
 }
 
+TEST_F(PortalLinux, QuittingWhileAskingClosesTheRequestAnyway) {
+    PortalDeTeste* portal = pares->portal(conectar(sessao));
+    portal->atrasoDoPedido = 300;
+    const auto ouvido = pedir(tela);
+    ASSERT_TRUE(esperarAte([&] { return portal->abertos().size() == 1; }));
+    // Released and gone before the portal's answer is read: nobody here will ever read it.
+    adaptador().liberarAsseracao(ouvido->id);
+    energia.reset();
+    EXPECT_TRUE(esperarAte([&] { return portal->abertos().empty(); }));
+}
+
 TEST_F(PortalLinux, AHungPortalFreezesNothingAndItsRequestIsClosedAnyway) {
     PortalDeTeste* portal = pares->portal(conectar(sessao));
     portal->resposta = Resposta::calar;
