@@ -32,7 +32,8 @@ constexpr std::uint32_t inibirOcioso = 8;
 
 // One thing a route asks for.
 struct Parte {
-    enum Peca { portal, protetor, logind } peca;
+    // haProtetor holds nothing: it asks the bus whether a ScreenSaver is there at all.
+    enum Peca { haProtetor, portal, protetor, logind } peca;
     std::uint32_t bandeiras = 0;  // the portal's
 };
 
@@ -44,7 +45,9 @@ struct Rota {
 const std::vector<Rota>& rotasDa(bool tela) {
     static const std::vector<Rota> daTela = {
         {"portal 12", {{Parte::portal, inibirOcioso | inibirSuspensao}}},
-        {"portal 8 + logind idle", {{Parte::portal, inibirOcioso}, {Parte::logind}}},
+        // Backends that refuse 12 (xdg-desktop-portal-gtk) hold idle through the session's
+        // ScreenSaver, and answer 0 even when there is none: without one, the 0 holds nothing.
+        {"portal 8 + logind idle", {{Parte::haProtetor}, {Parte::portal, inibirOcioso}, {Parte::logind}}},
         {"ScreenSaver + logind idle", {{Parte::protetor}, {Parte::logind}}},
     };
     static const std::vector<Rota> doSistema = {
@@ -194,6 +197,7 @@ void EnergiaLinux::liberarAsseracao(std::uint32_t id) {
 void EnergiaLinux::pedirParte(const Ponteiro& a) {
     const Parte& parte = rotasDa(a->tela)[a->rota].partes[a->parte];
     switch (parte.peca) {
+        case Parte::haProtetor: return perguntarPeloProtetor(a);
         case Parte::portal: return pedirAoPortal(a, parte.bandeiras);
         case Parte::protetor: return pedirAoProtetor(a);
         case Parte::logind: return pedirAoLogind(a);
@@ -281,6 +285,23 @@ void EnergiaLinux::vereditoDoPortal(const Ponteiro& a, std::uint64_t vez, std::u
         return;
     }
     parteRecusada(a, recusada, QStringLiteral("resposta %1").arg(codigo));
+}
+
+void EnergiaLinux::perguntarPeloProtetor(const Ponteiro& a) {
+    const std::uint64_t vez = a->vez;
+    QDBusMessage chamada = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
+    chamada << protetorDeTela;
+    auto* emVoo = new QDBusPendingCallWatcher(sessao_.asyncCall(chamada, espera_), contexto_.get());
+    QObject::connect(emVoo, &QDBusPendingCallWatcher::finished, contexto_.get(), [this, a, vez, emVoo] {
+        emVoo->deleteLater();
+        const QDBusPendingReply<bool> resposta = *emVoo;
+        if (vez != a->vez) return;
+        if (!resposta.isValid()) return parteRecusada(a, codigoDo(resposta.error()), resposta.error().name());
+        if (!resposta.value()) return parteRecusada(a, semServico, QStringLiteral("no ") + protetorDeTela);
+        parteSegura(a);
+    });
 }
 
 void EnergiaLinux::pedirAoProtetor(const Ponteiro& a) {

@@ -20,7 +20,8 @@ namespace plataforma {
 // Each type has its routes, tried in order until one holds:
 //   display: the desktop portal's org.freedesktop.portal.Inhibit for idle and suspend (8 + 4);
 //            the portal for idle alone (8) plus a logind "idle" block lock on the system bus
-//            (xdg-desktop-portal-gtk, the backend of most desktops, takes idle only);
+//            (xdg-desktop-portal-gtk, the backend of most desktops, takes idle only, and holds
+//            it through the session's ScreenSaver: the route needs one on the bus);
 //            org.freedesktop.ScreenSaver.Inhibit plus the logind lock;
 //   system:  the portal for suspend (4); the logind lock alone.
 // A route holds only when each of its parts does; a part refused releases the route's other
@@ -57,6 +58,7 @@ private:
 
     void pedirParte(const Ponteiro& a);
     void pedirAoPortal(const Ponteiro& a, std::uint32_t bandeiras);
+    void perguntarPeloProtetor(const Ponteiro& a);
     void pedirAoProtetor(const Ponteiro& a);
     void pedirAoLogind(const Ponteiro& a);
     void vereditoDoPortal(const Ponteiro& a, std::uint64_t vez, std::uint32_t codigo, const QString& remetente);

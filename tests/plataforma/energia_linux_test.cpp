@@ -97,8 +97,8 @@ std::string portalInhibit(int bandeiras) {
 }
 
 // How each peer behaves in one case of the routes.
-// gtk: takes idle (8) alone, and says so 0.2 s after the handle; recusaTudo: the same backend
-// refusing every flag; apressado: gtk's verdicts, but heard before the handle; antigo: never
+// gtk: takes idle (8) alone, and says so 0.2 s after the handle (also when no ScreenSaver is
+// there to serve it, as the real one does); recusaTudo: the same backend refusing every flag; apressado: gtk's verdicts, but heard before the handle; antigo: never
 // tells a verdict.
 enum class Portal { ausente, semObjeto, aceita, erro, gtk, recusaTudo, apressado, antigo };
 enum class Par { ausente, aceita, recusa };
@@ -199,8 +199,9 @@ INSTANTIATE_TEST_SUITE_P(
              "portal 8 + logind idle", {12, 8}, {ldInhibit}, 1},
         Caso{"DisplayPortalRefusingEverythingFallsBack", tela, Portal::recusaTudo, Par::aceita, Par::aceita,
              Energia::criada, "ScreenSaver + logind idle", {12, 8}, {ssInhibit, ldInhibit}, 0},
-        Caso{"DisplayGtkWithoutScreenSaverRefuses", tela, Portal::recusaTudo, Par::ausente, Par::aceita,
-             Energia::semServico, "", {12, 8}, {}, 0},
+        // Its 0 for idle would hold nothing without a ScreenSaver: not asked for.
+        Caso{"DisplayGtkWithoutScreenSaverRefuses", tela, Portal::gtk, Par::ausente, Par::aceita,
+             Energia::semServico, "", {12}, {}, 0},
         Caso{"DisplayGtkLogindRefusesEverything", tela, Portal::gtk, Par::aceita, Par::recusa,
              Energia::erroDoBarramento, "", {12, 8}, {ldInhibit, ssInhibit, ldInhibit, "screensaver.UnInhibit 0"}, 0},
         Caso{"DisplayVerdictsHeardBeforeTheHandleCount", tela, Portal::apressado, Par::aceita, Par::aceita,

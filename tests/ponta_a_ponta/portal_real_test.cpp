@@ -90,10 +90,12 @@ protected:
         return ha;
     }
 
-    std::string saidaDe(const QString& arquivo) {
+    // The end of a log file (all of it for -1).
+    std::string saidaDe(const QString& arquivo, qsizetype ultimos = 3000) {
         QFile f(arquivo);
         if (!f.open(QIODevice::ReadOnly)) return {};
-        return f.readAll().right(3000).toStdString();
+        const QByteArray tudo = f.readAll();
+        return (ultimos < 0 ? tudo : tudo.right(ultimos)).toStdString();
     }
 
     // The real portal and its gtk backend, each with its own folders, started by hand: the
@@ -251,36 +253,73 @@ TEST_F(PortalReal, SuspendRefusedByTheBackendFallsBackToLogind) {
     EXPECT_TRUE(esperarAte([&] { return olhoAberto("portal-real-solto.png") == false; }, 10000));
 }
 
-TEST_F(PortalReal, WithNothingElseToHoldTheMachineTheEyeStaysClosedAndAClickRetries) {
-    LogindDeTeste* logind = pares.logind(sistema.conectar("portal-real-logind-2"));
-    logind->resposta = Resposta::erro;
-    preferir(lumora::Modo::macLigado);
+// Nothing but the portal could hold the machine: for the screen, no ScreenSaver serves the
+// backend or us (Debian 12's xfce without a screen saver: the backend answers 0 for idle all the
+// same, holding nothing); for the system, logind refuses.
+struct SemSaida {
+    const char* nome;
+    lumora::Modo modo;
+    Resposta logind;
+    int bandeiras;  // what every attempt asks the portal for, first and last
+};
+
+void PrintTo(const SemSaida& caso, std::ostream* os) { *os << caso.nome; }
+
+class PortalRealSemSaida : public PortalReal, public ::testing::WithParamInterface<SemSaida> {
+protected:
+    // How often the real portal passed `bandeiras` on to its backend.
+    std::size_t pedidosAoBackend(int bandeiras) {
+        const std::string log = saidaDe(QString::fromStdString((base / "portal.log").string()), -1);
+        const std::string marca = "Calling inhibit backend for : " + std::to_string(bandeiras) + "\n";
+        std::size_t n = 0;
+        for (auto i = log.find(marca); i != std::string::npos; i = log.find(marca, i + 1)) ++n;
+        return n;
+    }
+};
+
+TEST_P(PortalRealSemSaida, TheEyeStaysClosedAndAClickRetries) {
+    const SemSaida& caso = GetParam();
+    pares.logind(sistema.conectar(QStringLiteral("portal-real-logind-%1").arg(caso.nome)))->resposta = caso.logind;
+    preferir(caso.modo);
     iniciarPortal();
     ASSERT_NO_FATAL_FAILURE(iniciarNaBandeja());
     clicar();
 
-    // Until every route has answered, and after, the eye never opens.
+    // Until every route has answered, and after, the eye never opens. (The refusal's log line
+    // says when the bundle has it, where the log goes to stderr.)
     bool abriu = false;
     int quadro = 0;
+    auto olhar = [&] {
+        abriu = abriu || olhoAberto(QStringLiteral("portal-real-recusa-%1.png").arg(quadro++ % 4)) == true;
+    };
     EXPECT_TRUE(esperarAte(
         [&] {
-            abriu = abriu || olhoAberto(QStringLiteral("portal-real-recusa-%1.png").arg(quadro++ % 4)) == true;
-            return quantas(pares.registro.linhas(), "logind.Inhibit") == 1;
+            olhar();
+            return pedidosAoBackend(caso.bandeiras) == 1 &&
+                   (caso.logind != Resposta::erro || quantas(pares.registro.linhas(), "logind.Inhibit") == 1);
         },
         20000))
         << diarioDoNembra();
-    for (int i = 0; i < 5; ++i) abriu = abriu || olhoAberto("portal-real-recusa.png") == true;
+    esperarAte(
+        [&] {
+            olhar();
+            return diarioDoNembra().find("trava recusada") != std::string::npos;
+        },
+        3000);
+    for (int i = 0; i < 3; ++i) olhar();
     EXPECT_FALSE(abriu) << "the open eye with nothing held";
 
-    // The failure is known: the next plain click tries the lock again instead of toggling. (The
-    // refusal reaches the bundle long before a click can; its log line, where it goes to
-    // stderr, says when.)
-    esperarAte([&] { return diarioDoNembra().find("trava recusada") != std::string::npos; }, 3000);
+    // The failure is known: the next plain click tries the lock again instead of toggling.
     clicar();
-    EXPECT_TRUE(esperarAte([&] { return quantas(pares.registro.linhas(), "logind.Inhibit") == 2; }, 20000))
-        << diarioDoNembra();
+    EXPECT_TRUE(esperarAte([&] { return pedidosAoBackend(caso.bandeiras) == 2; }, 20000)) << diarioDoNembra();
     EXPECT_EQ(olhoAberto("portal-real-recusa-de-novo.png"), false);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    PortalReal, PortalRealSemSaida,
+    ::testing::Values(SemSaida{"ScreenWithoutScreenSaver", lumora::Modo::telaAcesa, Resposta::aceitar, 12},
+                      SemSaida{"SystemWithLogindRefusing", lumora::Modo::macLigado, Resposta::erro, 4}),
+    [](const ::testing::TestParamInfo<SemSaida>& info) { return std::string(info.param.nome); });
 
 TEST_F(PortalReal, TheBackendTakesIdleForTheScreenThroughAScreenSaver) {
     pares.protetorDeTela(sessao.conectar("portal-real-protetor"));
