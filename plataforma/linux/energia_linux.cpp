@@ -135,6 +135,8 @@ struct EnergiaLinux::Assercao {
     std::size_t rota = 0;   // the route being tried
     std::size_t parte = 0;  // its part being asked for
     bool segura = false;    // reported as held
+    // The portal is not there or did not answer in time: later routes do not wait on it again.
+    std::optional<std::int32_t> portalMudo;
     // Moves on whenever the parts asked for so far are given up: an answer to an older ask is
     // then given back as soon as it comes.
     std::uint64_t vez = 0;
@@ -205,6 +207,7 @@ void EnergiaLinux::pedirParte(const Ponteiro& a) {
 }
 
 void EnergiaLinux::pedirAoPortal(const Ponteiro& a, std::uint32_t bandeiras) {
+    if (a->portalMudo) return parteRecusada(a, *a->portalMudo, QStringLiteral("no portal"));
     const std::uint64_t vez = a->vez;
     const QString ficha = novaFicha();
     const QString previsto = caminhoDoPedido(sessao_, ficha);
@@ -243,7 +246,9 @@ void EnergiaLinux::pedirAoPortal(const Ponteiro& a, std::uint32_t bandeiras) {
         a->pedidoNoAr.reset();
         if (!resposta.isValid()) {
             if (feito) enviar(sessao_, fecharPedido(*feito));
-            parteRecusada(a, codigoDo(resposta.error()), resposta.error().name());
+            const std::int32_t codigo = codigoDo(resposta.error());
+            if (codigo != erroDoBarramento) a->portalMudo = codigo;
+            parteRecusada(a, codigo, resposta.error().name());
             return;
         }
         a->pedido = *feito;

@@ -333,11 +333,12 @@ TEST_F(PortalLinux, QuittingWhileAskingClosesTheRequestAnyway) {
 TEST_F(PortalLinux, AHungPortalFreezesNothingAndItsRequestIsClosedAnyway) {
     PortalDeTeste* portal = pares->portal(conectar(sessao));
     portal->resposta = Resposta::calar;
+    pares->protetorDeTela(conectar(sessao));
     pares->logind(conectar(sistema));
     adaptador(200ms);
     QElapsedTimer relogio;
     relogio.start();
-    const auto ouvido = pedir(mac);
+    const auto ouvido = pedir(tela);
     EXPECT_LT(relogio.elapsed(), 150) << "the call waited for the portal";
     EXPECT_TRUE(ouvido->vereditos.empty());
     // The event loop runs on while the portal keeps quiet.
@@ -348,8 +349,9 @@ TEST_F(PortalLinux, AHungPortalFreezesNothingAndItsRequestIsClosedAnyway) {
     const Energia::Veredito v = veredito(*ouvido);
     EXPECT_GT(tiques, 3);
     EXPECT_EQ(v.codigo, Energia::criada);
-    EXPECT_EQ(v.via, "logind idle");
+    EXPECT_EQ(v.via, "ScreenSaver + logind idle");
 
+    // Once it kept quiet, the idle-only route does not wait on it again.
     ASSERT_EQ(portal->pedidos().size(), 1u);
     const std::string fechar = "portal.Close " + portal->pedidos()[0].caminho.toStdString();
     EXPECT_TRUE(esperarAte([&] {
