@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <string_view>
 
 namespace plataforma {
@@ -12,9 +14,10 @@ namespace plataforma {
 // the only level: an assertion that is on.
 class Energia {
 public:
-    // What criarAsseracao answers. The refusals carry the values of the matching IOKit return
-    // codes (kIOReturnNotFound, kIOReturnTimeout, kIOReturnError, kIOReturnBadArgument,
-    // kIOReturnUnsupported), so a logged code means the same thing on every platform.
+    // What the system says of an assertion. The refusals carry the values of the matching IOKit
+    // return codes (kIOReturnNotFound, kIOReturnTimeout, kIOReturnError, kIOReturnBadArgument,
+    // kIOReturnUnsupported, kIOReturnNotPermitted), so a logged code means the same thing on
+    // every platform.
     static constexpr std::int32_t criada = 0;
     // No service that can hold the assertion answers on the bus.
     static constexpr std::int32_t semServico = static_cast<std::int32_t>(0xE00002F0);
@@ -26,15 +29,29 @@ public:
     static constexpr std::int32_t nivelInvalido = static_cast<std::int32_t>(0xE00002C2);
     // A type other than the two above.
     static constexpr std::int32_t tipoDesconhecido = static_cast<std::int32_t>(0xE00002C7);
+    // The service took the request and then refused it.
+    static constexpr std::int32_t recusada = static_cast<std::int32_t>(0xE00002E2);
+
+    // The system's word on one assertion: `criada` while it holds, or a refusal, after which
+    // nothing of it is held. `via` says what holds it, or what was tried when it was refused.
+    struct Veredito {
+        std::int32_t codigo;
+        std::string via;
+    };
+    using AoResponder = std::function<void(std::uint32_t id, const Veredito& veredito)>;
 
     virtual ~Energia() = default;
 
-    // Creates an assertion of `tipo` at `nivel`, shown to the user under `nome`. On `criada`,
-    // `id` names it; any other code is a refusal: nothing is held and `id` is left as it was.
-    virtual std::int32_t criarAsseracao(std::string_view tipo, std::uint32_t nivel, std::string_view nome,
-                                        std::uint32_t& id) = 0;
-    // Drops an assertion made here. An id that names none is ignored; a failed release cannot
-    // be helped, so there is nothing to report.
+    // Asks for an assertion of `tipo` at `nivel`, shown to the user under `nome`, and returns
+    // the id that names it from now on (never 0). The verdict reaches `aoResponder` once, at
+    // once (before this returns) or later from the event loop; an assertion that held and that
+    // the system drops afterwards gets one more call, with a refusal. Nothing is called after
+    // liberarAsseracao(id).
+    virtual std::uint32_t criarAsseracao(std::string_view tipo, std::uint32_t nivel, std::string_view nome,
+                                         AoResponder aoResponder) = 0;
+    // Drops an assertion made here, held or still waiting for its verdict; whatever the system
+    // hands over for it afterwards is given back at once. An id that names none is ignored; a
+    // failed release cannot be helped, so there is nothing to report.
     virtual void liberarAsseracao(std::uint32_t id) = 0;
 };
 

@@ -32,6 +32,23 @@ bool falaDeApp(const Aviso& aviso) {
 
 }  // namespace
 
+// Fixes the road's instant while it lives, unless the road of an outer call already fixed one.
+class InstanteDaVez {
+public:
+    explicit InstanteDaVez(AppDelegate& app) : app_(app), meu_(!app.instanteDaVez_) {
+        if (meu_) app_.instanteDaVez_ = app_.servicos_.relogio->agora();
+    }
+    ~InstanteDaVez() {
+        if (meu_) app_.instanteDaVez_.reset();
+    }
+    InstanteDaVez(const InstanteDaVez&) = delete;
+    InstanteDaVez& operator=(const InstanteDaVez&) = delete;
+
+private:
+    AppDelegate& app_;
+    bool meu_;
+};
+
 AppDelegate::AppDelegate(Defaults& defaults_, Servicos servicos)
     : servicos_(std::move(servicos)),
       prefs(Preferencias::load(defaults_)),
@@ -41,6 +58,9 @@ AppDelegate::AppDelegate(Defaults& defaults_, Servicos servicos)
       trava(servicos_.energia),
       defaults(defaults_) {
     QPointer<AppDelegate> eu(this);
+    trava.aoMudar([eu] {
+        if (eu) eu->respostaDaTrava();
+    });
     sensores = std::make_unique<Sensores>(
         [eu] {
             if (eu) eu->lerGatilhos(true);
@@ -50,7 +70,10 @@ AppDelegate::AppDelegate(Defaults& defaults_, Servicos servicos)
 
 AppDelegate::~AppDelegate() = default;
 
-double AppDelegate::agora() const { return servicos_.relogio->agora(); }
+double AppDelegate::agora() const {
+    if (instanteDaVez_) return *instanteDaVez_;
+    return servicos_.relogio->agora();
+}
 
 void AppDelegate::applicationDidFinishLaunching() {
     const bool temIdentificador = servicos_.identificador.has_value();
@@ -108,6 +131,7 @@ bool AppDelegate::applicationShouldHandleReopen() {
 void AppDelegate::applicationWillTerminate() { trava.aplicar(std::nullopt); }
 
 void AppDelegate::receber(const Evento& evento) {
+    const InstanteDaVez vez(*this);
     Transicao t = Juiz::aplicar(evento, estado, agora());
     estado = t.estado;
     aplicarTrava();
@@ -115,13 +139,24 @@ void AppDelegate::receber(const Evento& evento) {
 }
 
 void AppDelegate::aplicarTrava() {
+    const InstanteDaVez vez(*this);
     const Decisao d = Juiz::decidir(estado, agora());
-    falhou = !trava.aplicar(d.acordado ? std::optional<Modo>(prefs.modo) : std::nullopt);
-    desenhar();
+    // While the system has not answered yet nothing has failed, and nothing is drawn: the item
+    // and whatever follows it would show a session without the lock that makes it true. The
+    // answer comes through respostaDaTrava, which draws.
+    const std::optional<bool> resultado = trava.aplicar(d.acordado ? std::optional<Modo>(prefs.modo) : std::nullopt);
+    falhou = resultado == false;
+    if (resultado) desenhar();
     agendarRelogio();
 }
 
+void AppDelegate::respostaDaTrava() {
+    falhou = trava.resultado() == false;
+    desenhar();
+}
+
 void AppDelegate::agendarRelogio() {
+    const InstanteDaVez vez(*this);
     if (relogio) {
         relogio->stop();
         relogio->deleteLater();

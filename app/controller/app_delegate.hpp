@@ -56,6 +56,7 @@ public:
     QString nomeDoGatilho(Gatilho gatilho) const;
     std::optional<std::string> nomeDoAppNoAviso() const;
 
+    // The current instant; along the road of one event, the instant that event arrived at.
     double agora() const;
     const Localizacao& textos() const { return *servicos_.textos; }
     const Servicos& servicos() const { return servicos_; }
@@ -74,6 +75,13 @@ public:
 signals:
     // After every redraw, whatever changed: what shows the situation elsewhere follows it.
     void redesenhou();
+private:
+    friend class InstanteDaVez;
+    void respostaDaTrava();
+
+    // Set while the road of one event runs: every reading of the clock along it sees this one
+    // instant, so the judge, the lock, the icon and the timer decide on the same instant.
+    std::optional<double> instanteDaVez_;
 };
 
 }  // namespace lumora

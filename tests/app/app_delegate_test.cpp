@@ -174,6 +174,22 @@ TEST_F(Controlador, TheSessionEndsAtTheTickEvenWithNoticesOff) {
     EXPECT_FALSE(pedidos[0].conteudo.categoria.has_value());
 }
 
+TEST_F(Controlador, OneEventSeesOneInstant) {
+    iniciar(true);
+    app->receber(Evento::ligar(900));
+    // A tick just before the end, on a clock that moves on a millisecond at every reading: the
+    // judge, the lock and the timer must all judge the tick's own instant.
+    relogio->definir(fim() - 0.0015);
+    relogio->passoPorLeitura = 0.001;
+    tique();
+    relogio->passoPorLeitura = 0;
+
+    EXPECT_NE(app->estado.sessao.comoAte(), nullptr);
+    EXPECT_EQ(energia->chamadas, std::vector<std::string>{tela});
+    ASSERT_TRUE(app->relogio) << "the lock is held and no tick will ever end the session";
+    EXPECT_EQ(app->relogio->interval(), 50);
+}
+
 TEST_F(Controlador, WakingAfterTheEndEndsTheSession) {
     iniciar(true);
     app->receber(Evento::ligar(1800));
@@ -244,6 +260,42 @@ TEST_F(Controlador, ClicksToggleOpenTheMenuOrRetry) {
     EXPECT_EQ(app->estado, recusado);
     EXPECT_EQ(energia->chamadas.size(), tentativas + 1);
     EXPECT_FALSE(app->falhou);
+}
+
+TEST_F(Controlador, TheEyeWaitsForTheSystemsAnswerAndFollowsItsLaterWord) {
+    energia->adiar = true;
+    iniciar();
+    item->clicar();
+    // Asked, not answered: the closed eye, and nothing has failed.
+    EXPECT_EQ(app->estado.sessao, Sessao::semPrazo());
+    EXPECT_EQ(item->imagem.nomeDoIcone, "nembra-normal-symbolic");
+    EXPECT_FALSE(app->falhou);
+
+    const int antes = item->desenhos;
+    ASSERT_TRUE(energia->responder(0));
+    EXPECT_EQ(item->imagem.nomeDoIcone, "nembra-acordado-symbolic");
+    EXPECT_EQ(item->desenhos, antes + 1);
+
+    // The system lets go later: a refusal then, and a plain click tries the lock again.
+    energia->soltar(1, 5);
+    EXPECT_TRUE(app->falhou);
+    EXPECT_EQ(item->imagem.nomeDoIcone, "nembra-normal-symbolic");
+    EXPECT_EQ(item->textoDoEstado, "Não consegui manter o Mac acordado");
+    item->clicar();
+    EXPECT_EQ(app->estado.sessao, Sessao::semPrazo());
+    EXPECT_EQ(energia->chamadas, (std::vector<std::string>{tela, tela}));
+    EXPECT_FALSE(app->falhou);
+    energia->responder(5);
+    EXPECT_TRUE(app->falhou);
+
+    // A click while an answer is pending turns the session off and withdraws the request.
+    item->clicar();
+    ASSERT_EQ(energia->esperando(), 1u);
+    item->clicar();
+    EXPECT_EQ(app->estado.sessao, Sessao::nenhuma());
+    EXPECT_EQ(energia->esperando(), 0u);
+    EXPECT_EQ(energia->chamadas.back(), "liberar 3");
+    EXPECT_EQ(item->imagem.nomeDoIcone, "nembra-normal-symbolic");
 }
 
 TEST_F(Controlador, TitleShowsTheTimeLeftOnlyWhileATimedSessionHolds) {

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <QRegularExpression>
+#include <QTimer>
+#include <algorithm>
 #include <stdexcept>
 
 void Registro::anotar(std::string linha) {
@@ -74,7 +76,25 @@ QDBusObjectPath PortalDeTeste::Inhibit(const QString& window, uint flags, const 
         std::lock_guard<std::mutex> g(tranca_);
         abertos_.push_back(caminho);
     }
+    if (resposta.load() == Resposta::aceitar && atrasoDoPedido.load() > 0) {
+        setDelayedReply(true);
+        QTimer::singleShot(atrasoDoPedido.load(), this, [this, chamada = message(), caminho] {
+            barramento_.send(chamada.createReply(QVariant::fromValue(QDBusObjectPath(caminho))));
+        });
+    }
+    if (daVeredito.load())
+        QTimer::singleShot(atrasoDoVeredito.load(), this, [this, caminho, flags] { darVeredito(caminho, flags); });
     return QDBusObjectPath(caminho);
+}
+
+void PortalDeTeste::darVeredito(const QString& caminho, uint flags) {
+    {
+        std::lock_guard<std::mutex> g(tranca_);
+        if (std::find(abertos_.begin(), abertos_.end(), caminho) == abertos_.end()) return;  // closed meanwhile
+    }
+    QDBusMessage sinal = QDBusMessage::createSignal(caminho, "org.freedesktop.portal.Request", "Response");
+    sinal << uint{(flags & ~aceitas.load()) == 0 ? 0u : 2u} << QVariantMap{};
+    barramento_.send(sinal);
 }
 
 void PortalDeTeste::fechou(const QString& caminho) {

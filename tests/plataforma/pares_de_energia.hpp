@@ -40,6 +40,9 @@ enum class Resposta { aceitar, erro, calar };
 
 // org.freedesktop.portal.Inhibit at /org/freedesktop/portal/desktop. Each accepted Inhibit
 // exports a Request at the handle the real portal would use, which only its caller may Close.
+// Like the real portal, it answers the call with the handle at once and tells its backend's
+// verdict later, as the request's Response: 0 when the backend takes every flag asked for, 2
+// otherwise (xdg-desktop-portal-gtk takes idle, 8, alone).
 class PortalDeTeste : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Inhibit")
@@ -47,6 +50,15 @@ public:
     PortalDeTeste(QDBusConnection barramento, Registro& registro) : barramento_(barramento), registro_(registro) {}
 
     std::atomic<Resposta> resposta{Resposta::aceitar};
+    // The flags its backend takes.
+    std::atomic<uint> aceitas{15};
+    // How long after the call the verdict comes, in milliseconds; and whether it comes at all
+    // (older portals never send it).
+    std::atomic<int> atrasoDoVeredito{0};
+    std::atomic<bool> daVeredito{true};
+    // How long the answer to the call itself takes, in milliseconds: longer than the verdict's
+    // wait, and the verdict comes before the handle.
+    std::atomic<int> atrasoDoPedido{0};
 
     struct Pedido {
         QString caminho, ficha, remetente;
@@ -63,6 +75,7 @@ public slots:
 private:
     friend class PedidoDeTeste;
     void fechou(const QString& caminho);
+    void darVeredito(const QString& caminho, uint flags);
 
     QDBusConnection barramento_;
     Registro& registro_;
