@@ -16,6 +16,7 @@
 #include "plataforma/linux/sinais_de_termino.hpp"
 #include "plataforma/pacote.hpp"
 #include "sorvkit/escritor_de_quedas.hpp"
+#include "sorvkit/um_so_aberto.hpp"
 
 namespace {
 
@@ -43,6 +44,18 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(iconeDoApp());
 
     Q_ASSERT(QThread::currentThread() == app.thread());
+
+    // Launching the desktop entry again, or starting this bundle again, reopens this copy. On the
+    // bus before the one-copy rule asks for the name, so the first call already finds it.
+    std::unique_ptr<plataforma::AplicativoFreedesktop> reabertura;
+    if (auto id = plataforma::Pacote::principal().identificador()) {
+        reabertura = std::make_unique<plataforma::AplicativoFreedesktop>(QDBusConnection::sessionBus(),
+                                                                         QString::fromStdString(*id), peloBarramento);
+    }
+    // One copy per login session: a second start of this bundle hands over to the running copy
+    // and ends here, before anything else starts; a copy of another bundle is closed.
+    if (sorvkit::UmSoAberto::ocuparASessao() == sorvkit::UmSoAberto::Desfecho::sair) return 0;
+
     // The exported menu is built like the one the item opens: from the controller, at each opening.
     QPointer<lumora::AppDelegate> controlador;
     auto menuDoControlador = [&controlador]() -> std::unique_ptr<QMenu> {
@@ -56,18 +69,12 @@ int main(int argc, char** argv) {
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
                      [&delegate] { delegate.applicationWillTerminate(); });
 
-    // Launching the desktop entry again reopens this copy; exported only after start-up, so no
-    // reopen arrives while older copies are being closed or the move offer is up.
-    std::unique_ptr<plataforma::AplicativoFreedesktop> reabertura;
+    // Reopenings are served once start-up is over, so none arrives while the move offer is up.
     QMetaObject::invokeMethod(
         &delegate,
-        [&delegate, &reabertura, peloBarramento] {
+        [&delegate, &reabertura] {
             delegate.applicationDidFinishLaunching();
-            if (auto id = plataforma::Pacote::principal().identificador()) {
-                reabertura = std::make_unique<plataforma::AplicativoFreedesktop>(
-                    QDBusConnection::sessionBus(), QString::fromStdString(*id),
-                    [&delegate] { delegate.applicationShouldHandleReopen(); }, peloBarramento);
-            }
+            if (reabertura) reabertura->aoReabrir([&delegate] { delegate.applicationShouldHandleReopen(); });
         },
         Qt::QueuedConnection);
     return app.exec();
