@@ -1,13 +1,10 @@
 // A stand-in for the application in the single-instance tests, run from a bundle the test lays
 // out: it exports the reopening object and takes its place in the session the way the
 // application does at start-up, writes "pronto" and runs until it is ended, writing "reaberta"
-// at every reopening. A start that hands over ends with status 0 without writing "pronto". With
-// "teimosa" as its argument it ignores SIGTERM once it runs.
+// at every reopening. A start that hands over ends with status 0 without writing "pronto".
 #include <QCoreApplication>
 #include <QDBusConnection>
-#include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 #include "plataforma/linux/aplicativo_freedesktop.hpp"
@@ -31,7 +28,6 @@ int main(int argc, char** argv) {
                                                                          QString::fromStdString(*id));
     }
     if (sorvkit::UmSoAberto::ocuparASessao() == sorvkit::UmSoAberto::Desfecho::sair) return 0;
-    if (argc > 1 && std::strcmp(argv[1], "teimosa") == 0) std::signal(SIGTERM, SIG_IGN);
     if (reabertura) reabertura->aoReabrir([] { escrever("reaberta"); });
     escrever("pronto");
     return app.exec();
