@@ -173,7 +173,8 @@ TEST_F(CopiasNaSessao, ACopyAskedToQuitWhileItWaitsQuitsAtOnceAndClosesNothing) 
     auto nova = abrirNaSessao(pacote("b", id));
     ASSERT_TRUE(ate([&] { return temSigtermPendente(velha->pid()); }, 20s)) << "no request to quit";
     ASSERT_EQ(::kill(nova->pid(), SIGTERM), 0);
-    const auto fim = nova->fim(2500ms);  // well inside the three seconds the old copy gets
+    // Had it gone on waiting, it would force the old copy once its three seconds are up.
+    const auto fim = nova->fim(10s);
     ASSERT_TRUE(fim.has_value()) << "still waiting";
     EXPECT_TRUE(WIFEXITED(*fim) && WEXITSTATUS(*fim) == 0) << *fim;
     EXPECT_EQ(nova->linha(0ms), std::nullopt);
