@@ -22,6 +22,8 @@ public:
     virtual std::optional<std::string> identificador() const = 0;
     // Its executable file was replaced on disk after it started (an update of the bundle).
     virtual bool substituido() const = 0;
+    // Its process has already ended; the bus has yet to see its connection close.
+    virtual bool encerrado() const = 0;
 
     // Asks it to reopen (org.freedesktop.Application.Activate) without waiting for the answer.
     virtual void pedirReabertura() = 0;

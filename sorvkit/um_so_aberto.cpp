@@ -105,6 +105,11 @@ Desfecho ocuparASessao(const Contexto& c, CopiasDaSessao& copias) {
         }
         const auto dono = copias.dono();
         if (!dono) continue;  // it let go between the two questions
+        if (dono->encerrado()) {
+            // Gone already; the name follows as soon as the bus sees it.
+            if (!copias.esperar([&dono] { return dono->soltou(); }, prazo)) return Desfecho::sair;
+            continue;
+        }
         const auto pacote = dono->pacote();
         if (!pacote || dono->identificador() != c.identificador) {
             // Not a copy of ours: nothing of it is ours to close. This one runs without the name.

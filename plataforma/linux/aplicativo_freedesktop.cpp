@@ -32,7 +32,9 @@ AplicativoFreedesktop::AplicativoFreedesktop(QDBusConnection conexao, const QStr
       esperandoALancadora_(iniciadoPeloBarramento) {
     desdeOInicio_.start();
     if (!conexao_.isConnected()) return;
-    exportado_ = conexao_.registerObject(caminho_, this, QDBusConnection::ExportAllSlots);
+    // Only this interface at the path, so other interfaces of the application can live there too.
+    exportado_ = conexao_.registerObject(caminho_, QStringLiteral("org.freedesktop.Application"), this,
+                                         QDBusConnection::ExportAllSlots);
 }
 
 AplicativoFreedesktop::~AplicativoFreedesktop() {

@@ -1,5 +1,6 @@
 #include "plataforma/linux/copias_no_barramento.hpp"
 
+#include <poll.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -54,6 +55,13 @@ public:
     std::optional<fs::path> pacote() const override { return pacote_; }
     std::optional<std::string> identificador() const override { return identificador_; }
     bool substituido() const override { return substituido_; }
+    // A pidfd turns readable once its process has ended; one that could not be opened names none.
+    bool encerrado() const override {
+        if (pidfd_ < 0) return !outroUsuario_;
+        pollfd p{pidfd_, POLLIN, 0};
+        return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+    }
+    void deOutroUsuario() { outroUsuario_ = true; }
 
     void pedirReabertura() override {
         if (vigia_) return;
@@ -99,6 +107,7 @@ private:
     std::optional<fs::path> pacote_;
     std::optional<std::string> identificador_;
     bool substituido_ = false;
+    bool outroUsuario_ = false;
     QDBusPendingCallWatcher* vigia_ = nullptr;
     Reabertura reabertura_ = Reabertura::semResposta;
 };
@@ -165,6 +174,7 @@ std::unique_ptr<DonoDoNome> CopiasNoBarramento::dono() {
         return nullptr;
     }
     auto d = std::make_unique<DonoNoBarramento>(*this, unico.value(), static_cast<std::int32_t>(pid.value()), pidfd);
+    if (!nosso) d->deOutroUsuario();
     if (pidfd >= 0) d->examinar(proc_);
     return d;
 }

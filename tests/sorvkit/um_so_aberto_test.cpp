@@ -176,6 +176,7 @@ struct Sessao {
         std::optional<std::string> pacote = "/home/u/Applications/Nembra.app";
         std::optional<std::string> identificador = "com.sorvane.nembra";
         bool substituido = false;
+        bool encerrado = false;
         plataforma::DonoDoNome::Reabertura reabre = plataforma::DonoDoNome::Reabertura::atendida;
         Saida sai = Saida::logo;
     };
@@ -193,6 +194,7 @@ public:
     std::optional<std::filesystem::path> pacote() const override { return d_.pacote; }
     std::optional<std::string> identificador() const override { return d_.identificador; }
     bool substituido() const override { return d_.substituido; }
+    bool encerrado() const override { return d_.encerrado; }
     void pedirReabertura() override {
         s_.feito.push_back("reabrir " + std::to_string(d_.pid));
         pediu_ = true;
@@ -275,6 +277,10 @@ TEST(UmSoAberto, TheSessionsOneCopyIsTheOwnerOfTheName) {
     alheio.identificador.reset();
     Sessao::Dono outroApp = outroCaminho;
     outroApp.identificador = "com.sorvane.outro";
+    Sessao::Dono morto = mesmo;  // ended, and the bus has not seen it yet
+    morto.encerrado = true;
+    morto.pacote.reset();
+    morto.identificador.reset();
     Sessao::Dono escrito = mesmo;
     escrito.pacote = "/home/u/Applications/./Nembra.app/";
 
@@ -310,6 +316,8 @@ TEST(UmSoAberto, TheSessionsOneCopyIsTheOwnerOfTheName) {
          {"nome", "terminar 42", "esperar 3"}},
         {"the owner went between the two questions", {P::deOutro}, {std::nullopt}, -1, D::seguir,
          {"nome", "sem dono", "nome"}},
+        {"the owner has ended and still holds the name", {P::deOutro}, {morto}, -1, D::seguir,
+         {"nome", "esperar 3", "nome"}},
         {"a simultaneous start of the same bundle won the name after the old copy quit",
          {P::deOutro, P::deOutro},
          {outroCaminho, mesmo},
