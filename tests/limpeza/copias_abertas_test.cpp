@@ -207,3 +207,17 @@ TEST_F(CopiasNaSessao, AMarkedTestRunClosesNothingAndHandsNothingOver) {
     EXPECT_FALSE(antiga->fim(300ms).has_value());
     EXPECT_EQ(dono(id), static_cast<uint>(antiga->pid()));
 }
+
+TEST_F(CopiasNaSessao, ACopyOfTheSameBundleThatDoesNotAnswerIsClosedLikeAnOlderOne) {
+    const std::string id = identificadorUnico("presa");
+    const fs::path a = pacote("a", id);
+    auto presa = abrirNaSessao(a);
+    ASSERT_EQ(presa->linha(10s), "pronto");
+    ASSERT_EQ(::kill(presa->pid(), SIGSTOP), 0);
+
+    auto nova = abrirNaSessao(a);
+    // The time the hung copy gets to answer, then the time it gets to quit.
+    ASSERT_EQ(nova->linha(40s), "pronto");
+    EXPECT_TRUE(terminouPorSinal(presa->fim(5s), SIGKILL));
+    EXPECT_EQ(dono(id), static_cast<uint>(nova->pid()));
+}
