@@ -121,7 +121,15 @@ Desfecho ocuparASessao(const Contexto& c, CopiasDaSessao& copias) {
             dono->pedirReabertura();
             const auto respondeu = [&dono] { return dono->reabertura() != DonoDoNome::Reabertura::semResposta; };
             if (!copias.esperar(respondeu, prazoDaResposta)) return Desfecho::sair;
-            if (respondeu()) return Desfecho::sair;
+            if (dono->reabertura() == DonoDoNome::Reabertura::atendida) {
+                diario().padrao("já aberto no processo %{public}d, que foi reaberto", dono->processo());
+                return Desfecho::sair;
+            }
+            if (respondeu()) {
+                // It answers, so it runs: this start is not needed.
+                diario().erro("a cópia %{public}d recusou o pedido de reabrir", dono->processo());
+                return Desfecho::sair;
+            }
             // A copy that does not answer is hung: it is closed like an older one.
             diario().erro("a cópia %{public}d não respondeu ao pedido de reabrir", dono->processo());
         }

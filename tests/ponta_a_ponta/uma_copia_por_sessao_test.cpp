@@ -69,6 +69,16 @@ bool temSigtermPendente(pid_t pid) {
     return false;
 }
 
+// A variable of the process's environment.
+std::string variavelDe(pid_t pid, const std::string& nome) {
+    std::ifstream environ("/proc/" + std::to_string(pid) + "/environ", std::ios::binary);
+    std::string par;
+    while (std::getline(environ, par, '\0')) {
+        if (par.rfind(nome + "=", 0) == 0) return par.substr(nome.size() + 1);
+    }
+    return {};
+}
+
 // Stops `p` the normal way, then for good; whether it ended by itself.
 bool parar(QProcess& p) {
     if (p.state() == QProcess::NotRunning) return true;
@@ -220,6 +230,13 @@ TEST_F(UmaCopiaPorSessao, TwoLoginSessionsOfOneUserKeepACopyEach) {
     QProcess& b = segunda.iniciar(exe);
     ASSERT_TRUE(segunda.esperarQueSegure(b)) << "the second session's copy holds nothing";
 
+    // Each reaches its own session's bus and nothing else.
+    for (const auto& [copia, sessao] : {std::pair{&a, &primeira}, std::pair{&b, &segunda}}) {
+        const auto pid = static_cast<pid_t>(copia->processId());
+        EXPECT_EQ(variavelDe(pid, "DBUS_SESSION_BUS_ADDRESS"), sessao->barramento.endereco().toStdString());
+        EXPECT_EQ(variavelDe(pid, "XDG_RUNTIME_DIR"), (sessao->base() / "runtime").string());
+        EXPECT_EQ(sessao->dono(), pid);
+    }
     EXPECT_EQ(a.state(), QProcess::Running);
     EXPECT_TRUE(primeira.segura(a));
     EXPECT_FALSE(primeira.algumFechamento());
