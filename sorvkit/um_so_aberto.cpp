@@ -178,7 +178,10 @@ Desfecho ocuparASessao() {
     plataforma::CopiasNoBarramento copias(QDBusConnection::sessionBus(), QString::fromStdString(*c.identificador));
     // Asked to quit while it waits for another copy, this start ends at once.
     plataforma::SinaisDeTermino sinais([&copias](int) { copias.interromper(); });
-    return ocuparASessao(c, copias);
+    const Desfecho desfecho = ocuparASessao(c, copias);
+    // A request to quit that came after the last wait counts too, before the handler goes.
+    if (QCoreApplication::instance() != nullptr) QCoreApplication::processEvents();
+    return copias.interrompido() ? Desfecho::sair : desfecho;
 }
 
 }  // namespace sorvkit::UmSoAberto

@@ -29,6 +29,7 @@ public:
     bool esperar(const std::function<bool()>& pronto, double segundos) override;
     // This process was asked to quit: the wait under way ends now, and every later one at once.
     void interromper();
+    bool interrompido() const { return interrompido_; }
 
     // The name's owner as the bus last said (empty: none).
     const QString& donoAtual() const { return donoAtual_; }
