@@ -18,6 +18,7 @@
 #include "core/preferencias.hpp"
 #include "plataforma/linux/defaults_plist.hpp"
 #include "tests/plataforma/pares_de_energia.hpp"
+#include "tests/plataforma/pares_sni.hpp"
 #include "tests/ponta_a_ponta/ambiente_do_pacote.hpp"
 #include "tests/support/barramento_privado.hpp"
 #include "tests/support/laco_de_eventos.hpp"
@@ -159,6 +160,10 @@ public:
         if (!unico.isValid() || unico.value().isEmpty()) return 0;
         return static_cast<pid_t>(conexao_.interface()->servicePid(unico.value()).value());
     }
+    // The pid behind a connection of this session's bus.
+    pid_t processoDe(const QString& unico) const {
+        return static_cast<pid_t>(conexao_.interface()->servicePid(unico).value());
+    }
     // The copy `p` holds the machine awake through this session's portal.
     bool segura(const QProcess& p) const {
         const auto unico = conexao_.interface()->serviceOwner(identificador);
@@ -273,6 +278,8 @@ TEST_F(UmaCopiaPorSessao, ARelaunchByExecHandsOverToTheRunningSession) {
 TEST_F(UmaCopiaPorSessao, StartsAtTheSameInstantLeaveExactlyOneCopy) {
     Sessao sessao;
     ASSERT_TRUE(sessao.pronta());
+    // A panel's watcher sees every status item that is created.
+    WatcherDeTeste watcher(sessao.barramento, QStringLiteral("uma-copia-watcher"));
     for (int vez = 0; vez < 3; ++vez) {
         std::vector<QProcess*> inicios;
         for (int i = 0; i < 5; ++i) inicios.push_back(&sessao.iniciar(exe));
@@ -295,6 +302,13 @@ TEST_F(UmaCopiaPorSessao, StartsAtTheSameInstantLeaveExactlyOneCopy) {
         ASSERT_NE(ficou, nullptr);
         ASSERT_TRUE(sessao.esperarQueSegure(*ficou)) << "round " << vez;
         EXPECT_EQ(processosDe(exe), std::set<pid_t>{static_cast<pid_t>(ficou->processId())}) << "round " << vez;
+        // Only the copy that stays made a status item; the others ended before.
+        const auto itens = static_cast<std::size_t>(vez + 1);
+        EXPECT_TRUE(esperarAte([&] { return watcher.registros.size() >= itens; }, 20000)) << "round " << vez;
+        EXPECT_EQ(watcher.registros.size(), itens) << "round " << vez;
+        if (watcher.registros.size() == itens) {
+            EXPECT_EQ(sessao.processoDe(watcher.registros.back().remetente), static_cast<pid_t>(ficou->processId()));
+        }
         ASSERT_TRUE(parar(*ficou));
         EXPECT_TRUE(terminouBem(*ficou));
         ASSERT_TRUE(esperarAte([&] { return sessao.dono() == 0; }, 10000));
