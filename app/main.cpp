@@ -20,6 +20,7 @@
 #include "plataforma/pacote.hpp"
 #include "plataforma/traducoes_do_qt.hpp"
 #include "sorvkit/escritor_de_quedas.hpp"
+#include "sorvkit/um_so_aberto.hpp"
 
 namespace {
 
@@ -52,6 +53,18 @@ int main(int argc, char** argv) {
     const auto traducoesDoQt = plataforma::instalarTraducoesDoQt(idiomas.empty() ? std::string() : idiomas.front());
 
     Q_ASSERT(QThread::currentThread() == app.thread());
+
+    // Launching the desktop entry again, or starting this bundle again, reopens this copy. On the
+    // bus before the one-copy rule asks for the name, so the first call already finds it.
+    std::unique_ptr<plataforma::AplicativoFreedesktop> reabertura;
+    if (auto id = plataforma::Pacote::principal().identificador()) {
+        reabertura = std::make_unique<plataforma::AplicativoFreedesktop>(QDBusConnection::sessionBus(),
+                                                                         QString::fromStdString(*id), peloBarramento);
+    }
+    // One copy per login session: a second start of this bundle hands over to the running copy
+    // and ends here, before anything else starts; a copy of another bundle is closed.
+    if (sorvkit::UmSoAberto::ocuparASessao() == sorvkit::UmSoAberto::Desfecho::sair) return 0;
+
     // The exported menu is built like the one the item opens: from the controller, at each opening.
     QPointer<lumora::AppDelegate> controlador;
     auto menuDoControlador = [&controlador]() -> std::unique_ptr<QMenu> {
@@ -59,28 +72,26 @@ int main(int argc, char** argv) {
     };
     lumora::AppDelegate delegate(plataforma::defaultsPadrao(), lumora::servicosDoSistema(menuDoControlador));
     controlador = &delegate;
+    // The name is ours already: a command-line verb may be waiting for it to call at once, so the
+    // control interface is there before the first event is served. Owned by the application's
+    // object, whose name and path it shares.
+    if (reabertura) {
+        auto* controle = new plataforma::ControleDbus(*reabertura, lumora::ControleDoApp::pedidos(delegate),
+                                                      lumora::ControleDoApp::situacao(delegate));
+        lumora::ControleDoApp::seguir(delegate, *controle, *controle);
+    }
 
     // SIGTERM, SIGINT and SIGHUP end the run the normal way, so the lock is released.
     plataforma::SinaisDeTermino sinais([](int) { QCoreApplication::quit(); });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
                      [&delegate] { delegate.applicationWillTerminate(); });
 
-    // Launching the desktop entry again reopens this copy; exported only after start-up, so no
-    // reopen arrives while older copies are being closed or the move offer is up.
-    std::unique_ptr<plataforma::AplicativoFreedesktop> reabertura;
+    // Reopenings are served once start-up is over, so none arrives while the move offer is up.
     QMetaObject::invokeMethod(
         &delegate,
-        [&delegate, &reabertura, peloBarramento] {
+        [&delegate, &reabertura] {
             delegate.applicationDidFinishLaunching();
-            if (auto id = plataforma::Pacote::principal().identificador()) {
-                reabertura = std::make_unique<plataforma::AplicativoFreedesktop>(
-                    QDBusConnection::sessionBus(), QString::fromStdString(*id),
-                    [&delegate] { delegate.applicationShouldHandleReopen(); }, peloBarramento);
-                // Owned by the application's object, whose name and path it shares.
-                auto* controle = new plataforma::ControleDbus(*reabertura, lumora::ControleDoApp::pedidos(delegate),
-                                                              lumora::ControleDoApp::situacao(delegate));
-                lumora::ControleDoApp::seguir(delegate, *controle, *controle);
-            }
+            if (reabertura) reabertura->aoReabrir([&delegate] { delegate.applicationShouldHandleReopen(); });
         },
         Qt::QueuedConnection);
     return app.exec();

@@ -10,9 +10,11 @@
 #include <thread>
 
 #include "plataforma/ambiente.hpp"
-#include "plataforma/linux/aplicativos_abertos_proc.hpp"
+#include "plataforma/linux/copias_no_barramento.hpp"
+#include "plataforma/linux/sinais_de_termino.hpp"
 #include "plataforma/linux/tarefas_linux.hpp"
 #include "plataforma/pacote.hpp"
+#include "sorvkit/diario.hpp"
 
 namespace sorvkit::UmSoAberto {
 
@@ -56,6 +58,87 @@ void fecharCopiasAntigas(const Contexto& c, plataforma::AplicativosAbertos& aber
     }
 }
 
+bool mesmoPacote(const std::filesystem::path& a, const std::filesystem::path& b) {
+    const auto normal = [](const std::filesystem::path& p) {
+        auto n = p.lexically_normal();
+        if (!n.has_filename()) n = n.parent_path();  // "X.app/" is "X.app"
+        return n;
+    };
+    if (normal(a) == normal(b)) return true;
+    std::error_code erro;
+    return std::filesystem::equivalent(a, b, erro) && !erro;
+}
+
+namespace {
+
+using plataforma::CopiasDaSessao;
+using plataforma::DonoDoNome;
+
+// Asks the owner to quit and waits for it to let go of the name; forces it after `prazo`.
+// False when this process was asked to quit meanwhile.
+bool fecharDono(DonoDoNome& dono, CopiasDaSessao& copias) {
+    dono.terminar();
+    const auto soltou = [&dono] { return dono.soltou(); };
+    if (!copias.esperar(soltou, prazo)) return false;
+    if (dono.soltou()) return true;
+    diario().padrao("a cópia %{public}d não fechou a tempo e foi forçada", dono.processo());
+    dono.forcarTermino();
+    // The bus lets go of the name once it sees the connection close.
+    return copias.esperar(soltou, prazo);
+}
+
+}  // namespace
+
+Desfecho ocuparASessao(const Contexto& c, CopiasDaSessao& copias) {
+    if (std::filesystem::path(c.caminhoDoPacote).extension() != ".app") return Desfecho::seguir;
+    if (!c.identificador || c.identificador->empty()) return Desfecho::seguir;
+    if (emProva(c.nomesDoAmbiente)) {
+        copias.pedirNome();
+        return Desfecho::seguir;
+    }
+
+    for (int rodada = 0; rodada < rodadas; ++rodada) {
+        switch (copias.pedirNome()) {
+            case CopiasDaSessao::Pedido::nosso: return Desfecho::seguir;
+            case CopiasDaSessao::Pedido::semBarramento: return Desfecho::seguir;
+            case CopiasDaSessao::Pedido::deOutro: break;
+        }
+        const auto dono = copias.dono();
+        if (!dono) continue;  // it let go between the two questions
+        if (dono->encerrado()) {
+            // Gone already; the name follows as soon as the bus sees it.
+            if (!copias.esperar([&dono] { return dono->soltou(); }, prazo)) return Desfecho::sair;
+            continue;
+        }
+        const auto pacote = dono->pacote();
+        if (!pacote || dono->identificador() != c.identificador) {
+            // Not a copy of ours: nothing of it is ours to close. This one runs without the name.
+            diario().erro("o nome %{public}s é do processo %{public}d, que não é este app; seguindo sem ele",
+                          *c.identificador, dono->processo());
+            return Desfecho::seguir;
+        }
+        if (!dono->substituido() && mesmoPacote(*pacote, c.caminhoDoPacote)) {
+            dono->pedirReabertura();
+            const auto respondeu = [&dono] { return dono->reabertura() != DonoDoNome::Reabertura::semResposta; };
+            if (!copias.esperar(respondeu, prazoDaResposta)) return Desfecho::sair;
+            if (dono->reabertura() == DonoDoNome::Reabertura::atendida) {
+                diario().padrao("já aberto no processo %{public}d, que foi reaberto", dono->processo());
+                return Desfecho::sair;
+            }
+            if (respondeu()) {
+                // It answers, so it runs: this start is not needed.
+                diario().erro("a cópia %{public}d recusou o pedido de reabrir", dono->processo());
+                return Desfecho::sair;
+            }
+            // A copy that does not answer is hung: it is closed like an older one.
+            diario().erro("a cópia %{public}d não respondeu ao pedido de reabrir", dono->processo());
+        }
+        if (!fecharDono(*dono, copias)) return Desfecho::sair;
+    }
+    diario().erro("o nome %{public}s não ficou livre; seguindo sem ele", *c.identificador);
+    return Desfecho::seguir;
+}
+
 namespace {
 
 // This process and its main bundle.
@@ -89,9 +172,16 @@ Espera esperaNoLacoDeEventos() {
     };
 }
 
-void fecharCopiasAntigas() {
-    plataforma::AplicativosAbertosProc abertos;
-    fecharCopiasAntigas(contextoDoProcesso(), abertos, esperaNoLacoDeEventos());
+Desfecho ocuparASessao() {
+    const Contexto c = contextoDoProcesso();
+    if (!c.identificador) return Desfecho::seguir;
+    plataforma::CopiasNoBarramento copias(QDBusConnection::sessionBus(), QString::fromStdString(*c.identificador));
+    // Asked to quit while it waits for another copy, this start ends at once.
+    plataforma::SinaisDeTermino sinais([&copias](int) { copias.interromper(); });
+    const Desfecho desfecho = ocuparASessao(c, copias);
+    // A request to quit that came after the last wait counts too, before the handler goes.
+    if (QCoreApplication::instance() != nullptr) QCoreApplication::processEvents();
+    return copias.interrompido() ? Desfecho::sair : desfecho;
 }
 
 }  // namespace sorvkit::UmSoAberto

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "plataforma/aplicativos_abertos.hpp"
+#include "plataforma/copias_da_sessao.hpp"
 
-// Closes the other running copies of this application at start-up: the copy that starts last
-// is the one that stays.
+// One copy of the application per login session. A start that finds a copy of the same bundle
+// running hands over to it (it reopens) and ends; one that finds a copy of another bundle closes
+// it and takes its place. Closing every copy of the user is left to the uninstaller.
 namespace sorvkit::UmSoAberto {
 
 // The processes to close: every entry that is not `eu`, in order, repeats kept.
@@ -43,7 +45,23 @@ inline constexpr double fatia = 0.1;   // seconds between two looks
 // event loop runs, and then forces the ones still running.
 void fecharCopiasAntigas(const Contexto& contexto, plataforma::AplicativosAbertos& abertos, const Espera& espera);
 
-// The same for the main bundle, this process and the running copies of this user.
-void fecharCopiasAntigas();
+inline constexpr double prazoDaResposta = 10.0;  // seconds a running copy gets to answer a reopen
+inline constexpr int rodadas = 4;                // owners looked at before this start gives up the name
+
+// Whether two bundle folders are the same bundle: the same path, or the same folder on disk.
+bool mesmoPacote(const std::filesystem::path& a, const std::filesystem::path& b);
+
+enum class Desfecho {
+    seguir,  // this process is the session's copy (or the rule does not apply): start up
+    sair,    // another copy goes on, or this process was asked to quit: end now
+};
+
+// The rule at start-up, on the copies of this login session. Outside a bundle, without an
+// identifier or in a marked test run nothing is closed or handed over (a test run still takes
+// the name when it is free, so it can be reached).
+Desfecho ocuparASessao(const Contexto& contexto, plataforma::CopiasDaSessao& copias);
+
+// The same for the main bundle and this process, on the session bus.
+Desfecho ocuparASessao();
 
 }  // namespace sorvkit::UmSoAberto

@@ -15,7 +15,6 @@
 #include "sorvkit/mover_para_aplicativos.hpp"
 #include "sorvkit/posicao_na_barra.hpp"
 #include "sorvkit/suporte.hpp"
-#include "sorvkit/um_so_aberto.hpp"
 
 namespace lumora {
 
@@ -79,7 +78,6 @@ void AppDelegate::applicationDidFinishLaunching() {
     const bool temIdentificador = servicos_.identificador.has_value();
     if (temIdentificador) Atualizacoes::ligar();
     sorvkit::PosicaoNaBarra::preparar("Lumora.olho", "olhoPosicionado", defaults);
-    sorvkit::UmSoAberto::fecharCopiasAntigas();
     sorvkit::MoverParaAplicativos::oferecerSePreciso();
     sorvkit::Suporte::verificarQuedaAnterior(defaults);
 

@@ -24,28 +24,29 @@ bool tokenValido(const QString& token) {
 }  // namespace
 
 AplicativoFreedesktop::AplicativoFreedesktop(QDBusConnection conexao, const QString& nome,
-                                             std::function<void()> aoReabrir, bool iniciadoPeloBarramento,
-                                             QObject* pai)
+                                             bool iniciadoPeloBarramento, QObject* pai)
     : QObject(pai),
       conexao_(std::move(conexao)),
       nome_(nome),
       caminho_(caminhoDoObjeto(nome)),
-      aoReabrir_(std::move(aoReabrir)),
       esperandoALancadora_(iniciadoPeloBarramento) {
     desdeOInicio_.start();
     if (!conexao_.isConnected()) return;
-    if (!conexao_.registerObject(caminho_, this, QDBusConnection::ExportAllSlots | QDBusConnection::ExportAdaptors))
-        return;
-    // The newest copy takes the name; an older one that still runs gives it up.
-    const auto resposta = conexao_.interface()->registerService(nome_, QDBusConnectionInterface::ReplaceExistingService,
-                                                                QDBusConnectionInterface::AllowReplacement);
-    exportado_ = resposta.isValid() && resposta.value() != QDBusConnectionInterface::ServiceNotRegistered;
+    // The application's other interfaces are adaptors of this object, at the same path.
+    exportado_ =
+        conexao_.registerObject(caminho_, this, QDBusConnection::ExportAllSlots | QDBusConnection::ExportAdaptors);
 }
 
 AplicativoFreedesktop::~AplicativoFreedesktop() {
-    if (!conexao_.isConnected()) return;
-    conexao_.unregisterObject(caminho_);
-    conexao_.interface()->unregisterService(nome_);
+    if (exportado_) conexao_.unregisterObject(caminho_);
+}
+
+void AplicativoFreedesktop::aoReabrir(std::function<void()> aoReabrir) {
+    aoReabrir_ = std::move(aoReabrir);
+    if (pendente_ && aoReabrir_) {
+        pendente_ = false;
+        aoReabrir_();
+    }
 }
 
 QString AplicativoFreedesktop::caminhoDoObjeto(const QString& nome) {
@@ -79,7 +80,11 @@ void AplicativoFreedesktop::reabrir(const QVariantMap& dados) {
     // xdg-activation reads it from here).
     const QString token = dados.value(QStringLiteral("activation-token")).toString();
     if (tokenValido(token)) qputenv("XDG_ACTIVATION_TOKEN", token.toLatin1());
-    if (aoReabrir_) aoReabrir_();
+    if (aoReabrir_) {
+        aoReabrir_();
+    } else {
+        pendente_ = true;
+    }
 }
 
 void AplicativoFreedesktop::Activate(const QVariantMap& platform_data) {

@@ -13,12 +13,14 @@
 namespace plataforma {
 
 // The running application on the session bus, the way launchers reach a desktop entry with
-// DBusActivatable=true: it owns the bundle identifier as a well-known name (taking it over from
-// an older copy, and giving it up to a newer one) and exports org.freedesktop.Application at
-// the path made from that name. Activate and Open are the user opening the application again;
-// they call `aoReabrir` on the main thread. Open's files are not ours to open and are ignored;
-// ActivateAction goes to the handler given to `aoAcionar` (an error without one). Calls from
-// another user are refused. Other interfaces join this object as its D-Bus adaptors.
+// DBusActivatable=true: org.freedesktop.Application at the path made from the bundle
+// identifier, on the connection that owns the identifier as a well-known name (the one-copy
+// rule asks for the name; the object is exported before, so the first call finds it). Activate
+// and Open are the user opening the application again, also a second start of the same bundle
+// handing over; they call the reopening handler on the main thread, or, while none is set yet
+// (start-up), once it is set. Open's files are not ours to open and are ignored; ActivateAction
+// goes to the handler given to `aoAcionar` (an error without one). Calls from another user are
+// refused. Other interfaces join this object as its D-Bus adaptors.
 //
 // When the bus itself started this process (to deliver the launcher's call), that first call is
 // the launch, not a reopening, and does not call `aoReabrir`.
@@ -26,13 +28,14 @@ class AplicativoFreedesktop : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Application")
 public:
-    AplicativoFreedesktop(QDBusConnection conexao, const QString& nome, std::function<void()> aoReabrir,
-                          bool iniciadoPeloBarramento = false, QObject* pai = nullptr);
+    AplicativoFreedesktop(QDBusConnection conexao, const QString& nome, bool iniciadoPeloBarramento = false,
+                          QObject* pai = nullptr);
     ~AplicativoFreedesktop() override;
 
-    // Whether the path and the name could be taken (the name may also come later, once an
-    // older copy lets go of it).
+    // Whether the object could be exported.
     bool exportado() const { return exportado_; }
+    // Sets who handles a reopening; one that came before is handed over now.
+    void aoReabrir(std::function<void()> aoReabrir);
 
     // Runs a desktop entry's action: none when done, else why it was refused.
     using Acao = std::function<std::optional<QString>(const QString& nome, const QVariantList& parametro)>;
@@ -69,6 +72,7 @@ private:
     bool esperandoALancadora_;
     QElapsedTimer desdeOInicio_;
     bool exportado_ = false;
+    bool pendente_ = false;
 };
 
 }  // namespace plataforma

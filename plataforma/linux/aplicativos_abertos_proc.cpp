@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -112,6 +113,10 @@ std::vector<std::unique_ptr<AplicativoAberto>> AplicativosAbertosProc::comIdenti
     for (const auto& entrada : fs::directory_iterator(proc_, erro)) {
         const auto pid = numeroDoProcesso(entrada.path().filename().native());
         if (!pid) continue;
+        // A process's folder belongs to its user: others' are passed over before anything is
+        // opened. Ours are examined in full below, once pinned.
+        struct stat pasta {};
+        if (::stat(entrada.path().c_str(), &pasta) != 0 || pasta.st_uid != ::getuid()) continue;
         // Opened first: whatever is examined below, the pidfd stays with the process that had
         // this pid at this moment, and signals sent through it can reach no other.
         const int pidfd = abrirPidfd(*pid);

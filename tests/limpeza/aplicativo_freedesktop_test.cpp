@@ -30,8 +30,12 @@ protected:
         qunsetenv("XDG_ACTIVATION_TOKEN");
     }
 
+    // Exported, then the name taken, the way the application starts.
     std::unique_ptr<AplicativoFreedesktop> exportar(QDBusConnection conexao, bool peloBarramento = false) {
-        return std::make_unique<AplicativoFreedesktop>(conexao, nome, [this] { ++reaberturas; }, peloBarramento);
+        auto a = std::make_unique<AplicativoFreedesktop>(conexao, nome, peloBarramento);
+        a->aoReabrir([this] { ++reaberturas; });
+        conexao.interface()->registerService(nome);
+        return a;
     }
 
     // A launcher's call, answered while the event loop runs.
@@ -108,20 +112,17 @@ TEST_F(AplicativoNoBarramento, TheCallThatMadeTheBusStartUsIsTheLaunchNotAReopen
     EXPECT_EQ(reaberturas, 1);
 }
 
-TEST_F(AplicativoNoBarramento, ANewerCopyTakesTheNameOver) {
-    auto antiga = exportar(app);
-    QDBusConnection outra = barramento.conectar("nova");
-    int daNova = 0;
-    auto nova = std::make_unique<AplicativoFreedesktop>(outra, nome, [&] { ++daNova; });
-    ASSERT_TRUE(nova->exportado());
-    EXPECT_EQ(lancador.interface()->serviceOwner(nome).value(), outra.baseService());
-    antiga.reset();  // the older copy quitting does not take the name back
-    EXPECT_EQ(lancador.interface()->serviceOwner(nome).value(), outra.baseService());
+TEST_F(AplicativoNoBarramento, AReopeningDuringStartUpIsServedOnceStartUpIsOver) {
+    AplicativoFreedesktop exportado(app, nome);
+    ASSERT_TRUE(exportado.exportado());
+    app.interface()->registerService(nome);
+    // Answered at once, so the start that handed over can end; served later.
     EXPECT_EQ(ativar().type(), QDBusMessage::ReplyMessage);
-    EXPECT_EQ(daNova, 1);
-    EXPECT_EQ(reaberturas, 0);
-    nova.reset();
-    QDBusConnection::disconnectFromBus("nova");
+    EXPECT_EQ(ativar().type(), QDBusMessage::ReplyMessage);
+    exportado.aoReabrir([this] { ++reaberturas; });
+    EXPECT_EQ(reaberturas, 1);
+    EXPECT_EQ(ativar().type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(reaberturas, 2);
 }
 
 TEST(AplicativoFreedesktop, StartByTheBusIsReadOnceAndNotPassedOn) {
@@ -137,9 +138,10 @@ TEST(AplicativoFreedesktop, StartByTheBusIsReadOnceAndNotPassedOn) {
 
 TEST(AplicativoFreedesktop, WithoutABusNothingIsExported) {
     int reaberturas = 0;
-    AplicativoFreedesktop semBarramento(QDBusConnection::connectToBus("unix:path=/nonexistent/bus", "nenhum"), nome,
-                                        [&] { ++reaberturas; });
+    AplicativoFreedesktop semBarramento(QDBusConnection::connectToBus("unix:path=/nonexistent/bus", "nenhum"), nome);
+    semBarramento.aoReabrir([&] { ++reaberturas; });
     EXPECT_FALSE(semBarramento.exportado());
+    EXPECT_EQ(reaberturas, 0);
     QDBusConnection::disconnectFromBus("nenhum");
 }
 

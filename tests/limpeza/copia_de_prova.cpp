@@ -1,18 +1,34 @@
 // A stand-in for the application in the single-instance tests, run from a bundle the test lays
-// out: it closes the other copies the way the application does at start-up, writes "pronto" and
-// runs until it is ended. With "teimosa" as its argument it ignores SIGTERM.
+// out: it exports the reopening object and takes its place in the session the way the
+// application does at start-up, writes "pronto" and runs until it is ended, writing "reaberta"
+// at every reopening. A start that hands over ends with status 0 without writing "pronto".
 #include <QCoreApplication>
-#include <csignal>
+#include <QDBusConnection>
 #include <cstdio>
-#include <cstring>
+#include <memory>
 
+#include "plataforma/linux/aplicativo_freedesktop.hpp"
+#include "plataforma/pacote.hpp"
 #include "sorvkit/um_so_aberto.hpp"
+
+namespace {
+
+void escrever(const char* linha) {
+    std::printf("%s\n", linha);
+    std::fflush(stdout);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    if (argc > 1 && std::strcmp(argv[1], "teimosa") == 0) std::signal(SIGTERM, SIG_IGN);
-    sorvkit::UmSoAberto::fecharCopiasAntigas();
-    std::printf("pronto\n");
-    std::fflush(stdout);
+    std::unique_ptr<plataforma::AplicativoFreedesktop> reabertura;
+    if (const auto id = plataforma::Pacote::principal().identificador()) {
+        reabertura = std::make_unique<plataforma::AplicativoFreedesktop>(QDBusConnection::sessionBus(),
+                                                                         QString::fromStdString(*id));
+    }
+    if (sorvkit::UmSoAberto::ocuparASessao() == sorvkit::UmSoAberto::Desfecho::sair) return 0;
+    if (reabertura) reabertura->aoReabrir([] { escrever("reaberta"); });
+    escrever("pronto");
     return app.exec();
 }

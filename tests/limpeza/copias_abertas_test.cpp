@@ -1,12 +1,16 @@
-// Real copies of a bundle as separate processes: found through /proc, signalled through pidfds,
-// and closed by the copy that starts last.
+// Real copies of a bundle as separate processes: found through /proc and signalled through
+// pidfds (what the uninstaller closes), and the session's one copy on a private session bus.
 #include <gtest/gtest.h>
 
+#include <QDBusConnectionInterface>
 #include <QTemporaryDir>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "plataforma/linux/aplicativos_abertos_proc.hpp"
 #include "tests/limpeza/processos.hpp"
+#include "tests/support/barramento_privado.hpp"
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
@@ -31,6 +35,69 @@ protected:
         return std::make_unique<Filho>(programa(pacote), std::move(args), ambienteDeFilho(raiz, std::move(extras)));
     }
 };
+
+// The same copies on a session bus of the test's own.
+class CopiasNaSessao : public CopiasAbertas {
+protected:
+    BarramentoPrivado sessao;
+    QDBusConnection olhar = sessao.conectar(QStringLiteral("olhar-%1").arg(++vez));
+    static inline int vez = 0;
+
+    void TearDown() override { QDBusConnection::disconnectFromBus(olhar.name()); }
+
+    std::unique_ptr<Filho> abrirNaSessao(const fs::path& pacote, std::vector<std::string> extras = {}) {
+        extras.push_back("DBUS_SESSION_BUS_ADDRESS=" + sessao.endereco().toStdString());
+        return abrir(pacote, {}, std::move(extras));
+    }
+    // The pid of the name's owner, 0 when it has none.
+    uint dono(const std::string& id) {
+        const auto unico = olhar.interface()->serviceOwner(QString::fromStdString(id));
+        if (!unico.isValid()) return 0;
+        return olhar.interface()->servicePid(unico.value()).value();
+    }
+};
+
+// A line of /proc/PID/status.
+std::string campoDoStatus(pid_t pid, const std::string& campo) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string linha;
+    while (std::getline(status, linha)) {
+        if (linha.rfind(campo + ":", 0) == 0) return linha.substr(campo.size() + 1);
+    }
+    return {};
+}
+
+// Whether a SIGTERM waits in the process's shared pending set (a stopped process keeps it there).
+bool temSigtermPendente(pid_t pid) {
+    const std::string mascara = campoDoStatus(pid, "ShdPnd");
+    return !mascara.empty() && (std::stoull(mascara, nullptr, 16) & (1ull << (SIGTERM - 1))) != 0;
+}
+
+// User and system time of a process so far, in clock ticks.
+long long tempoDeCpu(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string texto((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::istringstream campos(texto.substr(texto.rfind(')') + 2));
+    std::string campo;
+    long long utime = 0, stime = 0;
+    for (int i = 3; campos >> campo; ++i) {
+        if (i == 14) utime = std::stoll(campo);
+        if (i == 15) {
+            stime = std::stoll(campo);
+            break;
+        }
+    }
+    return utime + stime;
+}
+
+bool ate(const std::function<bool()>& condicao, std::chrono::milliseconds limite) {
+    const auto fim = Filho::Relogio::now() + limite;
+    while (!condicao()) {
+        if (Filho::Relogio::now() >= fim) return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
 
 bool terminouPorSinal(const std::optional<int>& estado, int sinal) {
     return estado && WIFSIGNALED(*estado) && WTERMSIG(*estado) == sinal;
@@ -75,45 +142,84 @@ TEST_F(CopiasAbertas, TheAdapterFindsTheCopiesOfOneIdentifierAndSignalsThroughPi
     EXPECT_FALSE(alheia->fim(0ms).has_value());
 }
 
-TEST_F(CopiasAbertas, TheCopyThatStartsLastClosesTheOthersAndNothingElse) {
-    const std::string id = identificadorUnico("fechar");
-    const fs::path pacoteDoApp = pacote("instalado", id);
-    auto antiga = abrir(pacoteDoApp);
-    ASSERT_EQ(antiga->linha(10s), "pronto");
-    auto outroApp = abrir(pacote("outro", id + ".outro"));
-    ASSERT_EQ(outroApp->linha(10s), "pronto");
+TEST_F(CopiasNaSessao, ACopyOfAnotherBundleThatDoesNotQuitIsForcedAfterTheWaitAndNoCpuIsBurnt) {
+    const std::string id = identificadorUnico("parada");
+    auto velha = abrirNaSessao(pacote("a", id));
+    ASSERT_EQ(velha->linha(10s), "pronto");
+    ASSERT_EQ(dono(id), static_cast<uint>(velha->pid()));
+    // Stopped, it keeps the name and cannot act on the request.
+    ASSERT_EQ(::kill(velha->pid(), SIGSTOP), 0);
 
-    // Another bundle with the same identifier counts as a copy too.
-    const auto inicio = Filho::Relogio::now();
-    auto nova = abrir(pacote("baixado", id));
-    ASSERT_EQ(nova->linha(10s), "pronto");
-    EXPECT_LT(Filho::Relogio::now() - inicio, 2500ms);  // no forced quit needed
-    EXPECT_TRUE(terminouPorSinal(antiga->fim(2s), SIGTERM));
-    EXPECT_FALSE(nova->fim(0ms).has_value());
-    EXPECT_FALSE(outroApp->fim(0ms).has_value());
-}
-
-TEST_F(CopiasAbertas, ACopyThatIgnoresTheRequestIsForcedAfterTheWait) {
-    const std::string id = identificadorUnico("teimosa");
-    auto teimosa = abrir(pacote("a", id), {"teimosa"});
-    ASSERT_EQ(teimosa->linha(10s), "pronto");
-
-    const auto inicio = Filho::Relogio::now();
-    auto nova = abrir(pacote("b", id));
-    ASSERT_EQ(nova->linha(15s), "pronto");
-    const auto espera = Filho::Relogio::now() - inicio;
+    auto nova = abrirNaSessao(pacote("b", id));
+    ASSERT_TRUE(ate([&] { return temSigtermPendente(velha->pid()); }, 20s)) << "no request to quit";
+    const auto pedido = Filho::Relogio::now();
+    const long long cpuNoPedido = tempoDeCpu(nova->pid());
+    ASSERT_EQ(nova->linha(20s), "pronto");
+    const auto espera = Filho::Relogio::now() - pedido;
+    const long long cpuDaEspera = tempoDeCpu(nova->pid()) - cpuNoPedido;
     EXPECT_GE(espera, 2900ms);
-    EXPECT_LT(espera, 8s);
-    EXPECT_TRUE(terminouPorSinal(teimosa->fim(2s), SIGKILL));
+    EXPECT_TRUE(terminouPorSinal(velha->fim(5s), SIGKILL));
+    EXPECT_EQ(dono(id), static_cast<uint>(nova->pid()));
+    // Three seconds of waiting on the event loop, not in a busy loop.
+    EXPECT_LT(cpuDaEspera, ::sysconf(_SC_CLK_TCK) / 2) << "ticks spent while waiting";
 }
 
-TEST_F(CopiasAbertas, AMarkedTestRunClosesNothing) {
+TEST_F(CopiasNaSessao, ACopyAskedToQuitWhileItWaitsQuitsAtOnceAndClosesNothing) {
+    const std::string id = identificadorUnico("pedida");
+    auto velha = abrirNaSessao(pacote("a", id));
+    ASSERT_EQ(velha->linha(10s), "pronto");
+    ASSERT_EQ(::kill(velha->pid(), SIGSTOP), 0);
+
+    auto nova = abrirNaSessao(pacote("b", id));
+    ASSERT_TRUE(ate([&] { return temSigtermPendente(velha->pid()); }, 20s)) << "no request to quit";
+    ASSERT_EQ(::kill(nova->pid(), SIGTERM), 0);
+    // Had it gone on waiting, it would force the old copy once its three seconds are up.
+    const auto fim = nova->fim(10s);
+    ASSERT_TRUE(fim.has_value()) << "still waiting";
+    EXPECT_TRUE(WIFEXITED(*fim) && WEXITSTATUS(*fim) == 0) << *fim;
+    EXPECT_EQ(nova->linha(0ms), std::nullopt);
+    // It ended before the old copy's time was up: nothing was forced.
+    EXPECT_FALSE(velha->fim(0ms).has_value());
+    EXPECT_EQ(dono(id), static_cast<uint>(velha->pid()));
+    ::kill(velha->pid(), SIGCONT);
+    EXPECT_TRUE(terminouPorSinal(velha->fim(5s), SIGTERM));
+}
+
+TEST_F(CopiasNaSessao, ANameHeldByAnotherProgramIsLeftAlone) {
+    const std::string id = identificadorUnico("alheio");
+    // This test program owns the name: it lies in no bundle.
+    ASSERT_EQ(olhar.interface()->registerService(QString::fromStdString(id)).value(),
+              QDBusConnectionInterface::ServiceRegistered);
+    auto copia = abrirNaSessao(pacote("a", id));
+    ASSERT_EQ(copia->linha(10s), "pronto");
+    EXPECT_EQ(dono(id), static_cast<uint>(::getpid()));
+}
+
+TEST_F(CopiasNaSessao, AMarkedTestRunClosesNothingAndHandsNothingOver) {
     const std::string id = identificadorUnico("prova");
-    auto antiga = abrir(pacote("a", id));
+    const fs::path a = pacote("a", id);
+    auto antiga = abrirNaSessao(a);
     ASSERT_EQ(antiga->linha(10s), "pronto");
-    auto nova = abrir(pacote("b", id), {}, {"NEMBRA_AUTOTEST_RUN="});
-    ASSERT_EQ(nova->linha(10s), "pronto");
+    auto outra = abrirNaSessao(pacote("b", id), {"NEMBRA_AUTOTEST_RUN="});
+    ASSERT_EQ(outra->linha(10s), "pronto");
+    auto mesma = abrirNaSessao(a, {"X_PROVA="});
+    ASSERT_EQ(mesma->linha(10s), "pronto");
     EXPECT_FALSE(antiga->fim(300ms).has_value());
+    EXPECT_EQ(dono(id), static_cast<uint>(antiga->pid()));
+}
+
+TEST_F(CopiasNaSessao, ACopyOfTheSameBundleThatDoesNotAnswerIsClosedLikeAnOlderOne) {
+    const std::string id = identificadorUnico("presa");
+    const fs::path a = pacote("a", id);
+    auto presa = abrirNaSessao(a);
+    ASSERT_EQ(presa->linha(10s), "pronto");
+    ASSERT_EQ(::kill(presa->pid(), SIGSTOP), 0);
+
+    auto nova = abrirNaSessao(a);
+    // The time the hung copy gets to answer, then the time it gets to quit.
+    ASSERT_EQ(nova->linha(40s), "pronto");
+    EXPECT_TRUE(terminouPorSinal(presa->fim(5s), SIGKILL));
+    EXPECT_EQ(dono(id), static_cast<uint>(nova->pid()));
 }
 
 // A status bar's `watch`, or a verb waiting for the copy it started, is the bundle's command
