@@ -149,7 +149,7 @@ std::optional<std::string> entrada(const RegistroNoLancador& r, const std::optio
 
     std::string e = "[Desktop Entry]\n"
                     "Type=Application\n"
-                    "Version=1.5\n";
+                    "Version=1.4\n";
     e += "Name=" + valor(r.nome) + "\n";
     e += "Exec=" + *exec + "\n";
     if (icone) e += "Icon=" + valor(*icone) + "\n";

@@ -120,7 +120,7 @@ TEST(EntradaDeDesktop, TheTwoFiles) {
     EXPECT_EQ(E::entrada(r, "/home/ana/Applications/Nembra.app/icone.svg"),
               "[Desktop Entry]\n"
               "Type=Application\n"
-              "Version=1.5\n"
+              "Version=1.4\n"
               "Name=Nembra\n"
               "Exec=/home/ana/Applications/Nembra.app/Contents/MacOS/Nembra\n"
               "Icon=/home/ana/Applications/Nembra.app/icone.svg\n"
