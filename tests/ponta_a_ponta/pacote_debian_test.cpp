@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 
@@ -150,9 +151,40 @@ protected:
     }
 
     void TearDown() override {
+        pararAtivado();
         parar(nembra);
         parar(trayer);
         if (vez && !estado().isEmpty()) purgar();
+    }
+
+    // The launcher's call: org.freedesktop.Application.Activate on the bundle identifier.
+    QStringList ativar() const {
+        return {"gdbus", "call", "--session", "--dest", "com.sorvane.nembra", "--object-path", "/com/sorvane/nembra",
+                "--method", "org.freedesktop.Application.Activate", "{}"};
+    }
+    // A method of the session bus itself.
+    static QStringList aoBarramento(const QString& metodo, const QStringList& args) {
+        return QStringList{"gdbus", "call", "--session", "--dest", "org.freedesktop.DBus", "--object-path",
+                           "/org/freedesktop/DBus", "--method", "org.freedesktop.DBus." + metodo} +
+               args;
+    }
+
+    // Ends the copy the bus started (not our child): SIGTERM, then SIGKILL.
+    bool pararAtivado() {
+        if (ativado <= 0) return true;
+        const fs::path proc = fs::path("/proc") / std::to_string(ativado);
+        auto foi = [&] {
+            std::ifstream status(proc / "status");
+            std::string linha;
+            while (std::getline(status, linha))
+                if (linha.rfind("State:", 0) == 0) return linha.find('Z') != std::string::npos;
+            return true;
+        };
+        ::kill(ativado, SIGTERM);
+        const bool sozinho = esperarAte(foi, 10000);
+        if (!sozinho) ::kill(ativado, SIGKILL);
+        ativado = -1;
+        return sozinho;
     }
 
     // Stops `p` the normal way (SIGTERM), then for good; whether it ended by itself.
@@ -168,7 +200,9 @@ protected:
     std::unique_ptr<VezDoPacote> vez;
     QTemporaryDir raiz;
     XvfbDeTeste x{"480x270x24"};
-    BarramentoPrivado sessao, sistema;
+    QTemporaryDir servicos;  // the session bus's activation files: only the one the test links
+    BarramentoPrivado sessao{servicos.path()}, sistema;
+    pid_t ativado = -1;
     Pares pares;
     // Last, so they stop before their display and buses go.
     QProcess trayer, nembra;
@@ -298,9 +332,49 @@ TEST_F(PacoteDebian, BuildInstallRunRemove) {
         },
         20s))
         << "the click asked the portal for no inhibition";
+
+    // Opening it again from the launcher (the entry is D-Bus activatable) reopens the running
+    // copy: its welcome window shows.
+    auto janelasVisiveis = [&] {
+        return rodar({"xdotool", "search", "--onlyvisible", "--class", "Nembra"}, 10000, ambiente)
+            .texto.split(u'\n', Qt::SkipEmptyParts)
+            .size();
+    };
+    const auto antes = janelasVisiveis();
+    const Saida reabertura = rodar(ativar(), 20000, ambiente);
+    EXPECT_EQ(reabertura.codigo, 0) << reabertura.texto.toStdString();
+    EXPECT_TRUE(esperarAte([&] { return janelasVisiveis() > antes; }, 20000)) << "reopening showed no window";
+    EXPECT_EQ(nembra.state(), QProcess::Running);
+
     ASSERT_TRUE(parar(nembra));
     EXPECT_EQ(nembra.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(nembra.exitCode(), 0);
+
+    // With no copy running, the launcher's call starts one through the installed activation
+    // file, in the environment the session hands to what it starts.
+    fs::create_symlink("/usr/share/dbus-1/services/com.sorvane.nembra.service",
+                       fs::path(servicos.path().toStdString()) / "com.sorvane.nembra.service");
+    QStringList variaveis;
+    for (const char* nome : {"DISPLAY", "DBUS_SYSTEM_BUS_ADDRESS", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DATA_DIRS",
+                             "XDG_STATE_HOME", "XDG_RUNTIME_DIR", "LC_ALL", "NEMBRA_PROVA"})
+        variaveis << QStringLiteral("'%1': '%2'").arg(nome, ambiente.value(nome));
+    variaveis << QStringLiteral("'QT_QPA_PLATFORM': 'xcb'");
+    const Saida ambienteDaSessao = rodar(aoBarramento("UpdateActivationEnvironment", {"{" + variaveis.join(", ") + "}"}),
+                                         10000, ambiente);
+    ASSERT_EQ(ambienteDaSessao.codigo, 0) << ambienteDaSessao.texto.toStdString();
+    ASSERT_EQ(rodar(aoBarramento("ReloadConfig", {}), 10000, ambiente).codigo, 0);
+    const Saida inicio = rodar(ativar(), 30000, ambiente);
+    ASSERT_EQ(inicio.codigo, 0) << inicio.texto.toStdString();
+    const Saida dono = rodar(aoBarramento("GetConnectionUnixProcessID", {"com.sorvane.nembra"}), 10000, ambiente);
+    static const QRegularExpression numero(R"(uint32 (\d+))");
+    const auto m = numero.match(dono.texto);
+    ASSERT_TRUE(m.hasMatch()) << dono.texto.toStdString();
+    ativado = static_cast<pid_t>(m.captured(1).toInt());
+    std::error_code e2;
+    EXPECT_TRUE(fs::equivalent(fs::read_symlink(fs::path("/proc") / std::to_string(ativado) / "exe", e2),
+                               pacoteInstalado / "Contents/MacOS/Nembra", e2));
+    EXPECT_TRUE(esperarAte([&] { return noPainel(arvore()); }, 30000)) << "the started copy's eye did not dock";
+    EXPECT_TRUE(pararAtivado()) << "the copy the bus started did not end on SIGTERM";
     parar(trayer);
 
     // Remove: nothing of the package stays under /usr; the user's preferences do.
