@@ -45,8 +45,6 @@ std::unique_ptr<QAction> Fiacao::item(const Localizacao& textos) const {
 
 namespace {
 
-// Kept for the whole run and never destroyed: the updater's Qt objects must not outlive the
-// application object in a static destructor.
 std::string texto(const Valor::Dicionario& informacoes, const char* chave) {
     const auto it = informacoes.find(chave);
     if (it == informacoes.end()) return {};
@@ -54,6 +52,8 @@ std::string texto(const Valor::Dicionario& informacoes, const char* chave) {
     return t != nullptr ? *t : std::string();
 }
 
+// Kept for the whole run and never destroyed: the updater's Qt objects must not outlive the
+// application object in a static destructor.
 Fiacao& fiacao() {
     static Fiacao& f = *[] {
         // Only a bundle can leave the updater out; outside one the item stays, disabled.

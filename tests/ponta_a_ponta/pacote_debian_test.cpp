@@ -22,6 +22,7 @@
 #include "core/preferencias.hpp"
 #include "plataforma/linux/defaults_plist.hpp"
 #include "plataforma/linux/plist_valor.hpp"
+#include "plataforma/pacote.hpp"
 #include "tests/plataforma/pares_de_energia.hpp"
 #include "tests/ponta_a_ponta/ambiente_do_pacote.hpp"
 #include "tests/support/barramento_privado.hpp"
@@ -269,6 +270,10 @@ TEST_F(PacoteDebian, BuildInstallRunRemove) {
     EXPECT_EQ(textoDe(info.valores, "CFBundleShortVersionString"), NEMBRA_VERSAO);
     EXPECT_EQ(textoDe(info.valores, "NembraComando"), comando.string());
     EXPECT_EQ(textoDe(info.valores, "NembraFeedURL"), std::nullopt) << "a package build carries no updater";
+    // What the installed copy's own entries (opening at login) start: the package's command.
+    EXPECT_EQ(plataforma::Pacote(pacoteInstalado / "Contents/MacOS/Nembra", {{"en"}, raiz.path().toStdString()})
+                  .programaDeInicio(),
+              comando);
     for (const char* arquivo : {"/usr/share/dbus-1/services/com.sorvane.nembra.service",
                                 "/usr/share/icons/hicolor/scalable/apps/com.sorvane.nembra.svg",
                                 "/usr/share/icons/hicolor/48x48/apps/com.sorvane.nembra.png",
