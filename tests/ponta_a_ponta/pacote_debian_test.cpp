@@ -8,6 +8,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <QDBusObjectPath>
 #include <QPoint>
 #include <QProcess>
 #include <QRect>
@@ -23,7 +24,9 @@
 #include "plataforma/linux/defaults_plist.hpp"
 #include "plataforma/linux/plist_valor.hpp"
 #include "plataforma/pacote.hpp"
+#include "plataforma/linux/tipos_dbus_menu.hpp"
 #include "tests/plataforma/pares_de_energia.hpp"
+#include "tests/plataforma/pares_sni.hpp"
 #include "tests/ponta_a_ponta/ambiente_do_pacote.hpp"
 #include "tests/support/barramento_privado.hpp"
 #include "tests/support/laco_de_eventos.hpp"
@@ -355,15 +358,21 @@ TEST_F(PacoteDebian, BuildInstallRunRemove) {
     EXPECT_EQ(nembra.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(nembra.exitCode(), 0);
 
+    parar(trayer);
+
     // With no copy running, the launcher's call starts one through the installed activation
-    // file, in the environment the session hands to what it starts.
+    // file, in the environment the session hands to what it starts. Here the panel is a
+    // GNOME-like status notifier host, which draws the menu the item exports.
+    plataforma::dbusmenu::registrarTipos();
+    WatcherDeTeste watcher(sessao, "pacote-debian-watcher");
+    HostDeTeste host(sessao, "pacote-debian-host");
     fs::create_symlink("/usr/share/dbus-1/services/com.sorvane.nembra.service",
                        fs::path(servicos.path().toStdString()) / "com.sorvane.nembra.service");
     QStringList variaveis;
     for (const char* nome : {"DISPLAY", "DBUS_SYSTEM_BUS_ADDRESS", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DATA_DIRS",
                              "XDG_STATE_HOME", "XDG_RUNTIME_DIR", "LC_ALL", "NEMBRA_PROVA"})
         variaveis << QStringLiteral("'%1': '%2'").arg(nome, ambiente.value(nome));
-    variaveis << QStringLiteral("'QT_QPA_PLATFORM': 'xcb'");
+    variaveis << QStringLiteral("'QT_QPA_PLATFORM': 'xcb'") << QStringLiteral("'XDG_CURRENT_DESKTOP': 'ubuntu:GNOME'");
     const Saida ambienteDaSessao = rodar(aoBarramento("UpdateActivationEnvironment", {"{" + variaveis.join(", ") + "}"}),
                                          10000, ambiente);
     ASSERT_EQ(ambienteDaSessao.codigo, 0) << ambienteDaSessao.texto.toStdString();
@@ -378,9 +387,21 @@ TEST_F(PacoteDebian, BuildInstallRunRemove) {
     std::error_code e2;
     EXPECT_TRUE(fs::equivalent(fs::read_symlink(fs::path("/proc") / std::to_string(ativado) / "exe", e2),
                                pacoteInstalado / "Contents/MacOS/Nembra", e2));
-    EXPECT_TRUE(esperarAte([&] { return noPainel(arvore()); }, 30000)) << "the started copy's eye did not dock";
+    ASSERT_TRUE(esperarAte([&] { return !watcher.registros.empty(); }, 30000)) << "the started copy's item never registered";
+    // Its menu has no item about updates: apt updates the package.
+    const QString item = watcher.registros[0].servico;
+    const QString caminhoDoMenu =
+        qvariant_cast<QDBusObjectPath>(host.uma(item, "/StatusNotifierItem", "org.kde.StatusNotifierItem", "Menu")).path();
+    host.chamar(item, caminhoDoMenu, "com.canonical.dbusmenu", "AboutToShow", {0});
+    const QDBusMessage layout =
+        host.chamar(item, caminhoDoMenu, "com.canonical.dbusmenu", "GetLayout", {0, -1, QStringList()});
+    ASSERT_EQ(layout.type(), QDBusMessage::ReplyMessage) << layout.errorMessage().toStdString();
+    QStringList rotulos;
+    for (const auto& f : qdbus_cast<plataforma::dbusmenu::ItemDoLayout>(layout.arguments().at(1)).filhos)
+        rotulos << f.propriedades.value("label").toString();
+    EXPECT_TRUE(rotulos.contains(QStringLiteral("Ajustes…"))) << rotulos.join(" | ").toStdString();
+    EXPECT_FALSE(rotulos.contains(QStringLiteral("Procurar atualizações…"))) << rotulos.join(" | ").toStdString();
     EXPECT_TRUE(pararAtivado()) << "the copy the bus started did not end on SIGTERM";
-    parar(trayer);
 
     // Remove: nothing of the package stays under /usr; the user's preferences do.
     const Saida remocao = rodar(apt({"remove", nomeDoPacote}), 600000, ambienteDoApt());
