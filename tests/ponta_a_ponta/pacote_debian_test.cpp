@@ -287,6 +287,7 @@ TEST_F(PacoteDebian, BuildInstallRunRemove) {
     }
     const Saida entrada = rodar({"desktop-file-validate", "/usr/share/applications/com.sorvane.nembra.desktop"}, 30000);
     EXPECT_EQ(entrada.codigo, 0) << entrada.texto.toStdString();
+    EXPECT_EQ(entrada.texto.trimmed().toStdString(), "") << "desktop-file-validate has remarks";
     const Saida metainfo =
         rodar({"appstreamcli", "validate", "--no-net", "/usr/share/metainfo/com.sorvane.nembra.metainfo.xml"}, 60000);
     EXPECT_EQ(metainfo.codigo, 0) << metainfo.texto.toStdString();
