@@ -1,8 +1,10 @@
 // The Debian package end to end: scripts/package builds it, apt installs it on this machine,
-// /usr/bin/nembra runs on a private X server with a real tray, private buses and the test portal,
-// and apt removes it again, leaving nothing of it under /usr. Installing needs root (or sudo
-// without a password); the test removes the package also when it fails, and first removes one
-// an earlier, interrupted run left installed.
+// /usr/bin/nembra runs on a private X server with a real tray, private buses and the test portal
+// (the eye docks, a click holds the machine, the launcher's call reopens it), the installed bus
+// activation file starts it again for a status notifier host, and apt removes it, leaving
+// nothing of it under /usr. Installing needs root (or sudo without a password); the test removes
+// the package also when it fails, and first removes one an earlier, interrupted run left
+// installed. Every copy it starts carries the test-run mark, so no other running copy is closed.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -23,8 +25,8 @@
 #include "core/preferencias.hpp"
 #include "plataforma/linux/defaults_plist.hpp"
 #include "plataforma/linux/plist_valor.hpp"
-#include "plataforma/pacote.hpp"
 #include "plataforma/linux/tipos_dbus_menu.hpp"
+#include "plataforma/pacote.hpp"
 #include "tests/plataforma/pares_de_energia.hpp"
 #include "tests/plataforma/pares_sni.hpp"
 #include "tests/ponta_a_ponta/ambiente_do_pacote.hpp"
