@@ -69,11 +69,12 @@ Servicos servicosDoSistema(std::function<std::unique_ptr<QMenu>()> menu) {
                                                                        caminhoDoIcone, entrada);
     };
 
-    // The settings window: opening at login as an XDG autostart entry, the desktop's
-    // notifications page, and "Ajustes…" in the menu.
+    // The settings window: opening at login as an XDG autostart entry (through the package's
+    // command when a distribution's package installed this copy), the desktop's notifications
+    // page, and "Ajustes…" in the menu.
     s.servicoDeLogin = std::make_shared<plataforma::ServicoDeLoginXdg>(
         plataforma::pastaDeConfiguracao() / "autostart",
-        plataforma::ServicoDeLoginXdg::Aplicativo{s.identificador, "Nembra", pacote.executavel(),
+        plataforma::ServicoDeLoginXdg::Aplicativo{s.identificador, "Nembra", pacote.programaDeInicio(),
                                                   icone ? icone->string() : std::string()},
         std::make_shared<plataforma::UrlsXdg>(*s.tarefas));
     s.ajustesDoSistema = std::make_shared<plataforma::AjustesDoSistemaLinux>(

@@ -36,6 +36,10 @@ public:
     const std::filesystem::path& caminho() const { return caminho_; }
     const std::filesystem::path& executavel() const { return executavel_; }
     bool ehPacote() const { return ehPacote_; }
+    // What a desktop entry of this copy starts: the command the information dictionary names
+    // in "NembraComando" (a distribution's package puts /usr/bin/nembra on the PATH) when it is
+    // an absolute path that leads to this executable; else the executable itself.
+    std::filesystem::path programaDeInicio() const;
 
     // The app's own defaults domain: the identifier, else the executable's file name.
     const std::string& dominioDosDefaults() const { return dominio_; }

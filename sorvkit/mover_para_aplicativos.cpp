@@ -19,6 +19,9 @@ namespace sorvkit::MoverParaAplicativos {
 namespace fs = std::filesystem;
 
 bool precisaMover(std::string_view caminho) {
+    // A copy the system's package manager installed is where it belongs; the package manager
+    // updates and removes it there.
+    if (caminho.starts_with("/usr/")) return false;
     if (caminho.find("/AppTranslocation/") != std::string_view::npos) return true;
     for (std::string_view lugar : {"/Volumes/", "/media/", "/run/media/", "/tmp/.mount_"}) {
         if (caminho.starts_with(lugar)) return true;

@@ -18,7 +18,7 @@ namespace sorvkit::MoverParaAplicativos {
 
 // Whether the bundle at this path runs from somewhere it should not stay: a translocated
 // download, a mounted volume ("/Volumes/", "/media/", "/run/media/") or an AppImage mount
-// ("/tmp/.mount_").
+// ("/tmp/.mount_"). Never a copy under "/usr/", which a package installed.
 bool precisaMover(std::string_view caminho);
 
 // The user's applications folder, ~/Applications.

@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <system_error>
 
 #include "plataforma/defaults_padrao.hpp"
+#include "plataforma/linux/entrada_de_desktop.hpp"
 #include "plataforma/linux/arquivos_linux.hpp"
 #include "plataforma/linux/lancador_xdg.hpp"
 #include "plataforma/linux/leitura.hpp"
@@ -166,6 +168,41 @@ bool desinstalar(const std::string& identificador, const std::string& nomeDoPaco
                 erro = pacote.string() + ": " + e.message();
                 return false;
             }
+        }
+    }
+    return true;
+}
+
+bool escreverEntradasDoSistema(const fs::path& origem, const fs::path& instalado, const fs::path& comando,
+                               const fs::path& saida, std::string& erro) {
+    const auto pacote = lerPacote(fs::absolute(origem).lexically_normal(), erro);
+    if (!pacote) return false;
+    if (!instalado.is_absolute() || !comando.is_absolute()) {
+        erro = "the installed bundle and its command need absolute paths";
+        return false;
+    }
+    const plataforma::RegistroNoLancador registro{instalado.string(), comando.string(), pacote->identificador,
+                                                 pacote->nome};
+    namespace E = plataforma::EntradaDeDesktop;
+    const auto entrada = E::entrada(registro, pacote->identificador);
+    const auto servico = E::servico(registro);
+    if (!entrada || !servico) {
+        erro = comando.string() + ": a desktop entry cannot hold this path";
+        return false;
+    }
+    const std::pair<fs::path, const std::string*> arquivos[] = {
+        {saida / "applications" / (pacote->identificador + ".desktop"), &*entrada},
+        {saida / "dbus-1" / "services" / (pacote->identificador + ".service"), &*servico},
+    };
+    for (const auto& [arquivo, texto] : arquivos) {
+        std::error_code e;
+        fs::create_directories(arquivo.parent_path(), e);
+        std::ofstream f(arquivo, std::ios::binary | std::ios::trunc);
+        f << *texto;
+        f.close();
+        if (e || !f) {
+            erro = arquivo.string() + ": cannot be written";
+            return false;
         }
     }
     return true;

@@ -47,4 +47,13 @@ bool desinstalar(const std::string& identificador, const std::string& nomeDoPaco
                  plataforma::AplicativosAbertos& abertos, const sorvkit::UmSoAberto::Espera& espera,
                  std::vector<std::string>& avisos, std::string& erro);
 
+// The launcher's files for a copy a distribution's package installs: the desktop entry and the
+// session bus's activation file, naming the bundle where the package puts it (`instalado`) and
+// started through the package's `comando`, with the icon theme's icon named after the
+// identifier. The built bundle at `pacote` gives the identifier and the name. Written as
+// `saida`/applications/<identifier>.desktop and `saida`/dbus-1/services/<identifier>.service.
+bool escreverEntradasDoSistema(const std::filesystem::path& pacote, const std::filesystem::path& instalado,
+                               const std::filesystem::path& comando, const std::filesystem::path& saida,
+                               std::string& erro);
+
 }  // namespace lumora::Instalacao

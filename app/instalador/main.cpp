@@ -2,6 +2,11 @@
 //
 //   nembra-instalar instalar <bundle>
 //   nembra-instalar desinstalar <identifier> <bundle file name>
+//   nembra-instalar entradas-do-sistema <bundle> <installed bundle> <command> <folder>
+//
+// The last writes, for a distribution's package, the desktop entry and the bus activation file
+// of the bundle as the package installs it (under <folder>/applications and
+// <folder>/dbus-1/services).
 //
 // Places are the current user's: ~/Applications, XDG_DATA_HOME, XDG_CONFIG_HOME.
 #include <QCoreApplication>
@@ -16,7 +21,8 @@ namespace {
 int uso() {
     std::fprintf(stderr,
                  "usage: nembra-instalar instalar <bundle>\n"
-                 "       nembra-instalar desinstalar <identifier> <bundle file name>\n");
+                 "       nembra-instalar desinstalar <identifier> <bundle file name>\n"
+                 "       nembra-instalar entradas-do-sistema <bundle> <installed bundle> <command> <folder>\n");
     return 2;
 }
 
@@ -48,6 +54,13 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::printf("uninstalled %s (your preferences are kept)\n", (lugares.aplicativos / argv[3]).c_str());
+        return 0;
+    }
+    if (comando == "entradas-do-sistema" && argc == 6) {
+        if (!lumora::Instalacao::escreverEntradasDoSistema(argv[2], argv[3], argv[4], argv[5], erro)) {
+            std::fprintf(stderr, "entries: %s\n", erro.c_str());
+            return 1;
+        }
         return 0;
     }
     return uso();

@@ -71,9 +71,10 @@ void adicionarSairEscondido(QMenu& menu, AppDelegate& app) {
     atalhoNoMenu(menu, sair);
 }
 
-// The updater's check-for-updates item, owned by the menu.
+// The updater's check-for-updates item, owned by the menu; none in a build without the updater.
 QAction* itemDeAtualizacoes(const Localizacao& textos, QObject* dono) {
     std::unique_ptr<QAction> item = Atualizacoes::item(textos);
+    if (!item) return nullptr;
     item->setParent(dono);
     return item.release();
 }
@@ -234,7 +235,7 @@ std::unique_ptr<QMenu> montar(AppDelegate& app) {
     QObject::connect(ajustes, &QAction::triggered, ajustes, [&alvo] { alvo.ajustes(); });
     atalhoNoMenu(*menu, ajustes);
 
-    menu->addAction(itemDeAtualizacoes(textos, menu.get()));
+    if (QAction* atualizacoes = itemDeAtualizacoes(textos, menu.get())) menu->addAction(atualizacoes);
     menu->addAction(Placa::rodape(textos, menu.get()));
     adicionarSairEscondido(*menu, app);
     return menu;

@@ -25,13 +25,14 @@ void Janelas::vaiMostrarAtualizacao(bool oAtualizadorMostra) {
 void Janelas::vaiMostrarAlerta() { aplicativo_->ativar(); }
 
 void Fiacao::ligar(const Fabrica& criar) {
-    if (controle_) return;
+    if (controle_ || !incluido_) return;
     if (!delegado_) delegado_ = std::make_unique<Delegado>();
     if (!janelas_) janelas_ = std::make_unique<Janelas>(aplicativo_);
     controle_ = criar(*delegado_, *janelas_);
 }
 
 std::unique_ptr<QAction> Fiacao::item(const Localizacao& textos) const {
+    if (!incluido_) return nullptr;
     auto acao = std::make_unique<QAction>(plataforma::textoDeMenu(QString::fromStdString(textos.texto(tituloDoItem))));
     acao->setToolTip(QString::fromStdString(textos.texto(dicaDoItem)));
     acao->setShortcut(QKeySequence());
@@ -45,13 +46,6 @@ std::unique_ptr<QAction> Fiacao::item(const Localizacao& textos) const {
 
 namespace {
 
-// Kept for the whole run and never destroyed: the updater's Qt objects must not outlive the
-// application object in a static destructor.
-Fiacao& fiacao() {
-    static Fiacao& f = *new Fiacao(std::make_shared<plataforma::EsteAplicativoQt>());
-    return f;
-}
-
 std::string texto(const Valor::Dicionario& informacoes, const char* chave) {
     const auto it = informacoes.find(chave);
     if (it == informacoes.end()) return {};
@@ -59,7 +53,22 @@ std::string texto(const Valor::Dicionario& informacoes, const char* chave) {
     return t != nullptr ? *t : std::string();
 }
 
+// Kept for the whole run and never destroyed: the updater's Qt objects must not outlive the
+// application object in a static destructor.
+Fiacao& fiacao() {
+    static Fiacao& f = *[] {
+        // Only a bundle can leave the updater out; outside one the item stays, disabled.
+        const plataforma::Pacote& principal = plataforma::Pacote::principal();
+        const bool semAtualizador = principal.ehPacote() && principal.identificador() &&
+                                    !incluidoNoPacote(principal.informacoes());
+        return new Fiacao(std::make_shared<plataforma::EsteAplicativoQt>(), !semAtualizador);
+    }();
+    return f;
+}
+
 }  // namespace
+
+bool incluidoNoPacote(const Valor::Dicionario& informacoes) { return !texto(informacoes, "NembraFeedURL").empty(); }
 
 void ligar() {
     // The updater and its feed come with the bundle: a program outside one has neither.

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/localizacao.hpp"
+#include "core/valor.hpp"
 #include "plataforma/atualizador.hpp"
 #include "plataforma/este_aplicativo.hpp"
 
@@ -35,17 +36,21 @@ using Fabrica = std::function<std::shared_ptr<plataforma::Atualizador>(Delegado&
 // that tests can own.
 class Fiacao {
 public:
-    explicit Fiacao(std::shared_ptr<plataforma::EsteAplicativo> aplicativo) : aplicativo_(std::move(aplicativo)) {}
+    // `incluido` false: a build without the updater (a distribution updates through its own
+    // package manager), which starts nothing and offers no item.
+    explicit Fiacao(std::shared_ptr<plataforma::EsteAplicativo> aplicativo, bool incluido = true)
+        : aplicativo_(std::move(aplicativo)), incluido_(incluido) {}
 
     // Creates the controller the first time; later calls do nothing.
     void ligar(const Fabrica& criar);
     std::shared_ptr<plataforma::Atualizador> controle() const { return controle_; }
     // "Procurar atualizações…" aimed at the controller; without one it has no target and is
-    // disabled, like it is while a check runs.
+    // disabled, like it is while a check runs. None in a build without the updater.
     std::unique_ptr<QAction> item(const Localizacao& textos) const;
 
 private:
     std::shared_ptr<plataforma::EsteAplicativo> aplicativo_;
+    bool incluido_;
     std::unique_ptr<Delegado> delegado_;
     std::unique_ptr<Janelas> janelas_;
     std::shared_ptr<plataforma::Atualizador> controle_;
@@ -56,11 +61,17 @@ inline constexpr const char* tituloDoItem = "Procurar atualizações…";
 inline constexpr const char* dicaDoItem =
     "Atualizações pelo Atalaia, da Sorvane, sob a licença MIT, cujo texto acompanha o aplicativo.";
 
+// Whether a bundle with this information dictionary ships the updater: it names its release
+// feed ("NembraFeedURL"). A package built for a distribution leaves the feed, and so the
+// updater, out.
+bool incluidoNoPacote(const Valor::Dicionario& informacoes);
+
 // Starts the updater for the main bundle, with its feed address, version and build from the
 // information dictionary ("NembraFeedURL", "CFBundleShortVersionString", "CFBundleVersion").
 // Called once at start-up, only when the main bundle has an identifier.
 void ligar();
-// The item for the status menu, in the language of `textos`.
+// The item for the status menu, in the language of `textos`; none when the main bundle is a
+// build without the updater (a program outside a bundle still gets the disabled item).
 std::unique_ptr<QAction> item(const Localizacao& textos);
 
 }  // namespace lumora::Atualizacoes

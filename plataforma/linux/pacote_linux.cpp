@@ -161,6 +161,15 @@ Pacote::Pacote(const fs::path& executavel, Ambiente ambiente)
 
 std::optional<std::string> Pacote::identificador() const { return textoDe(informacoes_, "CFBundleIdentifier"); }
 
+fs::path Pacote::programaDeInicio() const {
+    const auto comando = textoDe(informacoes_, "NembraComando");
+    if (!comando || !fs::path(*comando).is_absolute()) return executavel_;
+    // A command left behind by another copy, or pointing elsewhere, would start something else.
+    std::error_code erro;
+    if (!fs::equivalent(*comando, executavel_, erro) || erro) return executavel_;
+    return *comando;
+}
+
 std::optional<fs::path> Pacote::recurso(std::string_view nome, std::string_view extensao,
                                         std::string_view subpasta) const {
     if (nome.empty()) return std::nullopt;

@@ -82,6 +82,25 @@ TEST(Atualizacoes, TheMenuItemTargetsTheController) {
     EXPECT_FALSE(fiacao.item(textos)->isEnabled());
 }
 
+// A package built for a distribution leaves the feed out: its updater never starts, and the
+// menu has no item about updates at all.
+TEST(Atualizacoes, ABundleWithoutAFeedShipsNoUpdater) {
+    EXPECT_TRUE(A::incluidoNoPacote({{"NembraFeedURL", "https://sorvane.com/nembra/atualizacoes.json"}}));
+    EXPECT_FALSE(A::incluidoNoPacote({}));
+    EXPECT_FALSE(A::incluidoNoPacote({{"NembraFeedURL", ""}}));
+    EXPECT_FALSE(A::incluidoNoPacote({{"NembraFeedURL", true}}));
+
+    A::Fiacao fiacao(std::make_shared<EsteAplicativoGravado>(std::make_shared<std::vector<std::string>>()), false);
+    int criados = 0;
+    fiacao.ligar([&](A::Delegado&, A::Janelas&) {
+        ++criados;
+        return std::make_shared<AtualizadorDeTeste>();
+    });
+    EXPECT_EQ(criados, 0);
+    EXPECT_EQ(fiacao.controle(), nullptr);
+    EXPECT_EQ(fiacao.item(TextosDeTeste()), nullptr);
+}
+
 TEST(Atualizacoes, TitleAndTooltipFollowTheLanguage) {
     plataforma::TextosQt ingles(NEMBRA_QM_INGLES, QLocale(QLocale::English));
     ASSERT_TRUE(ingles.temTabela());

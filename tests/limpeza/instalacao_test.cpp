@@ -150,3 +150,35 @@ TEST_F(Instalacao, TheInstallerProgramForTheCurrentUser) {
     EXPECT_EQ(rodarFilho({NEMBRA_INSTALADOR, "outra"}, ambiente).codigo, 2);
     EXPECT_EQ(rodarFilho({NEMBRA_INSTALADOR, "desinstalar", id, "../x.app"}, ambiente).codigo, 1);
 }
+
+// A distribution's package lists the bundle where it installs it, started by its command and
+// with the icon theme's icon; desktop-file-validate accepts the entry.
+TEST_F(Instalacao, TheEntriesOfASystemInstall) {
+    const fs::path saida = raiz / "sistema";
+    std::string erro;
+    ASSERT_TRUE(I::escreverEntradasDoSistema(construido, "/usr/lib/nembra/Nembra.app", "/usr/bin/nembra", saida, erro))
+        << erro;
+    const fs::path entradaDoSistema = saida / "applications" / (id + ".desktop");
+    const std::string texto = ler(entradaDoSistema);
+    EXPECT_NE(texto.find("Exec=/usr/bin/nembra\n"), std::string::npos) << texto;
+    EXPECT_NE(texto.find("Icon=" + id + "\n"), std::string::npos) << texto;
+    EXPECT_NE(texto.find("DBusActivatable=true\n"), std::string::npos) << texto;
+    const std::string servicoDoSistema = ler(saida / "dbus-1/services" / (id + ".service"));
+    EXPECT_NE(servicoDoSistema.find("Name=" + id + "\n"), std::string::npos) << servicoDoSistema;
+    EXPECT_NE(servicoDoSistema.find("Exec='/usr/bin/nembra'\n"), std::string::npos) << servicoDoSistema;
+    const auto valida = rodarFilho({"/usr/bin/desktop-file-validate", entradaDoSistema.string()}, {});
+    EXPECT_EQ(valida.codigo, 0) << valida.texto;
+
+    // Nothing is written for something that is no bundle, or for paths that are not absolute.
+    EXPECT_FALSE(I::escreverEntradasDoSistema(raiz / "nada.app", "/usr/lib/nembra/Nembra.app", "/usr/bin/nembra",
+                                              raiz / "outra", erro));
+    EXPECT_FALSE(I::escreverEntradasDoSistema(construido, "lib/nembra/Nembra.app", "/usr/bin/nembra", raiz / "outra",
+                                              erro));
+    EXPECT_FALSE(fs::exists(raiz / "outra"));
+    // The program writes the same.
+    const auto programa = rodarFilho({NEMBRA_INSTALADOR, "entradas-do-sistema", construido.string(),
+                                      "/usr/lib/nembra/Nembra.app", "/usr/bin/nembra", (raiz / "pelo-programa").string()},
+                                     {});
+    EXPECT_EQ(programa.codigo, 0) << programa.texto;
+    EXPECT_EQ(ler(raiz / "pelo-programa/applications" / (id + ".desktop")), texto);
+}

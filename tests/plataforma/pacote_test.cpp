@@ -2,6 +2,7 @@
 
 #include <QTemporaryDir>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,36 @@ TEST_F(PacoteTest, ABundleIsFoundFromItsExecutable) {
     EXPECT_EQ(p.informacoes().at("CFBundleVersion"), Valor("7"));
     EXPECT_EQ(p.informacoes().size(), 4u);
     EXPECT_EQ(p.localizacoes(), (std::vector<std::string>{"en", "fr", "pt-BR"}));
+}
+
+// A package puts a command on the PATH that leads to the bundle's executable; desktop entries
+// start that command, but only while it still leads to this copy.
+TEST_F(PacoteTest, TheProgramAnEntryStartsIsThePackagesCommandWhenItLeadsHere) {
+    const fs::path comando = raiz() / "bin" / "prova";
+    fs::create_directories(comando.parent_path());
+    fs::create_symlink(executavel(), comando);
+    const fs::path outro = raiz() / "bin" / "outro";
+    escrever(outro);
+    struct Caso {
+        const char* nome;
+        std::optional<std::string> valor;
+        fs::path esperado;
+    };
+    const std::vector<Caso> casos{
+        {"no command named", std::nullopt, executavel()},
+        {"a link to the executable", comando.string(), comando},
+        {"the executable itself", executavel().string(), executavel()},
+        {"another program", outro.string(), executavel()},
+        {"a command that is gone", (raiz() / "bin" / "sumiu").string(), executavel()},
+        {"a relative path", "bin/prova", executavel()},
+        {"an empty text", "", executavel()},
+    };
+    for (const auto& c : casos) {
+        Valor::Dicionario info{{"CFBundleIdentifier", "com.exemplo.prova"}};
+        if (c.valor) info.emplace("NembraComando", *c.valor);
+        escrever(contents() / "Info.plist", plataforma::plist::paraXml(info));
+        EXPECT_EQ(abrir().programaDeInicio(), c.esperado) << c.nome;
+    }
 }
 
 TEST_F(PacoteTest, AnythingElseIsABareExecutable) {

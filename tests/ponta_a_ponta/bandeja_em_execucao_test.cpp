@@ -292,6 +292,7 @@ TEST_F(Mundo, UnderGnomeTheBundleExportsItsMenu) {
         cabecalho = cabecalho || f.propriedades.value("label").toString().startsWith(u"Nembra — ");
     EXPECT_TRUE(cabecalho);
     ASSERT_NE(porRotulo("Manter o Mac acordado"), nullptr);
+    EXPECT_NE(porRotulo("Procurar atualizações…"), nullptr) << "the default build keeps the updater's item";
     for (const char* chip : {"15 min", "30 min", "1 h", "2 h", "Sempre"}) {
         const auto* f = porRotulo(QString::fromUtf8(chip));
         ASSERT_NE(f, nullptr) << chip;

@@ -35,6 +35,9 @@ TEST(MoverParaAplicativos, PlacesThatMeanRunningFromTheInstaller) {
         {"/mediateca/Nembra.app", false},
         {"/tmp/mount_x/Nembra.app", false},
         {"/Volumes", false},
+        {"/usr/lib/nembra/Nembra.app", false},  // installed by a package
+        {"/usr/local/lib/nembra/Nembra.app", false},
+        {"/usr/lib/nembra/AppTranslocation/Nembra.app", false},
         {"", false},
     };
     for (const auto& c : casos) EXPECT_EQ(M::precisaMover(c.caminho), c.precisa) << c.caminho;
