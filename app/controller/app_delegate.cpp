@@ -136,7 +136,10 @@ void AppDelegate::lerGatilhos(bool avisar) {
     // Running apps matter only to the app trigger: without it nothing needs the periodic scan.
     sensores->vigiarApps(prefs.gatilhos.contem(Gatilho::app) && !prefs.apps.empty());
     const ConjuntoDeGatilhos s = prefs.gatilhos.intersecao(sensores->situacoes(prefs.apps));
-    if (s != estado.valendo) receber(Evento::gatilhos(s, avisar));
+    if (s != estado.valendo)
+        receber(Evento::gatilhos(s, avisar));
+    else
+        desenhar();  // the running app the status sentence names may be another one now
 }
 
 }  // namespace lumora

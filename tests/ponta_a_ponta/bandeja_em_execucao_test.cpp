@@ -208,6 +208,8 @@ TEST_F(Mundo, AClickInTheTrayOpensTheEyeAndHoldsTheMachine) {
 
 TEST_F(Mundo, WithAWatcherTheBundleIsAStatusNotifierItem) {
     plataforma::sni::registrarTipos();
+    // Plasma's kind of host: it asks the item for its menu.
+    ambiente.insert("XDG_CURRENT_DESKTOP", "KDE");
     WatcherDeTeste watcher(sessao, "e2e-watcher");
     HostDeTeste host(sessao, "e2e-host");
     iniciarNembra();
