@@ -2,7 +2,10 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QtGui/qguiapplication_platform.h>
 #include <algorithm>
+
+#include "plataforma/linux/paineis_x11.hpp"
 
 namespace plataforma {
 
@@ -62,7 +65,17 @@ QPoint lugarDoMenuNaTela(QSize tamanho, QPoint ponto, QRect icone) {
     QScreen* tela = QGuiApplication::screenAt(icone.isEmpty() ? ponto : icone.center());
     if (!tela) tela = QGuiApplication::primaryScreen();
     if (!tela) return ponto;
-    return lugarDoMenu(tamanho, ponto, tela->geometry(), tela->availableGeometry(), icone);
+    QRect livre = tela->availableGeometry();
+    if (livre == tela->geometry()) {
+        // No work area from a window manager: the panels' own reservations say where they are.
+        if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>(); x11 && x11->connection()) {
+            const auto raiz = xcb_setup_roots_iterator(xcb_get_setup(x11->connection()));
+            if (raiz.rem > 0)
+                livre = areaSemPaineis(tela->geometry(), tela->virtualSize(),
+                                       reservasX11(x11->connection(), raiz.data->root));
+        }
+    }
+    return lugarDoMenu(tamanho, ponto, tela->geometry(), livre, icone);
 }
 
 }  // namespace plataforma

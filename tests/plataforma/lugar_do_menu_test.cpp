@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "plataforma/linux/lugar_do_menu.hpp"
+#include "plataforma/linux/paineis_x11.hpp"
 #include "plataforma/linux/selo.hpp"
 
 using plataforma::lugarDoMenu;
@@ -76,4 +77,29 @@ TEST(Selo, DrawnInTheBottomRightInTheTintWithAClearOutline) {
     const QImage vazia = nada;
     plataforma::pintarSelo(nada, QString(), Qt::black);
     EXPECT_EQ(nada, vazia);
+}
+
+TEST(AreaSemPaineis, WhatPanelsReserveAlongTheEdgesIsLeftOut) {
+    using R = plataforma::ReservaDePainel;
+    const QSize raiz(1920, 1080);
+    const QRect tela(0, 0, 1920, 1080);
+    struct Caso {
+        const char* nome;
+        std::vector<R> reservas;
+        QRect esperado;
+    };
+    const Caso casos[] = {
+        {"none", {}, tela},
+        {"top panel", {R{0, 0, 32, 0, 0, 0, 0, 0, 0, 1919, 0, 0}}, QRect(0, 32, 1920, 1048)},
+        {"bottom and left", {R{0, 0, 0, 40, 0, 0, 0, 0, 0, 0, 0, 1919}, R{48, 0, 0, 0, 0, 1079, 0, 0, 0, 0, 0, 0}},
+         QRect(48, 0, 1872, 1040)},
+        {"right", {R{0, 60, 0, 0, 0, 0, 0, 1079, 0, 0, 0, 0}}, QRect(0, 0, 1860, 1080)},
+        // A top panel on the other monitor only.
+        {"elsewhere", {R{0, 0, 32, 0, 0, 0, 0, 0, 2000, 3000, 0, 0}}, tela},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(plataforma::areaSemPaineis(tela, raiz, c.reservas), c.esperado) << c.nome;
+    // The right-hand monitor of two, with a bottom panel across both.
+    const R embaixo{0, 0, 0, 30, 0, 0, 0, 0, 0, 0, 0, 3839};
+    EXPECT_EQ(plataforma::areaSemPaineis(QRect(1920, 0, 1920, 1080), QSize(3840, 1080), {embaixo}),
+              QRect(1920, 0, 1920, 1050));
 }

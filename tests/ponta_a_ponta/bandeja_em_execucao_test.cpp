@@ -203,6 +203,23 @@ TEST_F(Mundo, AClickInTheTrayOpensTheEyeAndHoldsTheMachine) {
     const QPoint fora(icone.right() + 40, centro.y());
     EXPECT_EQ(fechado.pixel(fora), aberto.pixel(fora));
 
+    // A right click opens our own menu with its panel, hanging from the tray's bottom edge: the
+    // tray keeps its 32 pixels, the icon stays uncovered.
+    ASSERT_TRUE(rodar("xdotool", {"click", "3"}));
+    QRect menu;
+    EXPECT_TRUE(esperarAte(
+        [&] {
+            for (const QRect& j : janelasDoNembra(false))
+                if (j.width() >= 300 && j.height() > 100) menu = j;
+            return !menu.isNull();
+        },
+        10000))
+        << rodar("xwininfo", {"-root", "-tree"}).value_or("").toStdString();
+    EXPECT_EQ(menu.top(), painel.bottom() + 1);
+    EXPECT_FALSE(menu.intersects(icone));
+    EXPECT_LE(menu.right(), 479);
+    rodar("xdotool", {"key", "Escape"});
+
     terminarNembraBem();
 }
 
