@@ -106,6 +106,8 @@ protected:
         icone = QRect(achado->left() - 6, faixa.top(), achado->width() + 12, faixa.height()) & faixa;
         centro = achado->center();
         fundo = vazio.pixel(centro);
+        // The pointer rests on the eye from here on: a host's hover highlight is in every picture.
+        ASSERT_TRUE(painel->rodar("xdotool", {"mousemove", QString::number(centro.x()), QString::number(centro.y())}));
         fechado = painel->telaParada();
         guardar(fechado, "fechado");
     }
