@@ -96,8 +96,12 @@ public slots:
     void SecondaryActivate(int x, int y) {
         Q_UNUSED(x);
         Q_UNUSED(y);
+        item_->token_.clear();
     }
-    void XAyatanaSecondaryActivate(uint timestamp) { Q_UNUSED(timestamp); }
+    void XAyatanaSecondaryActivate(uint timestamp) {
+        Q_UNUSED(timestamp);
+        item_->token_.clear();
+    }
     // Sent before the click it is meant for; the window that click opens is activated with it.
     void ProvideXdgActivationToken(const QString& token) { item_->token_ = token; }
     void Scroll(int delta, const QString& orientation) {
@@ -266,13 +270,14 @@ void ItemDeStatusSni::clicar(std::optional<CliqueNoItem> clique, std::optional<Q
     // Handled from the event loop: the host gets its answer at once, and a menu or a dialog the
     // click opens never holds the host's call.
     QPointer<ItemDeStatusSni> eu(this);
+    // The token the host sent just before this call is this click's, and only this one's.
+    const QString token = std::exchange(token_, QString());
     QMetaObject::invokeMethod(
         this,
-        [eu, clique, ponto] {
+        [eu, clique, ponto, token] {
             if (!eu || !eu->aoClicar_) return;
             eu->pontoDoMenu_ = ponto;
             // Qt activates the next window it shows with this token (on Wayland), then drops it.
-            const QString token = std::exchange(eu->token_, QString());
             if (!token.isEmpty()) qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
             eu->aoClicar_(clique);
             qunsetenv("XDG_ACTIVATION_TOKEN");

@@ -83,8 +83,6 @@ public:
     };
     static Host host(const QString& desktopAtual, const QString& programaDoWatcher);
     const Host& hostAtual() const { return host_; }
-    // The activation token the host gave for the click being handled, if any.
-    const QString& tokenDeAtivacao() const { return token_; }
 
     static constexpr int tamanhosDoPixmap[] = {16, 22, 32, 48};
     static constexpr char guiaDoRotulo[] = " 0h00";
@@ -130,7 +128,7 @@ private:
     sni::Dica dica_;
     std::function<void(std::optional<CliqueNoItem>)> aoClicar_;
     std::optional<QPoint> pontoDoMenu_;
-    QString token_;
+    QString token_;  // the host's activation token for the click it is about to send
     MenuUnico menuAberto_;
     unsigned sinaisPendentes_ = 0;
 };

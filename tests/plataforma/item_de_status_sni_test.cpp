@@ -332,7 +332,12 @@ TEST_F(ItemSniTest, TheHostsActivationTokenServesTheClickItCameFor) {
     EXPECT_FALSE(qEnvironmentVariableIsSet("XDG_ACTIVATION_TOKEN"));
     chamar("Activate", {5, 5});  // no token this time: none is left over
     ASSERT_TRUE(esperarAte([&] { return vistos.size() == 2; }));
-    EXPECT_EQ(vistos, (std::vector<QByteArray>{"token-1", ""}));
+    // A token for a middle click, which does nothing, is not kept for the click after it.
+    chamar("ProvideXdgActivationToken", {QStringLiteral("token-2")});
+    chamar("SecondaryActivate", {5, 5});
+    chamar("Activate", {5, 5});
+    ASSERT_TRUE(esperarAte([&] { return vistos.size() == 3; }));
+    EXPECT_EQ(vistos, (std::vector<QByteArray>{"token-1", "", ""}));
 }
 
 TEST_F(ItemSniTest, ARedrawSendsEachSignalOnce) {
