@@ -92,6 +92,23 @@ protected:
         return false;
     }
 
+    // trayer, 160 by 32 pixels at the left of the `borda` ("top", "bottom"), reserving its strip.
+    void iniciarTrayer(const char* borda) {
+        trayer.setProcessEnvironment(ambiente);
+        trayer.start("trayer", {"--edge", borda, "--align", "left", "--SetDockType", "true", "--SetPartialStrut",
+                                "true", "--widthtype", "pixel", "--width", "160", "--heighttype", "pixel", "--height",
+                                "32", "--transparent", "true", "--alpha", "0", "--tint", "0xffffff", "--expand",
+                                "false", "--padding", "4"});
+        ASSERT_TRUE(trayer.waitForStarted());
+        ASSERT_TRUE(esperarAte(
+            [&] {
+                const auto arvore = rodar("xwininfo", {"-root", "-tree"});
+                return arvore && arvore->contains(QStringLiteral("(\"panel\" \"trayer\")"));
+            },
+            10000))
+            << "trayer did not start";
+    }
+
     void iniciarNembra() {
         nembra.setProcessEnvironment(ambiente);
         nembra.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -145,7 +162,8 @@ protected:
     }
 
     QTemporaryDir raiz;
-    XvfbDeTeste x{"480x270x24"};
+    static constexpr int altura = 400;
+    XvfbDeTeste x{"480x400x24"};
     BarramentoPrivado sessao, sistema;
     Pares pares;
     QProcessEnvironment ambiente;
@@ -157,19 +175,8 @@ protected:
 
 TEST_F(Mundo, AClickInTheTrayOpensTheEyeAndHoldsTheMachine) {
     // An opaque white panel in the top left corner, as scripts/run has it.
-    trayer.setProcessEnvironment(ambiente);
-    trayer.start("trayer", {"--edge", "top", "--align", "left", "--SetDockType", "true", "--SetPartialStrut", "true",
-                            "--widthtype", "pixel", "--width", "160", "--heighttype", "pixel", "--height", "32",
-                            "--transparent", "true", "--alpha", "0", "--tint", "0xffffff", "--expand", "false",
-                            "--padding", "4"});
-    ASSERT_TRUE(trayer.waitForStarted());
-    ASSERT_TRUE(esperarAte(
-        [&] {
-            const auto arvore = rodar("xwininfo", {"-root", "-tree"});
-            return arvore && arvore->contains(QStringLiteral("(\"panel\" \"trayer\")"));
-        },
-        10000))
-        << "trayer did not start";
+    iniciarTrayer("top");
+    if (HasFatalFailure()) return;
 
     iniciarNembra();
     // The closed eye, once the tray has placed its window and it is painted there.
@@ -225,8 +232,12 @@ TEST_F(Mundo, AClickInTheTrayOpensTheEyeAndHoldsTheMachine) {
 
 TEST_F(Mundo, WithAWatcherTheBundleIsAStatusNotifierItem) {
     plataforma::sni::registrarTipos();
-    // Plasma's kind of host: it asks the item for its menu.
+    // Plasma's kind of host: it asks the item for its menu. A panel along the bottom holds
+    // nothing of ours, and keeps its 32 pixels.
     ambiente.insert("XDG_CURRENT_DESKTOP", "KDE");
+    iniciarTrayer("bottom");
+    if (HasFatalFailure()) return;
+    const int topoDoPainel = altura - 32;
     WatcherDeTeste watcher(sessao, "e2e-watcher");
     HostDeTeste host(sessao, "e2e-host");
     iniciarNembra();
@@ -258,16 +269,27 @@ TEST_F(Mundo, WithAWatcherTheBundleIsAStatusNotifierItem) {
     // A right click on the host's icon: our own menu, with its panel, opens where the host says.
     const QDBusMessage r = host.chamar(item, caminhoDoItem, interfaceDoItem, "ContextMenu", {120, 90});
     EXPECT_EQ(r.type(), QDBusMessage::ReplyMessage) << r.errorMessage().toStdString();
-    // At (120, 90), moved up only as far as the 270-pixel screen needs.
+    // At (120, 90), moved up only as far as the space above the panel needs.
+    auto menuNaTela = [&] {
+        QRect menu;
+        for (const QRect& j : janelasDoNembra(false))
+            if (j.width() >= 300 && j.height() > 100) menu = j;
+        return menu;
+    };
     QRect menu;
-    EXPECT_TRUE(esperarAte(
-        [&] {
-            for (const QRect& j : janelasDoNembra(false))
-                if (j.width() >= 300 && j.height() > 100 && j.left() == 120) menu = j;
-            return !menu.isNull() && menu.top() == std::min(90, 270 - menu.height());
-        },
-        10000))
+    ASSERT_TRUE(esperarAte([&] { return !(menu = menuNaTela()).isNull(); }, 10000))
         << rodar("xwininfo", {"-root", "-tree"}).value_or("").toStdString();
+    EXPECT_EQ(menu.left(), 120);
+    EXPECT_EQ(menu.top(), std::min(90, topoDoPainel - menu.height()));
+    rodar("xdotool", {"key", "Escape"});
+    ASSERT_TRUE(esperarAte([&] { return menuNaTela().isNull(); }, 10000));
+
+    // Clicked 23 pixels into the panel, as Plasma reports its clicks: the menu stands on the
+    // panel's edge and covers none of it.
+    host.chamar(item, caminhoDoItem, interfaceDoItem, "ContextMenu", {120, topoDoPainel + 23});
+    ASSERT_TRUE(esperarAte([&] { return !(menu = menuNaTela()).isNull(); }, 10000));
+    EXPECT_EQ(menu.left(), 120);
+    EXPECT_EQ(menu.bottom(), topoDoPainel - 1);
     rodar("xdotool", {"key", "Escape"});
 
     terminarNembraBem();
