@@ -15,7 +15,10 @@ ItemDeStatusLinux::ItemDeStatusLinux(QDBusConnection conexao, QString caminhoDos
     escolher();
 }
 
-ItemDeStatusLinux::~ItemDeStatusLinux() = default;
+ItemDeStatusLinux::~ItemDeStatusLinux() {
+    // The open menu goes with the side that opened it, after this object's own fields.
+    if (menu_) disconnect(menu_, nullptr, this, nullptr);
+}
 
 void ItemDeStatusLinux::definirImagem(const ImagemDeStatus& imagem) {
     imagem_ = imagem;

@@ -8,6 +8,7 @@
 #include <QDBusObjectPath>
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <csignal>
 #include <filesystem>
@@ -186,6 +187,17 @@ TEST_P(PainelDeVerdade, AClickTogglesAndTheHostsMenuStartsAHalfHourSession) {
     ASSERT_TRUE(comSelo);
     guardar(*comSelo, "selo");
     EXPECT_GT(diferencaDeTinta(*aberto, *comSelo, icone, fundo), 5);
+
+    // A middle click does nothing of ours: once the left click after it has ended the session,
+    // that click is all that happened, and no menu of ours is on the screen.
+    ASSERT_TRUE(clicar("2"));
+    ASSERT_TRUE(clicar("1"));
+    EXPECT_TRUE(pares.registro.esperar([](const auto& l) { return contar(l, "portal.Close") == 2; }, 10s));
+    EXPECT_TRUE(esperarAte([&] { return doItem("IconName").toString() == u"nembra-normal-symbolic"; }, 10000));
+    EXPECT_EQ(contar(pares.registro.linhas(), "portal.Inhibit"), 2u);
+    const QString janelas = painel->ler("xwininfo", {"-root", "-tree"}).value_or(QString());
+    static const QRegularExpression menuNosso(R"re(\("Nembra" "Nembra"\)\s+(\d{3,})x(\d{3,})\+)re");
+    EXPECT_FALSE(menuNosso.match(janelas).hasMatch()) << janelas.toStdString();
 }
 
 // The eye's shape after the host's recolouring: the open eye shows its pupil apart from its

@@ -259,11 +259,12 @@ std::vector<QString> PainelReal::itens(QDBusConnection sessao) const {
     return nomes;
 }
 
-bool PainelReal::rodar(const QString& programa, const QStringList& args) const {
+std::optional<QString> PainelReal::ler(const QString& programa, const QStringList& args) const {
     QProcess p;
     p.setProcessEnvironment(ambiente_);
     p.start(programa, args);
-    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    if (!p.waitForFinished(10000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return std::nullopt;
+    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 FormaDoOlho formaDoOlho(const QImage& tela, const QRect& area, QRgb fundo) {

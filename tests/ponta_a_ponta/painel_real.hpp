@@ -48,8 +48,9 @@ public:
     // The items registered with the panel's watcher, as their bus names.
     std::vector<QString> itens(QDBusConnection sessao) const;
 
-    // Runs a program to its end on the panel's display; whether it succeeded.
-    bool rodar(const QString& programa, const QStringList& args) const;
+    // Runs a program to its end on the panel's display; whether it succeeded, or its output.
+    bool rodar(const QString& programa, const QStringList& args) const { return ler(programa, args).has_value(); }
+    std::optional<QString> ler(const QString& programa, const QStringList& args) const;
 
 private:
     struct Processo;
