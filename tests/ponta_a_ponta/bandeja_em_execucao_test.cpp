@@ -213,18 +213,17 @@ TEST_F(Mundo, AClickInTheTrayOpensTheEyeAndHoldsTheMachine) {
     // A right click opens our own menu with its panel, hanging from the tray's bottom edge: the
     // tray keeps its 32 pixels, the icon stays uncovered.
     ASSERT_TRUE(rodar("xdotool", {"click", "3"}));
-    QRect menu;
+    // (A new window may show for a moment at the origin before the server has it in place.)
     EXPECT_TRUE(esperarAte(
         [&] {
             for (const QRect& j : janelasDoNembra(false))
-                if (j.width() >= 300 && j.height() > 100) menu = j;
-            return !menu.isNull();
+                if (j.width() >= 300 && j.height() > 100 && j.top() == painel.bottom() + 1 && !j.intersects(icone) &&
+                    j.right() <= 479)
+                    return true;
+            return false;
         },
         10000))
         << rodar("xwininfo", {"-root", "-tree"}).value_or("").toStdString();
-    EXPECT_EQ(menu.top(), painel.bottom() + 1);
-    EXPECT_FALSE(menu.intersects(icone));
-    EXPECT_LE(menu.right(), 479);
     rodar("xdotool", {"key", "Escape"});
 
     terminarNembraBem();
@@ -276,20 +275,28 @@ TEST_F(Mundo, WithAWatcherTheBundleIsAStatusNotifierItem) {
             if (j.width() >= 300 && j.height() > 100) menu = j;
         return menu;
     };
+    // (A new window may show for a moment at the origin before the server has it in place.)
     QRect menu;
-    ASSERT_TRUE(esperarAte([&] { return !(menu = menuNaTela()).isNull(); }, 10000))
-        << rodar("xwininfo", {"-root", "-tree"}).value_or("").toStdString();
-    EXPECT_EQ(menu.left(), 120);
-    EXPECT_EQ(menu.top(), std::min(90, topoDoPainel - menu.height()));
+    EXPECT_TRUE(esperarAte(
+        [&] {
+            menu = menuNaTela();
+            return menu.left() == 120 && menu.top() == std::min(90, topoDoPainel - menu.height());
+        },
+        10000))
+        << menu.x() << "," << menu.y() << " " << menu.width() << "x" << menu.height();
     rodar("xdotool", {"key", "Escape"});
     ASSERT_TRUE(esperarAte([&] { return menuNaTela().isNull(); }, 10000));
 
     // Clicked 23 pixels into the panel, as Plasma reports its clicks: the menu stands on the
     // panel's edge and covers none of it.
     host.chamar(item, caminhoDoItem, interfaceDoItem, "ContextMenu", {120, topoDoPainel + 23});
-    ASSERT_TRUE(esperarAte([&] { return !(menu = menuNaTela()).isNull(); }, 10000));
-    EXPECT_EQ(menu.left(), 120);
-    EXPECT_EQ(menu.bottom(), topoDoPainel - 1);
+    EXPECT_TRUE(esperarAte(
+        [&] {
+            menu = menuNaTela();
+            return menu.left() == 120 && menu.bottom() == topoDoPainel - 1;
+        },
+        10000))
+        << menu.x() << "," << menu.y() << " " << menu.width() << "x" << menu.height();
     rodar("xdotool", {"key", "Escape"});
 
     terminarNembraBem();

@@ -83,9 +83,10 @@ protected:
 
     QVariant doItem(const QString& nome) { return host->uma(item, caminhoDoItem, interfaceDoItem, nome); }
 
-    // The panel, then the bundle, until its closed eye is on the panel: `item`, `icone` (the
-    // strip's height around the eye: the open eye is taller), `fundo` (the panel's colour there)
-    // and `fechado`.
+    // The panel, then the bundle, until its closed eye is on the panel: `item`, `centro` (where
+    // to click it), `fundo` (the panel's colour there) and `fechado`. Only the eye is in the
+    // panel's strip, so pictures of the eye are read over the whole strip (`faixa`): a host
+    // may draw it at another size once it has settled.
     void abrirPainelENembra() {
         ASSERT_TRUE(painel->iniciar(conexao)) << PainelReal::nome(GetParam()) << " did not start";
         const QImage vazio = painel->telaParada();
@@ -103,21 +104,23 @@ protected:
             << "the bundle never registered with the panel";
         const auto achado = painel->acharIcone(vazio);
         ASSERT_TRUE(achado) << "no eye reached the panel";
-        const QRect faixa = PainelReal::faixa();
-        icone = QRect(achado->left() - 6, faixa.top(), achado->width() + 12, faixa.height()) & faixa;
         centro = achado->center();
         fundo = vazio.pixel(centro);
-        // The pointer rests on the eye from here on: a host's hover highlight is in every picture.
-        ASSERT_TRUE(painel->rodar("xdotool", {"mousemove", QString::number(centro.x()), QString::number(centro.y())}));
         fechado = painel->telaParada();
         guardar(fechado, "fechado");
     }
 
-    // A left click on the eye. Clicks come further apart than a double click: GTK hosts turn a
-    // second press soon after the first into a second activation.
+    // A click on the eye, the pointer then moved off the panel, so no hover highlight is in the
+    // pictures. Clicks come further apart than a double click: GTK hosts turn a second press
+    // soon after the first into a second activation.
     bool clicar(const char* botao) {
         return painel->rodar("xdotool", {"sleep", "0.6", "mousemove", QString::number(centro.x()),
-                                         QString::number(centro.y()), "click", botao});
+                                         QString::number(centro.y()), "click", botao, "mousemove", "400", "200"});
+    }
+
+    // The first screen whose eye differs from `antes` in more than `pixels` pixels of ink.
+    std::optional<QImage> outroOlho(const QImage& antes, int pixels) {
+        return painel->esperarTela([&](const QImage& t) { return diferencaDeTinta(antes, t, faixa, fundo) > pixels; });
     }
 
     QTemporaryDir raiz;
@@ -131,7 +134,7 @@ protected:
     std::unique_ptr<PainelReal> painel;
     QProcess nembra;
     QString item;
-    QRect icone;
+    const QRect faixa = PainelReal::faixa();
     QPoint centro;
     QRgb fundo = 0;
     QImage fechado;
@@ -156,15 +159,14 @@ TEST_P(PainelDeVerdade, AClickTogglesAndTheHostsMenuStartsAHalfHourSession) {
     ASSERT_TRUE(clicar("1"));
     EXPECT_TRUE(pares.registro.esperar([](const auto& l) { return contar(l, "portal.Inhibit") == 1; }, 10s))
         << "the click asked for no inhibition";
-    const auto aberto = painel->esperarMudanca(fechado, icone);
-    ASSERT_TRUE(aberto) << "the eye did not open";
-    guardar(*aberto, "aberto");
-    EXPECT_GT(diferencaDeTinta(fechado, *aberto, icone, fundo), 15) << "the open and the closed eye look alike";
+    ASSERT_TRUE(outroOlho(fechado, 15)) << "the eye did not open (or looks like the closed one)";
+    const QImage aberto = painel->telaParada();
+    guardar(aberto, "aberto");
 
     // Left click again: released, closed.
     ASSERT_TRUE(clicar("1"));
     EXPECT_TRUE(pares.registro.esperar([](const auto& l) { return contar(l, "portal.Close") == 1; }, 10s));
-    ASSERT_TRUE(painel->esperarMudanca(*aberto, icone)) << "the eye did not close";
+    ASSERT_TRUE(outroOlho(aberto, 15)) << "the eye did not close";
     EXPECT_EQ(contar(pares.registro.linhas(), "portal.Inhibit"), 1u);
 
     // Right click: the host draws our exported menu below its strip; its "30 min", chosen with
@@ -183,10 +185,9 @@ TEST_P(PainelDeVerdade, AClickTogglesAndTheHostsMenuStartsAHalfHourSession) {
 
     // No label beside the icon on these hosts: the remaining time is drawn into the eye.
     EXPECT_TRUE(esperarAte([&] { return doItem("IconName").toString().isEmpty(); }, 10000));
-    const auto comSelo = painel->esperarMudanca(*aberto, icone);
-    ASSERT_TRUE(comSelo);
+    const auto comSelo = outroOlho(aberto, 5);
+    ASSERT_TRUE(comSelo) << "no badge on the eye";
     guardar(*comSelo, "selo");
-    EXPECT_GT(diferencaDeTinta(*aberto, *comSelo, icone, fundo), 5);
 
     // A middle click does nothing of ours: once the left click after it has ended the session,
     // that click is all that happened, and no menu of ours is on the screen.
@@ -205,18 +206,17 @@ TEST_P(PainelDeVerdade, AClickTogglesAndTheHostsMenuStartsAHalfHourSession) {
 TEST_P(OlhoNoPainel, TheOpenEyeShowsItsPupilTheClosedOneNone) {
     abrirPainelENembra();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(clicar("1"));
-    ASSERT_TRUE(pares.registro.esperar([](const auto& l) { return contar(l, "portal.Inhibit") == 1; }, 10s));
-    const auto aberto = painel->esperarMudanca(fechado, icone);
-    ASSERT_TRUE(aberto) << "the eye did not open";
-    guardar(*aberto, "forma-aberto");
-
-    const FormaDoOlho formaFechada = formaDoOlho(fechado, icone, fundo);
-    const FormaDoOlho formaAberta = formaDoOlho(*aberto, icone, fundo);
+    const FormaDoOlho formaFechada = formaDoOlho(fechado, faixa, fundo);
     EXPECT_GT(formaFechada.tinta, 10);
     EXPECT_FALSE(formaFechada.pupilaVisivel);
-    EXPECT_GT(formaAberta.tinta, 10);
-    EXPECT_TRUE(formaAberta.pupilaVisivel) << "the open eye shows no pupil";
+
+    ASSERT_TRUE(clicar("1"));
+    ASSERT_TRUE(pares.registro.esperar([](const auto& l) { return contar(l, "portal.Inhibit") == 1; }, 10s));
+    const auto aberto = painel->esperarTela([&](const QImage& t) { return formaDoOlho(t, faixa, fundo).pupilaVisivel; });
+    const QImage ultima = aberto ? *aberto : painel->tela();
+    guardar(ultima, "forma-aberto");
+    EXPECT_TRUE(aberto) << "the open eye shows no pupil";
+    EXPECT_GT(formaDoOlho(ultima, faixa, fundo).tinta, 10);
 }
 
 std::string nomeDoPainel(const ::testing::TestParamInfo<Tipo>& i) {

@@ -228,6 +228,19 @@ std::optional<QImage> PainelReal::esperarMudanca(const QImage& antes, const QRec
     return achada;
 }
 
+std::optional<QImage> PainelReal::esperarTela(const std::function<bool(const QImage&)>& condicao, int limite) const {
+    std::optional<QImage> achada;
+    esperarAte(
+        [&] {
+            const QImage t = tela();
+            if (t.isNull() || !condicao(t)) return false;
+            achada = t;
+            return true;
+        },
+        limite);
+    return achada;
+}
+
 std::optional<QRect> PainelReal::acharIcone(const QImage& antes, int limite) const {
     std::optional<QRect> icone;
     esperarAte(

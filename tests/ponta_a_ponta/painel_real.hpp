@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QString>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -44,6 +45,8 @@ public:
     std::optional<QRect> acharIcone(const QImage& antes, int limite = 20000) const;
     // Waits until the pixels of `area` differ from `antes`, and hold still; the screen then.
     std::optional<QImage> esperarMudanca(const QImage& antes, const QRect& area, int limite = 10000) const;
+    // The first screen for which `condicao` holds, within `limite`.
+    std::optional<QImage> esperarTela(const std::function<bool(const QImage&)>& condicao, int limite = 10000) const;
 
     // The items registered with the panel's watcher, as their bus names.
     std::vector<QString> itens(QDBusConnection sessao) const;
