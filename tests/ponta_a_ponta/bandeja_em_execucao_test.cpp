@@ -356,6 +356,8 @@ TEST_F(Mundo, UnderGnomeTheBundleExportsItsMenu) {
     EXPECT_TRUE(esperarAte(
         [&] { return host.uma(item, caminhoDoItem, interfaceDoItem, "XAyatanaLabel").toString() == u" 30min"; },
         10000));
+    // GNOME draws that label: no badge repeats it in the eye, which stays the themed icon.
+    EXPECT_EQ(host.uma(item, caminhoDoItem, interfaceDoItem, "IconName").toString(), "nembra-acordado-symbolic");
 
     terminarNembraBem();
 }
