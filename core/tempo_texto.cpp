@@ -1,5 +1,6 @@
 #include "core/tempo_texto.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/formato.hpp"
@@ -39,6 +40,13 @@ std::string curto(double segundos, const Localizacao& pacote) {
     if (p.horas > 0) return localizado(pacote, "%lldh%@", {p.horas, doisDigitos(p.minutos)});
     if (p.minutos > 0) return localizado(pacote, "%lldmin", {p.minutos});
     return localizado(pacote, "%llds", {p.segundos});
+}
+
+std::string selo(double segundos) {
+    const Partes p = partes(segundos);
+    if (p.horas > 0) return std::to_string(std::min(p.horas, 99LL)) + "h";
+    if (p.minutos > 0) return std::to_string(p.minutos);
+    return std::to_string(p.segundos) + "s";
 }
 
 std::string faltam(double segundos, const Localizacao& pacote) {

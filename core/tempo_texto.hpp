@@ -22,6 +22,8 @@ Partes partes(double segundos);
 
 // "1h05", "12min", "40s".
 std::string curto(double segundos, const Localizacao& pacote);
+// The remaining time in at most three characters, for a badge on the icon: "1h", "30", "59s".
+std::string selo(double segundos);
 // "Faltam 12 min".
 std::string faltam(double segundos, const Localizacao& pacote);
 // The length of a session to the nearest minute: "1 h 30 min".

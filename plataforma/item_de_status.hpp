@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QMenu;
@@ -44,12 +45,18 @@ public:
     virtual void definirImagem(const ImagemDeStatus& imagem) = 0;
     // The text beside the image (the remaining time); empty for none.
     virtual void definirTitulo(const QString& titulo) = 0;
+    // The remaining time in two or three characters ("30", "1h", "59s"); empty for none. Where
+    // the host cannot show the title beside the image, it is drawn into the image instead.
+    virtual void definirSelo(const QString& selo) = 0;
     // The status sentence, for hosts that show one (a tooltip).
     virtual void definirTextoDoEstado(const QString& texto) = 0;
     // Every click on the item reaches this callback, on the main thread.
     virtual void aoClicar(std::function<void(std::optional<CliqueNoItem>)> callback) = 0;
-    // Opens the menu next to the item; returns once the menu has closed.
-    virtual void mostrarMenu(QMenu& menu) = 0;
+    // Opens the menu `montar` builds next to the item and returns at once; the item keeps the
+    // menu until it closes. While a menu of the item is open, a request builds nothing and
+    // opens nothing.
+    using MontarMenu = std::function<std::unique_ptr<QMenu>()>;
+    virtual void mostrarMenu(const MontarMenu& montar) = 0;
 };
 
 }  // namespace plataforma

@@ -36,9 +36,11 @@ int main(int argc, char** argv) {
     };
     item.aoClicar([&](std::optional<plataforma::CliqueNoItem> clique) {
         if (clique && (clique->botao == plataforma::CliqueNoItem::Botao::direito || clique->control)) {
-            QMenu menu;
-            menu.addAction(QStringLiteral("Sair"), &aplicativo, &QApplication::quit);
-            item.mostrarMenu(menu);
+            item.mostrarMenu([&aplicativo] {
+                auto menu = std::make_unique<QMenu>();
+                menu->addAction(QStringLiteral("Sair"), &aplicativo, &QApplication::quit);
+                return menu;
+            });
             return;
         }
         aberto = !aberto;

@@ -185,7 +185,10 @@ void AppDelegate::lerGatilhos(bool avisar) {
     // With the app trigger off its fact is dropped below anyway: do not read the running apps.
     const ConjuntoDeGatilhos s =
         prefs.gatilhos.intersecao(sensores->situacoes(vigiar ? prefs.apps : std::vector<AppEscolhido>{}));
-    if (s != estado.valendo) receber(Evento::gatilhos(s, avisar));
+    if (s != estado.valendo)
+        receber(Evento::gatilhos(s, avisar));
+    else
+        desenhar();  // the running app the status sentence names may be another one now
 }
 
 }  // namespace lumora

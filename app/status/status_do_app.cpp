@@ -26,13 +26,17 @@ void AppDelegate::desenhar() {
     const bool segura = trava.modoAtual().has_value();
     item->definirImagem(Olho::imagem(segura, textos()));
 
-    QString titulo;
+    QString titulo, selo;
     if (prefs.mostrarTempo && segura) {
         const double instante = agora();
         const Decisao d = Juiz::decidir(estado, instante);
-        if (d.fim) titulo = QStringLiteral(" ") + q(TempoTexto::curto(*d.fim - instante, textos()));
+        if (d.fim) {
+            titulo = QStringLiteral(" ") + q(TempoTexto::curto(*d.fim - instante, textos()));
+            selo = q(TempoTexto::selo(*d.fim - instante));
+        }
     }
     item->definirTitulo(titulo);
+    item->definirSelo(selo);
     item->definirTextoDoEstado(textoDoEstado());
     emit redesenhou();
 }
@@ -50,8 +54,8 @@ void AppDelegate::clicou(std::optional<plataforma::CliqueNoItem> clique) {
 
 void AppDelegate::mostrarMenu() {
     if (!item) return;
-    auto menu = montarMenu();
-    item->mostrarMenu(*menu);
+    // Built only when the item opens it: a request while the menu is open costs nothing.
+    item->mostrarMenu([this] { return montarMenu(); });
 }
 
 std::unique_ptr<QMenu> AppDelegate::montarMenu() {

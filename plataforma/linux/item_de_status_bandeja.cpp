@@ -10,6 +10,8 @@
 #include <QSystemTrayIcon>
 
 #include "plataforma/linux/cor_do_painel.hpp"
+#include "plataforma/linux/lugar_do_menu.hpp"
+#include "plataforma/linux/selo.hpp"
 
 namespace plataforma {
 
@@ -31,7 +33,6 @@ ItemDeStatusBandeja::ItemDeStatusBandeja()
                         break;
                     case QSystemTrayIcon::Trigger:
                     case QSystemTrayIcon::DoubleClick:  // the second press of two quick clicks
-                    case QSystemTrayIcon::MiddleClick:
                         if (QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier))
                             clique = CliqueNoItem{CliqueNoItem::Botao::esquerdo, true};
                         break;
@@ -68,7 +69,17 @@ void ItemDeStatusBandeja::aoClicar(std::function<void(std::optional<CliqueNoItem
     aoClicar_ = std::move(callback);
 }
 
-void ItemDeStatusBandeja::mostrarMenu(QMenu& menu) { menu.exec(QCursor::pos()); }
+void ItemDeStatusBandeja::definirSelo(const QString& selo) {
+    if (selo == selo_) return;
+    selo_ = selo;
+    pintarIcone();
+}
+
+void ItemDeStatusBandeja::mostrarMenu(const MontarMenu& montar) {
+    const QPoint cursor = QCursor::pos();
+    const QRect icone = bandeja_->geometry();
+    menuAberto_.abrir(montar, [cursor, icone](QSize tamanho) { return lugarDoMenuNaTela(tamanho, cursor, icone); });
+}
 
 QString ItemDeStatusBandeja::dica(const QString& titulo, const QString& textoDoEstado,
                                   const QString& descricao) {
@@ -93,7 +104,11 @@ bool ItemDeStatusBandeja::eventFilter(QObject* objeto, QEvent* evento) {
 void ItemDeStatusBandeja::pintarIcone() {
     if (!imagem_) return;
     QIcon icone;
-    for (int tamanho : tamanhos) icone.addPixmap(QPixmap::fromImage(imagem_->pintar(tamanho, tinta_)));
+    for (int tamanho : tamanhos) {
+        QImage imagem = imagem_->pintar(tamanho, tinta_);
+        pintarSelo(imagem, selo_, tinta_);
+        icone.addPixmap(QPixmap::fromImage(imagem));
+    }
     bandeja_->setIcon(icone);
     // Shown with its first image; without a tray yet, Qt embeds it once a tray appears.
     if (!bandeja_->isVisible()) bandeja_->show();

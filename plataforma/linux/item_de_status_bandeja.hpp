@@ -6,13 +6,16 @@
 #include <optional>
 
 #include "plataforma/item_de_status.hpp"
+#include "plataforma/linux/menu_unico.hpp"
 
 class QSystemTrayIcon;
 
 namespace plataforma {
 
 // The item as a QSystemTrayIcon: an XEmbed tray icon, or Qt's own StatusNotifierItem when a
-// watcher runs at start. The title has no place of its own there, so it goes into the tooltip.
+// watcher runs at start. The title has no place of its own there: it goes into the tooltip, and
+// the badge is drawn into the icon. Left and right clicks reach the callback; the middle click
+// does nothing. The menu opens against the icon's edge, away from the panel.
 // Created before any tray exists, the icon appears as soon as one does.
 class ItemDeStatusBandeja : public QObject, public ItemDeStatus {
     Q_OBJECT
@@ -23,8 +26,11 @@ public:
     void definirImagem(const ImagemDeStatus& imagem) override;
     void definirTitulo(const QString& titulo) override;
     void definirTextoDoEstado(const QString& texto) override;
+    void definirSelo(const QString& selo) override;
     void aoClicar(std::function<void(std::optional<CliqueNoItem>)> callback) override;
-    void mostrarMenu(QMenu& menu) override;
+    void mostrarMenu(const MontarMenu& montar) override;
+    bool menuAberto() const { return menuAberto_.aberto(); }
+    QMenu* menuAtual() const { return menuAberto_.menu(); }
 
     // "12min — Faltam 12 min": the title without its padding, then the status sentence;
     // the image's description when both are empty.
@@ -42,8 +48,10 @@ private:
     std::optional<ImagemDeStatus> imagem_;
     QColor tinta_;
     QString titulo_;
+    QString selo_;
     QString textoDoEstado_;
     std::function<void(std::optional<CliqueNoItem>)> aoClicar_;
+    MenuUnico menuAberto_;
 };
 
 }  // namespace plataforma

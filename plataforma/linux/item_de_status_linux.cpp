@@ -1,7 +1,5 @@
 #include "plataforma/linux/item_de_status_linux.hpp"
 
-#include <QMenu>
-#include <QPointer>
 
 #include "plataforma/linux/item_de_status_bandeja.hpp"
 
@@ -17,7 +15,10 @@ ItemDeStatusLinux::ItemDeStatusLinux(QDBusConnection conexao, QString caminhoDos
     escolher();
 }
 
-ItemDeStatusLinux::~ItemDeStatusLinux() = default;
+ItemDeStatusLinux::~ItemDeStatusLinux() {
+    // The open menu goes with the side that opened it, after this object's own fields.
+    if (menu_) disconnect(menu_, nullptr, this, nullptr);
+}
 
 void ItemDeStatusLinux::definirImagem(const ImagemDeStatus& imagem) {
     imagem_ = imagem;
@@ -31,6 +32,12 @@ void ItemDeStatusLinux::definirTitulo(const QString& titulo) {
     if (bandeja_) bandeja_->definirTitulo(titulo);
 }
 
+void ItemDeStatusLinux::definirSelo(const QString& selo) {
+    selo_ = selo;
+    sni_.definirSelo(selo);
+    if (bandeja_) bandeja_->definirSelo(selo);
+}
+
 void ItemDeStatusLinux::definirTextoDoEstado(const QString& texto) {
     textoDoEstado_ = texto;
     sni_.definirTextoDoEstado(texto);
@@ -41,16 +48,25 @@ void ItemDeStatusLinux::aoClicar(std::function<void(std::optional<CliqueNoItem>)
     aoClicar_ = std::move(callback);
 }
 
-void ItemDeStatusLinux::mostrarMenu(QMenu& menu) {
-    QPointer<ItemDeStatusLinux> eu(this);
-    ++menusAbertos_;
+void ItemDeStatusLinux::mostrarMenu(const MontarMenu& montar) {
+    if (menuAberto()) return;
+    const bool naBandeja = bandeja_ != nullptr;
+    const MontarMenu acompanhado = [this, &montar, naBandeja]() -> std::unique_ptr<QMenu> {
+        std::unique_ptr<QMenu> menu = montar ? montar() : nullptr;
+        if (!menu) return menu;
+        menu_ = menu.get();
+        menuNaBandeja_ = naBandeja;
+        connect(menu.get(), &QObject::destroyed, this, [this] {
+            menuNaBandeja_ = false;
+            // A switch that came while the menu was open.
+            QMetaObject::invokeMethod(this, &ItemDeStatusLinux::escolher, Qt::QueuedConnection);
+        });
+        return menu;
+    };
     if (bandeja_)
-        bandeja_->mostrarMenu(menu);
+        bandeja_->mostrarMenu(acompanhado);
     else
-        sni_.mostrarMenu(menu);
-    if (!eu) return;
-    --menusAbertos_;
-    escolher();  // a switch that came while the menu was open
+        sni_.mostrarMenu(acompanhado);
 }
 
 void ItemDeStatusLinux::definirFonteDoMenu(std::function<std::unique_ptr<QMenu>()> fonte) {
@@ -61,7 +77,7 @@ void ItemDeStatusLinux::escolher() {
     using R = ItemDeStatusSni::Registro;
     const R registro = sni_.registro();
     if (registro == R::registrado) {
-        if (bandeja_ && menusAbertos_ == 0) bandeja_.reset();
+        if (bandeja_ && !menuNaBandeja_) bandeja_.reset();
         return;
     }
     if (registro == R::pedindo || bandeja_) return;
@@ -71,6 +87,7 @@ void ItemDeStatusLinux::escolher() {
     bandeja_->aoClicar([this](std::optional<CliqueNoItem> clique) { clicou(clique); });
     if (imagem_) bandeja_->definirImagem(*imagem_);
     bandeja_->definirTitulo(titulo_);
+    bandeja_->definirSelo(selo_);
     bandeja_->definirTextoDoEstado(textoDoEstado_);
 }
 

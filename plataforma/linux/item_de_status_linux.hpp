@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QMenu>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -38,8 +40,10 @@ public:
     void definirImagem(const ImagemDeStatus& imagem) override;
     void definirTitulo(const QString& titulo) override;
     void definirTextoDoEstado(const QString& texto) override;
+    void definirSelo(const QString& selo) override;
     void aoClicar(std::function<void(std::optional<CliqueNoItem>)> callback) override;
-    void mostrarMenu(QMenu& menu) override;
+    void mostrarMenu(const MontarMenu& montar) override;
+    bool menuAberto() const { return !menu_.isNull(); }
 
     // Where the menu exported to hosts that draw it themselves is built from (see ItemDeStatusSni).
     void definirFonteDoMenu(std::function<std::unique_ptr<QMenu>()> fonte);
@@ -57,9 +61,11 @@ private:
     std::unique_ptr<ItemDeStatus> bandeja_;
     std::optional<ImagemDeStatus> imagem_;
     QString titulo_;
+    QString selo_;
     QString textoDoEstado_;
     std::function<void(std::optional<CliqueNoItem>)> aoClicar_;
-    int menusAbertos_ = 0;  // the tray is not dropped while its menu is open
+    QPointer<QMenu> menu_;         // the open menu, whichever side opened it
+    bool menuNaBandeja_ = false;  // the tray is not dropped while its menu is open
 };
 
 }  // namespace plataforma

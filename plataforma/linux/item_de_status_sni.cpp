@@ -14,9 +14,12 @@
 #include <QMenu>
 #include <QPointer>
 #include <atomic>
+#include <utility>
 
 #include "plataforma/linux/cor_do_painel.hpp"
+#include "plataforma/linux/lugar_do_menu.hpp"
 #include "plataforma/linux/menu_dbus.hpp"
+#include "plataforma/linux/selo.hpp"
 
 namespace plataforma {
 
@@ -33,6 +36,16 @@ constexpr int esperaDoWatcher = 5000;
 
 // Items of this process are numbered from 1, so the first one is ...-<pid>-1.
 std::atomic<int> ultimoItem{0};
+
+// The signals that may wait for the event loop, one bit each.
+enum Sinal : unsigned { novoIcone = 1, novaDica = 2, novoRotulo = 4 };
+
+bool nomeia(const QString& desktopAtual, QStringView nome) {
+    const QStringList nomes = desktopAtual.split(u':', Qt::SkipEmptyParts);
+    for (const QString& n : nomes)
+        if (n.trimmed().compare(nome, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
 
 }  // namespace
 
@@ -79,9 +92,18 @@ public:
 public slots:
     void Activate(int x, int y) { item_->clicar(std::nullopt, QPoint(x, y)); }
     void ContextMenu(int x, int y) { item_->clicar(CliqueNoItem{CliqueNoItem::Botao::direito, false}, QPoint(x, y)); }
+    // A middle click: nothing of ours, on every host.
     void SecondaryActivate(int x, int y) {
-        item_->clicar(CliqueNoItem{CliqueNoItem::Botao::direito, false}, QPoint(x, y));
+        Q_UNUSED(x);
+        Q_UNUSED(y);
+        item_->token_.clear();
     }
+    void XAyatanaSecondaryActivate(uint timestamp) {
+        Q_UNUSED(timestamp);
+        item_->token_.clear();
+    }
+    // Sent before the click it is meant for; the window that click opens is activated with it.
+    void ProvideXdgActivationToken(const QString& token) { item_->token_ = token; }
     void Scroll(int delta, const QString& orientation) {
         Q_UNUSED(delta);
         Q_UNUSED(orientation);
@@ -139,44 +161,53 @@ ItemDeStatusSni::~ItemDeStatusSni() {
 void ItemDeStatusSni::definirImagem(const ImagemDeStatus& imagem) {
     if (imagem_ == imagem) return;
     imagem_ = imagem;
-    atualizarIcone(true);
-    atualizarDica(true);
+    atualizarIcone();
+    atualizarDica();
 }
 
 void ItemDeStatusSni::definirTitulo(const QString& titulo) {
     if (titulo == titulo_) return;
     titulo_ = titulo;
-    emit adaptador_->XAyatanaNewLabel(titulo_, QString::fromLatin1(guiaDoRotulo));
+    avisar(novoRotulo);
+}
+
+void ItemDeStatusSni::definirSelo(const QString& selo) {
+    if (selo == selo_) return;
+    selo_ = selo;
+    atualizarIcone();
 }
 
 void ItemDeStatusSni::definirTextoDoEstado(const QString& texto) {
     if (texto == textoDoEstado_) return;
     textoDoEstado_ = texto;
-    atualizarDica(true);
+    atualizarDica();
 }
 
 void ItemDeStatusSni::aoClicar(std::function<void(std::optional<CliqueNoItem>)> callback) {
     aoClicar_ = std::move(callback);
 }
 
-void ItemDeStatusSni::mostrarMenu(QMenu& menu) {
+void ItemDeStatusSni::mostrarMenu(const MontarMenu& montar) {
     const QPoint onde = pontoDoMenu_.value_or(QCursor::pos());
     pontoDoMenu_.reset();
-    menu.exec(onde);
+    menuAberto_.abrir(montar, [onde](QSize tamanho) { return lugarDoMenuNaTela(tamanho, onde); });
 }
 
 void ItemDeStatusSni::definirFonteDoMenu(std::function<std::unique_ptr<QMenu>()> fonte) {
     menu_->definirFonte(std::move(fonte));
 }
 
-QString ItemDeStatusSni::caminhoDoMenu() const { return exportarMenu_ ? caminhoDoMenuExportado : semMenu; }
+QString ItemDeStatusSni::caminhoDoMenu() const { return host_.pedeOMenu ? semMenu : caminhoDoMenuExportado; }
 
-bool ItemDeStatusSni::hostDesenhaOMenu(const QString& desktopAtual, const QString& programaDoWatcher) {
-    if (programaDoWatcher == u"gnome-shell") return true;
-    const QStringList nomes = desktopAtual.split(u':', Qt::SkipEmptyParts);
-    for (const QString& nome : nomes)
-        if (nome.trimmed().compare(u"GNOME", Qt::CaseInsensitive) == 0) return true;
-    return false;
+ItemDeStatusSni::Host ItemDeStatusSni::host(const QString& desktopAtual, const QString& programaDoWatcher) {
+    // comm holds at most 15 characters: "ayatana-indicator-application-service" reads "ayatana-indicat".
+    const QString& p = programaDoWatcher;
+    Host h;
+    h.pedeOMenu = p == u"kded5" || p == u"kded6" || p == u"plasmashell" || nomeia(desktopAtual, u"KDE");
+    h.desenhaRotulo = p == u"gnome-shell" || p.startsWith(u"ayatana-indicat") || p.startsWith(u"indicator-appli") ||
+                      nomeia(desktopAtual, u"GNOME") || nomeia(desktopAtual, u"Unity");
+    if (h.pedeOMenu) h.desenhaRotulo = false;  // Plasma ignores XAyatanaLabel
+    return h;
 }
 
 bool ItemDeStatusSni::eventFilter(QObject* objeto, QEvent* evento) {
@@ -184,7 +215,7 @@ bool ItemDeStatusSni::eventFilter(QObject* objeto, QEvent* evento) {
         const QColor tinta = corDoPainel();
         if (tinta != tinta_) {
             tinta_ = tinta;
-            atualizarIcone(true);
+            atualizarIcone();
         }
     }
     return QObject::eventFilter(objeto, evento);
@@ -198,7 +229,8 @@ void ItemDeStatusSni::registrar() {
         return;
     }
     // Read before the watcher learns of us: its host reads every property at once then.
-    exportarMenu_ = hostDesenhaOMenu(ambiente_.desktopAtual, programaDoWatcher());
+    host_ = host(ambiente_.desktopAtual, programaDoWatcher());
+    atualizarIcone();  // the badge depends on the host
     mudarRegistro(Registro::pedindo);
 
     QDBusMessage chamada = QDBusMessage::createMethodCall(servicoDoWatcher, caminhoDoWatcher, servicoDoWatcher,
@@ -238,35 +270,61 @@ void ItemDeStatusSni::clicar(std::optional<CliqueNoItem> clique, std::optional<Q
     // Handled from the event loop: the host gets its answer at once, and a menu or a dialog the
     // click opens never holds the host's call.
     QPointer<ItemDeStatusSni> eu(this);
+    // The token the host sent just before this call is this click's, and only this one's.
+    const QString token = std::exchange(token_, QString());
     QMetaObject::invokeMethod(
         this,
-        [eu, clique, ponto] {
+        [eu, clique, ponto, token] {
             if (!eu || !eu->aoClicar_) return;
             eu->pontoDoMenu_ = ponto;
+            // Qt activates the next window it shows with this token (on Wayland), then drops it.
+            if (!token.isEmpty()) qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
             eu->aoClicar_(clique);
+            qunsetenv("XDG_ACTIVATION_TOKEN");
             if (eu) eu->pontoDoMenu_.reset();
         },
         Qt::QueuedConnection);
 }
 
-void ItemDeStatusSni::atualizarIcone(bool avisar) {
+void ItemDeStatusSni::atualizarIcone() {
     QString nome;
     sni::Pixmaps pixmaps;
     if (imagem_) {
-        nome = imagem_->nomeDoIcone;
-        for (int tamanho : tamanhosDoPixmap) pixmaps.append(sni::pixmap(imagem_->pintar(tamanho, tinta_)));
+        const bool comSelo = !selo_.isEmpty() && !host_.desenhaRotulo;
+        // Hosts draw the icon name when it resolves and leave the pixmaps aside: while the
+        // badge shows, the pixmaps are all there is.
+        if (!comSelo) nome = imagem_->nomeDoIcone;
+        for (int tamanho : tamanhosDoPixmap) {
+            QImage imagem = imagem_->pintar(tamanho, tinta_);
+            if (comSelo) pintarSelo(imagem, selo_, tinta_);
+            pixmaps.append(sni::pixmap(imagem));
+        }
     }
     if (nome == nomeDoIcone_ && pixmaps == pixmaps_) return;
     nomeDoIcone_ = nome;
     pixmaps_ = pixmaps;
-    if (avisar) emit adaptador_->NewIcon();
+    avisar(novoIcone);
 }
 
-void ItemDeStatusSni::atualizarDica(bool avisar) {
+void ItemDeStatusSni::atualizarDica() {
     const sni::Dica nova{QString(), {}, imagem_ ? imagem_->descricao : QString(), textoDoEstado_};
     if (nova == dica_) return;
     dica_ = nova;
-    if (avisar) emit adaptador_->NewToolTip();
+    avisar(novaDica);
+}
+
+void ItemDeStatusSni::avisar(unsigned sinal) {
+    const bool primeiro = sinaisPendentes_ == 0;
+    sinaisPendentes_ |= sinal;
+    // A redraw changes image, label and sentence one after another: one signal each for all.
+    if (primeiro) QMetaObject::invokeMethod(this, &ItemDeStatusSni::enviarSinais, Qt::QueuedConnection);
+}
+
+void ItemDeStatusSni::enviarSinais() {
+    const unsigned sinais = std::exchange(sinaisPendentes_, 0u);
+    if (sinais & novoIcone) emit adaptador_->NewIcon();
+    if (sinais & novaDica) emit adaptador_->NewToolTip();
+    if (sinais & novoRotulo) emit adaptador_->XAyatanaNewLabel(titulo_, QString::fromLatin1(guiaDoRotulo));
 }
 
 }  // namespace plataforma

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "plataforma/item_de_status.hpp"
+#include "plataforma/linux/menu_unico.hpp"
 #include "plataforma/linux/tipos_dbus_sni.hpp"
 
 class QDBusServiceWatcher;
@@ -32,13 +33,15 @@ struct AmbienteDoHost {
 // The eye goes out both as a symbolic icon name in the bundle's icon theme (`caminhoDosIcones`,
 // the folder holding hicolor/), which the host tints, and as pixmaps at 16, 22, 32 and 48 px in
 // the palette's text colour. The title is the label beside it (XAyatanaLabel); the image's
-// description and the status sentence are the tooltip. Nothing is signalled when nothing changed.
+// description and the status sentence are the tooltip. Changes made together go out as one
+// signal each, from the event loop; nothing is signalled when nothing changed.
 //
-// Activate is a plain click; ContextMenu and SecondaryActivate are a right click, and the menu
-// the click leads to opens where the host asked. Hosts that draw menus themselves (GNOME's
-// AppIndicator extension: the desktop names GNOME or the watcher is gnome-shell) get the menu of
-// the menu source exported at /MenuBar; all others get /NO_DBUSMENU and ask for ContextMenu, so
-// they show our own menu with its view panel.
+// Hosts differ (see `Host`): Plasma asks for ContextMenu when no menu is exported, so there the
+// item exports none and our own menu with its view panel opens; every other host gets the menu
+// of the menu source exported at /MenuBar and draws it itself. Activate is a plain click,
+// ContextMenu a right click; the middle click (SecondaryActivate) does nothing. Where the host
+// draws no label, the remaining time is drawn into the pixmaps as a badge, and the icon name is
+// left empty meanwhile, so that hosts which prefer names draw the pixmaps.
 class ItemDeStatusSni : public QObject, public ItemDeStatus {
     Q_OBJECT
 public:
@@ -50,8 +53,11 @@ public:
     void definirImagem(const ImagemDeStatus& imagem) override;
     void definirTitulo(const QString& titulo) override;
     void definirTextoDoEstado(const QString& texto) override;
+    void definirSelo(const QString& selo) override;
     void aoClicar(std::function<void(std::optional<CliqueNoItem>)> callback) override;
-    void mostrarMenu(QMenu& menu) override;
+    void mostrarMenu(const MontarMenu& montar) override;
+    bool menuAberto() const { return menuAberto_.aberto(); }
+    QMenu* menuAtual() const { return menuAberto_.menu(); }
 
     // Where the exported menu is built from, anew each time the host is about to show it.
     void definirFonteDoMenu(std::function<std::unique_ptr<QMenu>()> fonte);
@@ -68,9 +74,15 @@ public:
     // The value of the Menu property: "/MenuBar" or "/NO_DBUSMENU".
     QString caminhoDoMenu() const;
 
-    // Whether a host draws the menu itself: the desktop list (colon-separated) names GNOME, or
-    // the watcher's program is gnome-shell.
-    static bool hostDesenhaOMenu(const QString& desktopAtual, const QString& programaDoWatcher);
+    // What the host of the moment does with the item, told by the program that runs the watcher
+    // (`programaDoWatcher`, as /proc/<pid>/comm names it) or the desktop's names (colon-separated).
+    struct Host {
+        bool pedeOMenu = false;     // Plasma (kded5/kded6/plasmashell, or a KDE desktop): ContextMenu
+        bool desenhaRotulo = false; // GNOME's AppIndicator extension and Ayatana's service: XAyatanaLabel
+        bool operator==(const Host&) const = default;
+    };
+    static Host host(const QString& desktopAtual, const QString& programaDoWatcher);
+    const Host& hostAtual() const { return host_; }
 
     static constexpr int tamanhosDoPixmap[] = {16, 22, 32, 48};
     static constexpr char guiaDoRotulo[] = " 0h00";
@@ -89,8 +101,10 @@ private:
     void mudarRegistro(Registro novo);
     QString programaDoWatcher() const;
     void clicar(std::optional<CliqueNoItem> clique, std::optional<QPoint> ponto);
-    void atualizarIcone(bool avisar);
-    void atualizarDica(bool avisar);
+    void atualizarIcone();
+    void atualizarDica();
+    void avisar(unsigned sinal);
+    void enviarSinais();
 
     QDBusConnection conexao_;
     QString caminhoDosIcones_;
@@ -101,18 +115,22 @@ private:
     MenuDBus* menu_ = nullptr;
     QDBusServiceWatcher* observador_ = nullptr;
     Registro registro_ = Registro::semWatcher;
-    bool exportarMenu_ = false;
+    Host host_;
     unsigned geracao_ = 0;  // one per registration attempt; older answers are dropped
 
     std::optional<ImagemDeStatus> imagem_;
     QColor tinta_;
     QString titulo_;
+    QString selo_;
     QString textoDoEstado_;
     QString nomeDoIcone_;
     sni::Pixmaps pixmaps_;
     sni::Dica dica_;
     std::function<void(std::optional<CliqueNoItem>)> aoClicar_;
     std::optional<QPoint> pontoDoMenu_;
+    QString token_;  // the host's activation token for the click it is about to send
+    MenuUnico menuAberto_;
+    unsigned sinaisPendentes_ = 0;
 };
 
 }  // namespace plataforma

@@ -125,7 +125,8 @@ TEST_F(Controlador, StartingWithNothingHoldingSendsNoEvent) {
     EXPECT_TRUE(energia->chamadas.empty());
     EXPECT_EQ(app->estado, Estado{});
     EXPECT_EQ(item->imagem.nomeDoIcone, "nembra-normal-symbolic");
-    EXPECT_EQ(item->desenhos, 1);
+    // The first redraw, and the one after the first reading of the triggers.
+    EXPECT_EQ(item->desenhos, 2);
     EXPECT_EQ(centro->entregar(), 1u);  // only the presenter's permission check
     EXPECT_TRUE(centro->adicionados().empty());
 }
@@ -206,11 +207,10 @@ TEST_F(Controlador, ASensorReportThatChangesNothingSendsNoEvent) {
     fontes->info = portatil(false);
     preferir({Gatilho::monitor});
     iniciar();
-    const int desenhos = item->desenhos;
     fontes->info = portatil(true);  // holds, but the user did not enable it
     fontes->mudar();
     EXPECT_EQ(app->estado, Estado{});
-    EXPECT_EQ(item->desenhos, desenhos);
+    EXPECT_TRUE(energia->chamadas.empty());
 
     telas->online = {1, 2};
     telas->embutidas = {1};
@@ -366,6 +366,21 @@ TEST_F(Controlador, StatusSentencesAndPanelLine) {
     EXPECT_EQ(app->textoDoEstado(), "Não consegui manter o Mac acordado");
     app->estado.sessao = Sessao::ate(relogio->agora() + 600, 600);
     EXPECT_EQ(app->linhaDaPlaca(), "Não consegui manter o Mac acordado");
+}
+
+TEST_F(Controlador, TheStatusSentenceFollowsTheRunningAppsWithoutAnEvent) {
+    preferir({Gatilho::app}, false, {{"a", "A"}, {"b", "B"}});
+    espaco->apps = {aberto("a", "Á"), aberto("b", "Bê")};
+    iniciar();
+    ASSERT_EQ(app->estado.valendo, ConjuntoDeGatilhos{Gatilho::app});
+    EXPECT_EQ(item->textoDoEstado, "Ligado pelo gatilho: A");
+
+    // The first quits, the second still runs: the trigger holds as before, the sentence moves on.
+    const Estado antes = app->estado;
+    espaco->apps = {aberto("b", "Bê")};
+    espaco->mudar();
+    EXPECT_EQ(app->estado, antes);
+    EXPECT_EQ(item->textoDoEstado, "Ligado pelo gatilho: B");
 }
 
 TEST_F(Controlador, AppNameForNotices) {

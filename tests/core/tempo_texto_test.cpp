@@ -121,6 +121,19 @@ TEST(TempoTexto, TextsWithoutTranslations) {
     for (const auto& c : casos) EXPECT_EQ(c.funcao(c.segundos, semTabela), c.esperado) << c.segundos;
 }
 
+TEST(TempoTexto, TheBadgeIsAtMostThreeCharacters) {
+    struct Caso {
+        double segundos;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {1800, "30"}, {1799.2, "30"}, {61, "2"}, {60, "1"}, {59, "59s"}, {0.2, "1s"},
+        {0, "0s"},    {-5, "0s"},     {3599, "1h"}, {3900, "1h"}, {7199, "2h"}, {40000, "11h"},
+        {1e9, "99h"},
+    };
+    for (const auto& c : casos) EXPECT_EQ(TempoTexto::selo(c.segundos), c.esperado) << c.segundos;
+}
+
 TEST(TempoTexto, TranslationsAndLocaleNumbers) {
     const TabelaMarcada t(TabelaMarcada::Traducoes{{"%lldh%@", "%lldh%@"},
                            {"Faltam %lld h %@ min", "%1$lld hr %2$@ min left"},

@@ -5,11 +5,13 @@
 #include <QMenu>
 #include <QPalette>
 #include <QSystemTrayIcon>
+#include <QPointer>
 #include <QTimer>
 #include <vector>
 
 #include "app/status/icones_da_barra.hpp"
 #include "plataforma/linux/item_de_status_bandeja.hpp"
+#include "tests/support/laco_de_eventos.hpp"
 
 using plataforma::CliqueNoItem;
 using plataforma::ImagemDeStatus;
@@ -45,7 +47,7 @@ TEST(ItemDeStatusBandeja, TrayActivationsBecomeClicks) {
     const Caso casos[] = {
         {QSystemTrayIcon::Trigger, {std::nullopt}},
         {QSystemTrayIcon::Context, {CliqueNoItem{CliqueNoItem::Botao::direito, false}}},
-        {QSystemTrayIcon::MiddleClick, {std::nullopt}},
+        {QSystemTrayIcon::MiddleClick, {}},  // a middle click does nothing
         {QSystemTrayIcon::DoubleClick, {std::nullopt}},
         {QSystemTrayIcon::Unknown, {}},
     };
@@ -119,19 +121,40 @@ TEST(ItemDeStatusBandeja, PaletteChangeRetintsTheIcon) {
     EXPECT_EQ(centroDoIcone(item.bandeja()), original.color(QPalette::WindowText).rgba());
 }
 
-TEST(ItemDeStatusBandeja, MenuOpensAtTheCursorAndReturnsWhenClosed) {
+TEST(ItemDeStatusBandeja, OneMenuAtATimeOpenedWithoutALoopOfItsOwnAndGoneOnceClosed) {
     ItemNaBandeja item;
-    QMenu menu;
-    menu.addAction(QStringLiteral("Sair do Nembra"));
-    bool aberto = false;
-    QPoint onde;
-    QTimer::singleShot(0, &menu, [&] {
-        aberto = menu.isVisible();
-        onde = menu.pos();
-        menu.close();
-    });
-    item.mostrarMenu(menu);
-    EXPECT_TRUE(aberto);
-    EXPECT_FALSE(menu.isVisible());
-    EXPECT_EQ(onde, QCursor::pos());
+    int construidos = 0;
+    const auto montar = [&] {
+        ++construidos;
+        auto menu = std::make_unique<QMenu>();
+        menu->addAction(QStringLiteral("Sair do Nembra"));
+        return menu;
+    };
+    item.mostrarMenu(montar);  // returns at once: the menu is open
+    ASSERT_TRUE(item.menuAberto());
+    QPointer<QMenu> menu = item.menuAtual();
+    EXPECT_TRUE(menu->isVisible());
+    for (int i = 0; i < 50; ++i) item.mostrarMenu(montar);
+    EXPECT_EQ(construidos, 1);
+    EXPECT_EQ(item.menuAtual(), menu.data());
+
+    menu->close();
+    EXPECT_TRUE(esperarAte([&] { return menu.isNull(); }));
+    EXPECT_FALSE(item.menuAberto());
+    item.mostrarMenu(montar);
+    EXPECT_EQ(construidos, 2);
+    EXPECT_TRUE(item.menuAberto());
+}
+
+TEST(ItemDeStatusBandeja, TheBadgeGoesIntoTheIconAndOutAgain) {
+    ItemNaBandeja item;
+    item.definirImagem(olho(true));
+    const QImage sem = item.bandeja().icon().pixmap(QSize(32, 32)).toImage();
+    item.definirSelo(QStringLiteral("30"));
+    const QImage com = item.bandeja().icon().pixmap(QSize(32, 32)).toImage();
+    EXPECT_NE(com, sem);
+    // Only the bottom right corner changes; the eye's top left stays as it was.
+    EXPECT_EQ(com.copy(0, 0, 16, 12), sem.copy(0, 0, 16, 12));
+    item.definirSelo(QString());
+    EXPECT_EQ(item.bandeja().icon().pixmap(QSize(32, 32)).toImage(), sem);
 }

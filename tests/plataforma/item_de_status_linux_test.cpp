@@ -24,16 +24,17 @@ ImagemDeStatus olho(bool aberto) {
                      aberto ? QStringLiteral("Nembra: acordado") : QStringLiteral("Nembra: normal"));
 }
 
-// The tray stand-in: records what it is shown, and says when it goes.
+// The tray stand-in: records what it is shown, keeps the menu it opens until the test closes
+// it, and says when it goes.
 class BandejaDeTeste : public ItemDeTeste {
 public:
     explicit BandejaDeTeste(std::function<void()> aoSumir) : aoSumir_(std::move(aoSumir)) {}
     ~BandejaDeTeste() override { aoSumir_(); }
-    void mostrarMenu(QMenu& menu) override {
-        ItemDeTeste::mostrarMenu(menu);
-        if (enquantoAberto) enquantoAberto();
+    void mostrarMenu(const MontarMenu& montar) override {
+        ++menusAbertos;
+        aberto = montar();
     }
-    std::function<void()> enquantoAberto;
+    std::unique_ptr<QMenu> aberto;
 
 private:
     std::function<void()> aoSumir_;
@@ -108,9 +109,14 @@ TEST_F(ItemLinuxTest, TheTrayStandsInWhileNoWatcherRunsAndBothWaysTheLastStateCa
     bandeja->clicar(CliqueNoItem{CliqueNoItem::Botao::direito, false});
     EXPECT_EQ(cliques, (std::vector<std::optional<CliqueNoItem>>{CliqueNoItem{CliqueNoItem::Botao::direito, false}}));
 
-    QMenu menu;
-    item->mostrarMenu(menu);
+    item->mostrarMenu([] { return std::make_unique<QMenu>(); });
     EXPECT_EQ(bandeja->menusAbertos, 1);
+    EXPECT_TRUE(item->menuAberto());
+    // While it is open, further requests go nowhere.
+    item->mostrarMenu([] { return std::make_unique<QMenu>(); });
+    EXPECT_EQ(bandeja->menusAbertos, 1);
+    bandeja->aberto.reset();
+    EXPECT_FALSE(item->menuAberto());
 }
 
 TEST_F(ItemLinuxTest, WithAWatcherAtStartNoTrayIconIsEverMade) {
@@ -140,18 +146,14 @@ TEST_F(ItemLinuxTest, AWatcherThatRefusesLeavesTheTray) {
 TEST_F(ItemLinuxTest, TheTrayStaysUntilItsOpenMenuHasClosed) {
     criar();
     ASSERT_NE(bandeja, nullptr);
-    std::unique_ptr<WatcherDeTeste> watcher;
-    bool aindaLa = false;
-    bandeja->enquantoAberto = [&] {
-        watcher = std::make_unique<WatcherDeTeste>(barramento, "watcher");
-        esperarAte([&] { return item->sni().registrado(); });
-        aindaLa = bandeja != nullptr;
-    };
-    QMenu menu;
-    item->mostrarMenu(menu);
-    EXPECT_TRUE(aindaLa);
-    EXPECT_TRUE(item->sni().registrado());
-    EXPECT_FALSE(item->naBandeja());
+    item->mostrarMenu([] { return std::make_unique<QMenu>(); });
+    ASSERT_TRUE(bandeja->aberto);
+    auto watcher = std::make_unique<WatcherDeTeste>(barramento, "watcher");
+    ASSERT_TRUE(esperarAte([&] { return item->sni().registrado(); }));
+    EXPECT_NE(bandeja, nullptr);
+    // The menu closes: the tray goes, the item is the StatusNotifierItem.
+    bandeja->aberto.reset();
+    EXPECT_TRUE(esperarAte([&] { return !item->naBandeja(); }));
     EXPECT_EQ(bandeja, nullptr);
 }
 

@@ -14,6 +14,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QPointer>
+#include <algorithm>
 #include <vector>
 
 #include "app/status/icones_da_barra.hpp"
@@ -193,6 +195,7 @@ TEST_F(ItemSniTest, SignalsGoOutOnlyWhenSomethingChanged) {
 TEST_F(ItemSniTest, APaletteChangeRepaintsThePixmaps) {
     criar();
     item->definirImagem(olho(true));
+    host.sincronizar(item->nomeNoBarramento());
     GravadorDeSinais sinais;
     host.ouvir(item->nomeNoBarramento(), caminhoDoItem, interfaceDoItem, sinais);
     const auto antes = qdbus_cast<plataforma::sni::Pixmaps>(todas().value("IconPixmap"));
@@ -223,13 +226,15 @@ TEST_F(ItemSniTest, HostCallsBecomeClicksAfterTheHostHasItsAnswer) {
         respondida = pendente && esperarAte([&] { return pendente->isFinished(); }, 2000);
         if (c && c->botao == CliqueNoItem::Botao::direito) {
             // What the controller does on a right click: its menu, opened by the item.
-            QMenu menu;
-            menu.addAction(QStringLiteral("Sair do Nembra"));
-            QTimer::singleShot(0, &menu, [&] {
-                menus.push_back(menu.pos());
-                menu.close();
+            item->mostrarMenu([] {
+                auto menu = std::make_unique<QMenu>();
+                menu->addAction(QStringLiteral("Sair do Nembra"));
+                return menu;
             });
-            item->mostrarMenu(menu);
+            if (QMenu* aberto = item->menuAtual()) {
+                menus.push_back(aberto->pos());
+                aberto->close();
+            }
         }
     });
 
@@ -243,13 +248,13 @@ TEST_F(ItemSniTest, HostCallsBecomeClicksAfterTheHostHasItsAnswer) {
     const Caso casos[] = {
         {"Activate", 10, 10, std::nullopt, std::nullopt},
         {"ContextMenu", 40, 30, direito, QPoint(40, 30)},
-        {"SecondaryActivate", 120, 60, direito, QPoint(120, 60)},
         {"ContextMenu", 0, 0, direito, QCursor::pos()},  // a host that does not know where
     };
     for (const Caso& c : casos) {
         cliques.clear();
         menus.clear();
         respondida = false;
+        ASSERT_TRUE(esperarAte([&] { return !item->menuAberto(); })) << c.metodo;
         pendente = host.conexao().asyncCall(
             QDBusMessage::createMethodCall(item->nomeNoBarramento(), caminhoDoItem, interfaceDoItem, c.metodo)
             << c.x << c.y);
@@ -262,7 +267,133 @@ TEST_F(ItemSniTest, HostCallsBecomeClicksAfterTheHostHasItsAnswer) {
         else
             EXPECT_TRUE(menus.empty()) << c.metodo;
     }
+
+    // The middle click, in both its forms, and the wheel: answered, and nothing of ours happens.
+    cliques.clear();
+    EXPECT_EQ(chamar("SecondaryActivate", {120, 60}).type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(chamar("XAyatanaSecondaryActivate", {42u}).type(), QDBusMessage::ReplyMessage);
     EXPECT_EQ(chamar("Scroll", {1, QStringLiteral("vertical")}).type(), QDBusMessage::ReplyMessage);
+    // Activate goes through the same queue: once it arrived, anything before it would have.
+    chamar("Activate", {1, 1});
+    ASSERT_TRUE(esperarAte([&] { return !cliques.empty(); }));
+    EXPECT_EQ(cliques, std::vector<std::optional<CliqueNoItem>>{std::nullopt});
+}
+
+TEST_F(ItemSniTest, MenuRequestsWhileTheMenuIsOpenNeitherNestNorBuild) {
+    criar();
+    int construidos = 0;
+    int cliques = 0;
+    item->aoClicar([&](std::optional<CliqueNoItem>) {
+        ++cliques;
+        item->mostrarMenu([&] {
+            ++construidos;
+            auto menu = std::make_unique<QMenu>();
+            menu->addAction(QStringLiteral("Sair do Nembra"));
+            return menu;
+        });
+    });
+    // A peer floods the item: every call is answered, one menu is built and open. (The bus lets
+    // one connection wait for at most 128 answers at a time.)
+    for (int rodada = 0; rodada < 5; ++rodada) {
+        std::vector<QDBusPendingCall> chamadas;
+        for (int i = 0; i < 100; ++i)
+            chamadas.push_back(host.conexao().asyncCall(
+                QDBusMessage::createMethodCall(item->nomeNoBarramento(), caminhoDoItem, interfaceDoItem, "ContextMenu")
+                << 40 << 30));
+        ASSERT_TRUE(esperarAte(
+            [&] { return std::all_of(chamadas.begin(), chamadas.end(), [](auto& c) { return c.isFinished(); }); },
+            20000));
+        for (auto& c : chamadas) ASSERT_FALSE(c.isError()) << c.error().message().toStdString();
+    }
+    ASSERT_TRUE(esperarAte([&] { return cliques == 500; }, 20000)) << cliques;
+    EXPECT_EQ(construidos, 1);
+    ASSERT_TRUE(item->menuAberto());
+    int visiveis = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<QMenu*>(w) && w->isVisible()) ++visiveis;
+    EXPECT_EQ(visiveis, 1);
+
+    // Closed, it is gone, and the next request opens a new one.
+    QPointer<QMenu> menu = item->menuAtual();
+    menu->close();
+    EXPECT_TRUE(esperarAte([&] { return menu.isNull(); }));
+    chamar("ContextMenu", {40, 30});
+    EXPECT_TRUE(esperarAte([&] { return construidos == 2 && item->menuAberto(); }));
+    item->menuAtual()->close();
+}
+
+TEST_F(ItemSniTest, TheHostsActivationTokenServesTheClickItCameFor) {
+    criar();
+    std::vector<QByteArray> vistos;
+    item->aoClicar([&](std::optional<CliqueNoItem>) { vistos.push_back(qgetenv("XDG_ACTIVATION_TOKEN")); });
+    chamar("ProvideXdgActivationToken", {QStringLiteral("token-1")});
+    chamar("Activate", {5, 5});
+    ASSERT_TRUE(esperarAte([&] { return vistos.size() == 1; }));
+    EXPECT_FALSE(qEnvironmentVariableIsSet("XDG_ACTIVATION_TOKEN"));
+    chamar("Activate", {5, 5});  // no token this time: none is left over
+    ASSERT_TRUE(esperarAte([&] { return vistos.size() == 2; }));
+    // A token for a middle click, which does nothing, is not kept for the click after it.
+    chamar("ProvideXdgActivationToken", {QStringLiteral("token-2")});
+    chamar("SecondaryActivate", {5, 5});
+    chamar("Activate", {5, 5});
+    ASSERT_TRUE(esperarAte([&] { return vistos.size() == 3; }));
+    EXPECT_EQ(vistos, (std::vector<QByteArray>{"token-1", "", ""}));
+}
+
+TEST_F(ItemSniTest, ARedrawSendsEachSignalOnce) {
+    criar();
+    item->definirImagem(olho(false));
+    item->definirTextoDoEstado(QStringLiteral("Dormindo normalmente"));
+    GravadorDeSinais sinais;
+    host.ouvir(item->nomeNoBarramento(), caminhoDoItem, interfaceDoItem, sinais);
+    host.sincronizar(item->nomeNoBarramento());
+    sinais.sinais.clear();
+
+    // What the controller does when a session starts: image, label, sentence, one after another.
+    item->definirImagem(olho(true));
+    item->definirTitulo(QStringLiteral(" 30min"));
+    item->definirSelo(QStringLiteral("30"));
+    item->definirTextoDoEstado(QStringLiteral("Faltam 30 min"));
+    host.sincronizar(item->nomeNoBarramento());
+    EXPECT_EQ(sinais.nomes(), (std::vector<QString>{"NewIcon", "NewToolTip", "XAyatanaNewLabel"}));
+    const auto dica = qdbus_cast<plataforma::sni::Dica>(todas().value("ToolTip"));
+    EXPECT_EQ(dica.titulo, "Nembra: acordado");
+    EXPECT_EQ(dica.texto, "Faltam 30 min");
+}
+
+TEST_F(ItemSniTest, TheBadgeShowsWhereTheHostDrawsNoLabelAndNowhereElse) {
+    WatcherDeTeste watcher(barramento, "watcher");
+    struct Caso {
+        QString desktop;
+        bool selo;
+    };
+    const Caso casos[] = {{"XFCE", true}, {"KDE", true}, {"LXQt", true}, {"ubuntu:GNOME", false}};
+    for (const Caso& c : casos) {
+        criar(ambiente(c.desktop));
+        ASSERT_TRUE(esperarAte([&] { return item->registrado(); })) << c.desktop.toStdString();
+        item->definirImagem(olho(true));
+        const QVariantMap sem = todas();
+        item->definirSelo(QStringLiteral("30"));
+        const QVariantMap com = todas();
+        const auto pixSem = qdbus_cast<plataforma::sni::Pixmaps>(sem.value("IconPixmap"));
+        const auto pixCom = qdbus_cast<plataforma::sni::Pixmaps>(com.value("IconPixmap"));
+        EXPECT_EQ(sem.value("IconName").toString(), "nembra-acordado-symbolic") << c.desktop.toStdString();
+        if (c.selo) {
+            // Drawn into every pixmap; no icon name meanwhile, so name-first hosts draw them.
+            EXPECT_EQ(com.value("IconName").toString(), "") << c.desktop.toStdString();
+            ASSERT_EQ(pixCom.size(), pixSem.size());
+            for (int i = 0; i < pixCom.size(); ++i) EXPECT_NE(pixCom[i].argb, pixSem[i].argb) << i;
+        } else {
+            // The host draws the label: nothing is repeated in the icon.
+            EXPECT_EQ(com.value("IconName").toString(), "nembra-acordado-symbolic");
+            EXPECT_EQ(pixCom, pixSem);
+        }
+        item->definirSelo(QString());
+        EXPECT_EQ(todas().value("IconName").toString(), "nembra-acordado-symbolic");
+        EXPECT_EQ(qdbus_cast<plataforma::sni::Pixmaps>(todas().value("IconPixmap")), pixSem);
+        item.reset();
+        QDBusConnection::disconnectFromBus("item");
+    }
 }
 
 TEST_F(ItemSniTest, RegistersAgainWheneverAWatcherAppears) {
@@ -308,14 +439,18 @@ TEST_F(ItemSniTest, AnItemThatCannotExportItselfDoesNotRegister) {
     conexao.unregisterObject(caminhoDoItem);
 }
 
-TEST_F(ItemSniTest, OnlyHostsThatDrawMenusGetTheExportedMenu) {
+TEST_F(ItemSniTest, OnlyPlasmaAsksForOurOwnMenuEveryOtherHostGetsTheExportedOne) {
     // The test's own process runs the watcher; a /proc of our own names its program.
-    QTemporaryDir proc;
-    ASSERT_TRUE(QDir(proc.path()).mkpath(QString::number(getpid())));
-    QFile comm(proc.filePath(QString::number(getpid()) + "/comm"));
-    ASSERT_TRUE(comm.open(QIODevice::WriteOnly));
-    comm.write("gnome-shell\n");
-    comm.close();
+    auto procCom = [](QTemporaryDir& pasta, const char* programa) {
+        QDir(pasta.path()).mkpath(QString::number(getpid()));
+        QFile comm(pasta.filePath(QString::number(getpid()) + "/comm"));
+        comm.open(QIODevice::WriteOnly);
+        comm.write(programa);
+        comm.write("\n");
+    };
+    QTemporaryDir kded, xfce;
+    procCom(kded, "kded5");
+    procCom(xfce, "xfce4-panel");
 
     struct Caso {
         QString desktop;
@@ -324,11 +459,12 @@ TEST_F(ItemSniTest, OnlyHostsThatDrawMenusGetTheExportedMenu) {
     };
     const Caso casos[] = {
         {"ubuntu:GNOME", "/sem/proc", "/MenuBar"},
-        {"GNOME", "/sem/proc", "/MenuBar"},
+        {"XFCE", "/sem/proc", "/MenuBar"},
+        {"LXQt", "/sem/proc", "/MenuBar"},
+        {"", "/sem/proc", "/MenuBar"},
         {"KDE", "/sem/proc", "/NO_DBUSMENU"},
-        {"XFCE", "/sem/proc", "/NO_DBUSMENU"},
-        {"", "/sem/proc", "/NO_DBUSMENU"},
-        {"KDE", proc.path(), "/MenuBar"},  // the watcher is gnome-shell's
+        {"", kded.path(), "/NO_DBUSMENU"},  // Plasma's watcher, whatever the desktop says
+        {"XFCE", xfce.path(), "/MenuBar"},
     };
     WatcherDeTeste watcher(barramento, "watcher");
     for (const Caso& c : casos) {
@@ -363,20 +499,35 @@ TEST_F(ItemSniTest, OnlyHostsThatDrawMenusGetTheExportedMenu) {
     }
 }
 
-TEST(HostDesenhaOMenu, ByTheDesktopsNamesOrTheWatchersProgram) {
+TEST(HostDoItem, ByTheWatchersProgramOrTheDesktopsNames) {
     struct Caso {
         const char* desktop;
         const char* programa;
-        bool desenha;
+        bool pedeOMenu;
+        bool desenhaRotulo;
     };
     const Caso casos[] = {
-        {"GNOME", "", true},          {"ubuntu:GNOME", "", true},     {"GNOME-Classic:GNOME", "", true},
-        {"gnome", "", true},          {"KDE", "", false},             {"X-Cinnamon", "", false},
-        {"GNOME-Flashback", "", false}, {"", "gnome-shell", true},    {"KDE", "plasmashell", false},
-        {"", "", false},
+        {"GNOME", "", false, true},
+        {"ubuntu:GNOME", "", false, true},
+        {"gnome", "", false, true},
+        {"", "gnome-shell", false, true},
+        {"Unity", "", false, true},
+        {"", "ayatana-indicat", false, true},  // comm is cut at 15 characters
+        {"", "indicator-appli", false, true},
+        {"KDE", "", true, false},
+        {"", "kded5", true, false},
+        {"", "kded6", true, false},
+        {"", "plasmashell", true, false},
+        {"XFCE", "xfce4-panel", false, false},
+        {"LXQt", "lxqt-panel", false, false},
+        {"", "gtk-sni-tray-st", false, false},
+        {"X-Cinnamon", "", false, false},
+        {"GNOME-Flashback", "", false, false},
+        {"", "", false, false},
     };
-    for (const Caso& c : casos)
-        EXPECT_EQ(ItemDeStatusSni::hostDesenhaOMenu(QString::fromLatin1(c.desktop), QString::fromLatin1(c.programa)),
-                  c.desenha)
-            << c.desktop << " / " << c.programa;
+    for (const Caso& c : casos) {
+        const auto h = ItemDeStatusSni::host(QString::fromLatin1(c.desktop), QString::fromLatin1(c.programa));
+        EXPECT_EQ(h.pedeOMenu, c.pedeOMenu) << c.desktop << " / " << c.programa;
+        EXPECT_EQ(h.desenhaRotulo, c.desenhaRotulo) << c.desktop << " / " << c.programa;
+    }
 }

@@ -88,6 +88,8 @@ void HostDeTeste::ouvir(const QString& servico, const QString& caminho, const QS
 }
 
 void HostDeTeste::sincronizar(const QString& servico) {
+    // Signals an object of this thread sends from the event loop go out first.
+    QCoreApplication::processEvents();
     chamar(servico, QStringLiteral("/"), QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"));
     QCoreApplication::processEvents();
 }

@@ -92,6 +92,23 @@ protected:
         return false;
     }
 
+    // trayer, 160 by 32 pixels at the left of the `borda` ("top", "bottom"), reserving its strip.
+    void iniciarTrayer(const char* borda) {
+        trayer.setProcessEnvironment(ambiente);
+        trayer.start("trayer", {"--edge", borda, "--align", "left", "--SetDockType", "true", "--SetPartialStrut",
+                                "true", "--widthtype", "pixel", "--width", "160", "--heighttype", "pixel", "--height",
+                                "32", "--transparent", "true", "--alpha", "0", "--tint", "0xffffff", "--expand",
+                                "false", "--padding", "4"});
+        ASSERT_TRUE(trayer.waitForStarted());
+        ASSERT_TRUE(esperarAte(
+            [&] {
+                const auto arvore = rodar("xwininfo", {"-root", "-tree"});
+                return arvore && arvore->contains(QStringLiteral("(\"panel\" \"trayer\")"));
+            },
+            10000))
+            << "trayer did not start";
+    }
+
     void iniciarNembra() {
         nembra.setProcessEnvironment(ambiente);
         nembra.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -145,7 +162,8 @@ protected:
     }
 
     QTemporaryDir raiz;
-    XvfbDeTeste x{"480x270x24"};
+    static constexpr int altura = 400;
+    XvfbDeTeste x{"480x400x24"};
     BarramentoPrivado sessao, sistema;
     Pares pares;
     QProcessEnvironment ambiente;
@@ -157,19 +175,8 @@ protected:
 
 TEST_F(Mundo, AClickInTheTrayOpensTheEyeAndHoldsTheMachine) {
     // An opaque white panel in the top left corner, as scripts/run has it.
-    trayer.setProcessEnvironment(ambiente);
-    trayer.start("trayer", {"--edge", "top", "--align", "left", "--SetDockType", "true", "--SetPartialStrut", "true",
-                            "--widthtype", "pixel", "--width", "160", "--heighttype", "pixel", "--height", "32",
-                            "--transparent", "true", "--alpha", "0", "--tint", "0xffffff", "--expand", "false",
-                            "--padding", "4"});
-    ASSERT_TRUE(trayer.waitForStarted());
-    ASSERT_TRUE(esperarAte(
-        [&] {
-            const auto arvore = rodar("xwininfo", {"-root", "-tree"});
-            return arvore && arvore->contains(QStringLiteral("(\"panel\" \"trayer\")"));
-        },
-        10000))
-        << "trayer did not start";
+    iniciarTrayer("top");
+    if (HasFatalFailure()) return;
 
     iniciarNembra();
     // The closed eye, once the tray has placed its window and it is painted there.
@@ -203,11 +210,33 @@ TEST_F(Mundo, AClickInTheTrayOpensTheEyeAndHoldsTheMachine) {
     const QPoint fora(icone.right() + 40, centro.y());
     EXPECT_EQ(fechado.pixel(fora), aberto.pixel(fora));
 
+    // A right click opens our own menu with its panel, hanging from the tray's bottom edge: the
+    // tray keeps its 32 pixels, the icon stays uncovered.
+    ASSERT_TRUE(rodar("xdotool", {"click", "3"}));
+    // (A new window may show for a moment at the origin before the server has it in place.)
+    EXPECT_TRUE(esperarAte(
+        [&] {
+            for (const QRect& j : janelasDoNembra(false))
+                if (j.width() >= 300 && j.height() > 100 && j.top() == painel.bottom() + 1 && !j.intersects(icone) &&
+                    j.right() <= 479)
+                    return true;
+            return false;
+        },
+        10000))
+        << rodar("xwininfo", {"-root", "-tree"}).value_or("").toStdString();
+    rodar("xdotool", {"key", "Escape"});
+
     terminarNembraBem();
 }
 
 TEST_F(Mundo, WithAWatcherTheBundleIsAStatusNotifierItem) {
     plataforma::sni::registrarTipos();
+    // Plasma's kind of host: it asks the item for its menu. A panel along the bottom holds
+    // nothing of ours, and keeps its 32 pixels.
+    ambiente.insert("XDG_CURRENT_DESKTOP", "KDE");
+    iniciarTrayer("bottom");
+    if (HasFatalFailure()) return;
+    const int topoDoPainel = altura - 32;
     WatcherDeTeste watcher(sessao, "e2e-watcher");
     HostDeTeste host(sessao, "e2e-host");
     iniciarNembra();
@@ -239,16 +268,37 @@ TEST_F(Mundo, WithAWatcherTheBundleIsAStatusNotifierItem) {
     // A right click on the host's icon: our own menu, with its panel, opens where the host says.
     const QDBusMessage r = host.chamar(item, caminhoDoItem, interfaceDoItem, "ContextMenu", {120, 90});
     EXPECT_EQ(r.type(), QDBusMessage::ReplyMessage) << r.errorMessage().toStdString();
-    // At (120, 90), moved left and up only as far as the 480 × 270 screen needs.
+    // At (120, 90), moved left and up only as far as the screen and the space above the panel need.
+    auto menuNaTela = [&] {
+        QRect menu;
+        for (const QRect& j : janelasDoNembra(false))
+            if (j.width() >= 300 && j.height() > 100) menu = j;
+        return menu;
+    };
+    // (A new window may show for a moment at the origin before the server has it in place.)
     QRect menu;
     EXPECT_TRUE(esperarAte(
         [&] {
-            for (const QRect& j : janelasDoNembra(false))
-                if (j.width() >= 300 && j.height() > 100 && j.left() == std::min(120, 480 - j.width())) menu = j;
-            return !menu.isNull() && menu.top() == std::min(90, 270 - menu.height());
+            menu = menuNaTela();
+            return !menu.isNull() && menu.left() == std::min(120, 480 - menu.width()) &&
+                   menu.top() == std::min(90, topoDoPainel - menu.height());
         },
         10000))
-        << rodar("xwininfo", {"-root", "-tree"}).value_or("").toStdString();
+        << menu.x() << "," << menu.y() << " " << menu.width() << "x" << menu.height();
+    rodar("xdotool", {"key", "Escape"});
+    ASSERT_TRUE(esperarAte([&] { return menuNaTela().isNull(); }, 10000));
+
+    // Clicked 23 pixels into the panel, as Plasma reports its clicks: the menu stands on the
+    // panel's edge and covers none of it.
+    host.chamar(item, caminhoDoItem, interfaceDoItem, "ContextMenu", {120, topoDoPainel + 23});
+    EXPECT_TRUE(esperarAte(
+        [&] {
+            menu = menuNaTela();
+            return !menu.isNull() && menu.left() == std::min(120, 480 - menu.width()) &&
+                   menu.bottom() == topoDoPainel - 1;
+        },
+        10000))
+        << menu.x() << "," << menu.y() << " " << menu.width() << "x" << menu.height();
     rodar("xdotool", {"key", "Escape"});
 
     terminarNembraBem();
@@ -309,6 +359,8 @@ TEST_F(Mundo, UnderGnomeTheBundleExportsItsMenu) {
     EXPECT_TRUE(esperarAte(
         [&] { return host.uma(item, caminhoDoItem, interfaceDoItem, "XAyatanaLabel").toString() == u" 30min"; },
         10000));
+    // GNOME draws that label: no badge repeats it in the eye, which stays the themed icon.
+    EXPECT_EQ(host.uma(item, caminhoDoItem, interfaceDoItem, "IconName").toString(), "nembra-acordado-symbolic");
 
     terminarNembraBem();
 }

@@ -13,20 +13,23 @@ public:
         ++desenhos;
     }
     void definirTitulo(const QString& titulo) override { this->titulo = titulo; }
+    void definirSelo(const QString& selo) override { this->selo = selo; }
     void definirTextoDoEstado(const QString& texto) override { textoDoEstado = texto; }
     void aoClicar(std::function<void(std::optional<plataforma::CliqueNoItem>)> callback) override {
         clique_ = std::move(callback);
     }
-    void mostrarMenu(QMenu& menu) override {
+    void mostrarMenu(const MontarMenu& montar) override {
         ++menusAbertos;
+        std::unique_ptr<QMenu> menu = montar();
         titulosDoUltimoMenu.clear();
-        for (QAction* a : menu.actions()) titulosDoUltimoMenu.push_back(a->text());
+        for (QAction* a : menu->actions()) titulosDoUltimoMenu.push_back(a->text());
     }
 
     void clicar(std::optional<plataforma::CliqueNoItem> c = std::nullopt) { clique_(c); }
 
     plataforma::ImagemDeStatus imagem;
     QString titulo;
+    QString selo;
     QString textoDoEstado;
     int menusAbertos = 0;
     int desenhos = 0;

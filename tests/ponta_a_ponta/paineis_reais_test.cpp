@@ -1,0 +1,236 @@
+// The real bundle in the status areas of the panels Debian ships, each on a private X server and
+// private buses with a test portal: xfce4-panel's status tray, lxqt-panel's status notifier and
+// gtk-sni-tray. None of them asks the item for its menu; they draw the exported one. A left
+// click toggles, the host's right-click menu starts a half-hour session, and the eye keeps its
+// shape after the host's recolouring. Screens are kept under the build's screens/ folder.
+#include <gtest/gtest.h>
+
+#include <QDBusObjectPath>
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <csignal>
+#include <filesystem>
+
+#include "core/preferencias.hpp"
+#include "plataforma/linux/defaults_plist.hpp"
+#include "tests/plataforma/pares_de_energia.hpp"
+#include "tests/plataforma/pares_sni.hpp"
+#include "tests/ponta_a_ponta/ambiente_do_pacote.hpp"
+#include "tests/ponta_a_ponta/painel_real.hpp"
+#include "tests/support/barramento_privado.hpp"
+#include "tests/support/laco_de_eventos.hpp"
+#include "tests/support/xvfb_de_teste.hpp"
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+using Tipo = PainelReal::Tipo;
+
+namespace {
+
+const QString interfaceDoItem = QStringLiteral("org.kde.StatusNotifierItem");
+const QString caminhoDoItem = QStringLiteral("/StatusNotifierItem");
+
+std::size_t contar(const std::vector<std::string>& linhas, const char* inicio) {
+    std::size_t n = 0;
+    for (const auto& l : linhas)
+        if (l.rfind(inicio, 0) == 0) ++n;
+    return n;
+}
+
+class PainelDeVerdade : public ::testing::TestWithParam<Tipo> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(raiz.isValid());
+        base = raiz.path().toStdString();
+        ambiente = ambienteDoPacote(base, sessao, sistema);
+        fs::create_directories(base / "runtime");
+        fs::permissions(base / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+        {
+            plataforma::DefaultsEmPlist defaults(base / "config", "com.sorvane.nembra");
+            lumora::Preferencias prefs;
+            prefs.avisar = false;
+            prefs.save(defaults);
+            defaults.gravarBooleano("boasVindasVista", true);  // no welcome window over the panel
+        }
+        ASSERT_FALSE(x.nome().empty()) << "Xvfb did not start";
+        static int vez = 0;
+        ++vez;
+        pares.portal(sessao.conectar(QStringLiteral("paineis-portal-%1").arg(vez)));
+        conexao = sessao.conectar(QStringLiteral("paineis-teste-%1").arg(vez));
+        host = std::make_unique<HostDeTeste>(sessao, QStringLiteral("paineis-host-%1").arg(vez));
+        ambiente.insert("DISPLAY", QString::fromStdString(x.nome()));
+        ambiente.insert("XDG_RUNTIME_DIR", QString::fromStdString((base / "runtime").string()));
+        painel = std::make_unique<PainelReal>(GetParam(), ambiente, base / "painel");
+        QDir().mkpath(telas);
+    }
+
+    void TearDown() override {
+        if (nembra.state() != QProcess::NotRunning) {
+            ::kill(static_cast<pid_t>(nembra.processId()), SIGTERM);
+            if (!nembra.waitForFinished(10000)) {
+                nembra.kill();
+                nembra.waitForFinished(5000);
+            }
+        }
+        painel.reset();
+    }
+
+    void guardar(const QImage& imagem, const char* nome) {
+        imagem.save(telas + QStringLiteral("/%1-%2.png").arg(PainelReal::nome(GetParam()), nome));
+    }
+
+    QVariant doItem(const QString& nome) { return host->uma(item, caminhoDoItem, interfaceDoItem, nome); }
+
+    // The panel, then the bundle, until its closed eye is on the panel: `item`, `centro` (where
+    // to click it), `fundo` (the panel's colour there) and `fechado`. Only the eye is in the
+    // panel's strip, so pictures of the eye are read over the whole strip (`faixa`): a host
+    // may draw it at another size once it has settled.
+    void abrirPainelENembra() {
+        ASSERT_TRUE(painel->iniciar(conexao)) << PainelReal::nome(GetParam()) << " did not start";
+        const QImage vazio = painel->telaParada();
+        nembra.setProcessEnvironment(ambiente);
+        nembra.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        nembra.start(NEMBRA_EXECUTAVEL, {});
+        ASSERT_TRUE(nembra.waitForStarted());
+        ASSERT_TRUE(esperarAte(
+            [&] {
+                const auto itens = painel->itens(conexao);
+                if (!itens.empty()) item = itens.front();
+                return !itens.empty();
+            },
+            20000))
+            << "the bundle never registered with the panel";
+        const auto achado = painel->acharIcone(vazio);
+        ASSERT_TRUE(achado) << "no eye reached the panel";
+        centro = achado->center();
+        fundo = vazio.pixel(centro);
+        fechado = painel->telaParada();
+        guardar(fechado, "fechado");
+    }
+
+    // A click on the eye, the pointer then moved off the panel, so no hover highlight is in the
+    // pictures. Clicks come further apart than a double click: GTK hosts turn a second press
+    // soon after the first into a second activation.
+    bool clicar(const char* botao) {
+        return painel->rodar("xdotool", {"sleep", "0.6", "mousemove", QString::number(centro.x()),
+                                         QString::number(centro.y()), "click", botao, "mousemove", "400", "200"});
+    }
+
+    // The first screen whose eye differs from `antes` in more than `pixels` pixels of ink.
+    std::optional<QImage> outroOlho(const QImage& antes, int pixels) {
+        return painel->esperarTela([&](const QImage& t) { return diferencaDeTinta(antes, t, faixa, fundo) > pixels; });
+    }
+
+    QTemporaryDir raiz;
+    fs::path base;
+    XvfbDeTeste x{"480x270x24"};
+    BarramentoPrivado sessao, sistema;
+    Pares pares;
+    QDBusConnection conexao{QString()};
+    std::unique_ptr<HostDeTeste> host;
+    QProcessEnvironment ambiente;
+    std::unique_ptr<PainelReal> painel;
+    QProcess nembra;
+    QString item;
+    const QRect faixa = PainelReal::faixa();
+    QPoint centro;
+    QRgb fundo = 0;
+    QImage fechado;
+    const QString telas = QStringLiteral(NEMBRA_TELAS);
+};
+
+class OlhoNoPainel : public PainelDeVerdade {};
+
+}  // namespace
+
+// Printed by name in test names and messages.
+void PrintTo(Tipo tipo, std::ostream* saida) { *saida << PainelReal::nome(tipo); }
+
+TEST_P(PainelDeVerdade, AClickTogglesAndTheHostsMenuStartsAHalfHourSession) {
+    abrirPainelENembra();
+    if (HasFatalFailure()) return;
+    // The host draws the menu itself: it is exported, and a left click is a plain click.
+    EXPECT_EQ(qvariant_cast<QDBusObjectPath>(doItem("Menu")).path(), "/MenuBar");
+    EXPECT_FALSE(doItem("ItemIsMenu").toBool());
+
+    // Left click: held through the portal, the eye opens.
+    ASSERT_TRUE(clicar("1"));
+    EXPECT_TRUE(pares.registro.esperar([](const auto& l) { return contar(l, "portal.Inhibit") == 1; }, 10s))
+        << "the click asked for no inhibition";
+    ASSERT_TRUE(outroOlho(fechado, 15)) << "the eye did not open (or looks like the closed one)";
+    const QImage aberto = painel->telaParada();
+    guardar(aberto, "aberto");
+
+    // Left click again: released, closed.
+    ASSERT_TRUE(clicar("1"));
+    EXPECT_TRUE(pares.registro.esperar([](const auto& l) { return contar(l, "portal.Close") == 1; }, 10s));
+    ASSERT_TRUE(outroOlho(aberto, 15)) << "the eye did not close";
+    EXPECT_EQ(contar(pares.registro.linhas(), "portal.Inhibit"), 1u);
+
+    // Right click: the host draws our exported menu below its strip; its "30 min", chosen with
+    // the keyboard as a person could (past the header line, the switch and "15 min"), starts
+    // a half-hour session.
+    const QImage antesDoMenu = painel->telaParada();
+    const QRect abaixo(0, PainelReal::faixa().bottom() + 1, 480, 270 - PainelReal::faixa().height());
+    ASSERT_TRUE(clicar("3"));
+    const auto comMenu = painel->esperarMudanca(antesDoMenu, abaixo);
+    ASSERT_TRUE(comMenu) << "no menu opened";
+    guardar(*comMenu, "menu");
+    ASSERT_TRUE(painel->rodar("xdotool", {"key", "Down", "Down", "Down", "Return"}));
+    EXPECT_TRUE(pares.registro.esperar([](const auto& l) { return contar(l, "portal.Inhibit") == 2; }, 10s))
+        << "\"30 min\" asked for no inhibition";
+    EXPECT_TRUE(esperarAte([&] { return doItem("XAyatanaLabel").toString() == u" 30min"; }, 10000));
+
+    // No label beside the icon on these hosts: the remaining time is drawn into the eye.
+    EXPECT_TRUE(esperarAte([&] { return doItem("IconName").toString().isEmpty(); }, 10000));
+    const auto comSelo = outroOlho(aberto, 5);
+    ASSERT_TRUE(comSelo) << "no badge on the eye";
+    guardar(*comSelo, "selo");
+
+    // A middle click does nothing of ours: once the left click after it has ended the session,
+    // that click is all that happened, and no menu of ours is on the screen.
+    ASSERT_TRUE(clicar("2"));
+    ASSERT_TRUE(clicar("1"));
+    EXPECT_TRUE(pares.registro.esperar([](const auto& l) { return contar(l, "portal.Close") == 2; }, 10s));
+    EXPECT_TRUE(esperarAte([&] { return doItem("IconName").toString() == u"nembra-normal-symbolic"; }, 10000));
+    EXPECT_EQ(contar(pares.registro.linhas(), "portal.Inhibit"), 2u);
+    const QString janelas = painel->ler("xwininfo", {"-root", "-tree"}).value_or(QString());
+    static const QRegularExpression menuNosso(R"re(\("Nembra" "Nembra"\)\s+(\d{3,})x(\d{3,})\+)re");
+    EXPECT_FALSE(menuNosso.match(janelas).hasMatch()) << janelas.toStdString();
+}
+
+// The eye's shape after the host's recolouring: the open eye shows its pupil apart from its
+// outline, the closed one does not.
+TEST_P(OlhoNoPainel, TheOpenEyeShowsItsPupilTheClosedOneNone) {
+    abrirPainelENembra();
+    if (HasFatalFailure()) return;
+    const FormaDoOlho formaFechada = formaDoOlho(fechado, faixa, fundo);
+    EXPECT_GT(formaFechada.tinta, 10);
+    EXPECT_FALSE(formaFechada.pupilaVisivel);
+
+    ASSERT_TRUE(clicar("1"));
+    ASSERT_TRUE(pares.registro.esperar([](const auto& l) { return contar(l, "portal.Inhibit") == 1; }, 10s));
+    const auto aberto = painel->esperarTela([&](const QImage& t) { return formaDoOlho(t, faixa, fundo).pupilaVisivel; });
+    const QImage ultima = aberto ? *aberto : painel->tela();
+    guardar(ultima, "forma-aberto");
+    EXPECT_TRUE(aberto) << "the open eye shows no pupil";
+    EXPECT_GT(formaDoOlho(ultima, faixa, fundo).tinta, 10);
+}
+
+std::string nomeDoPainel(const ::testing::TestParamInfo<Tipo>& i) {
+    switch (i.param) {
+        case Tipo::xfce: return "xfce";
+        case Tipo::lxqt: return "lxqt";
+        case Tipo::gtkSniTray: return "gtkSniTray";
+    }
+    return "";
+}
+
+INSTANTIATE_TEST_SUITE_P(Paineis, PainelDeVerdade, ::testing::Values(Tipo::xfce, Tipo::lxqt, Tipo::gtkSniTray),
+                         nomeDoPainel);
+// xfce recolours a symbolic icon the GTK way, filling every path: an eye drawn with strokes
+// would lose its pupil there.
+INSTANTIATE_TEST_SUITE_P(Paineis, OlhoNoPainel, ::testing::Values(Tipo::xfce, Tipo::lxqt, Tipo::gtkSniTray),
+                         nomeDoPainel);
