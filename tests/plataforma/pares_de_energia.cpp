@@ -42,11 +42,12 @@ std::vector<QString> PortalDeTeste::abertos() const {
 
 QDBusObjectPath PortalDeTeste::Inhibit(const QString& window, uint flags, const QVariantMap& options) {
     const QString ficha = options.value("handle_token").toString();
-    registro_.anotar("portal.Inhibit " + std::to_string(flags) + " reason=" +
-                     options.value("reason").toString().toStdString() + " window='" + window.toStdString() + "'");
+    const std::string linha = "portal.Inhibit " + std::to_string(flags) + " reason=" +
+                              options.value("reason").toString().toStdString() + " window='" + window.toStdString() + "'";
     // The real portal would make up a token; here a missing or unusable one is the caller's fault.
     static const QRegularExpression elemento("^[A-Za-z0-9_]+$");
     if (!elemento.match(ficha).hasMatch()) {
+        registro_.anotar(linha);
         sendErrorReply(QDBusError::InvalidArgs, "handle_token missing or not an object path element");
         return {};
     }
@@ -60,6 +61,7 @@ QDBusObjectPath PortalDeTeste::Inhibit(const QString& window, uint flags, const 
 
     switch (resposta.load()) {
         case Resposta::erro:
+            registro_.anotar(linha);
             sendErrorReply("org.freedesktop.portal.Error.NotAllowed", "not now");
             return {};
         case Resposta::calar:
@@ -76,6 +78,10 @@ QDBusObjectPath PortalDeTeste::Inhibit(const QString& window, uint flags, const 
         std::lock_guard<std::mutex> g(tranca_);
         abertos_.push_back(caminho);
     }
+    // Told only now: Qt looks up the object of an incoming call on its own thread, so a Close
+    // the caller sends the moment a test sees this line must find the request already there,
+    // as it would at the real portal, which handles one message after the other.
+    registro_.anotar(linha);
     if (resposta.load() == Resposta::aceitar && atrasoDoPedido.load() > 0) {
         setDelayedReply(true);
         QTimer::singleShot(atrasoDoPedido.load(), this, [this, chamada = message(), caminho] {

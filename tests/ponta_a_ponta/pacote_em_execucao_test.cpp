@@ -80,7 +80,7 @@ TEST(PacoteEmExecucao, SigtermReleasesTheLock) {
     app.waitForFinished();
 
     ASSERT_TRUE(segurou) << "no inhibition was asked for";
-    EXPECT_TRUE(soltou) << "the inhibition was not released";
+    EXPECT_TRUE(soltou) << "the inhibition was not released: " << ::testing::PrintToString(pares.registro.linhas());
     ASSERT_TRUE(terminou);
     EXPECT_EQ(nembra.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(nembra.exitCode(), 0);
