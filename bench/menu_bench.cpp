@@ -308,7 +308,8 @@ BENCHMARK(BM_MenuAbertoMuitasVezes)->ArgName("aberturas")->Arg(2000)->Iterations
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen unless told otherwise (QT_QPA_PLATFORM=xcb with DISPLAY on a test X server).
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QTemporaryDir tema;
     temaDeIcones(tema);
