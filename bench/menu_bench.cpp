@@ -6,7 +6,9 @@
 // The floor is the bare tray app's menu (bench/piso_bandeja.cpp): one small QMenu opened and
 // closed as often. Both run offscreen in this process, one after the other; the counters give
 // each one's growth of resident memory and of the heap in use per 1,000 openings, measured after
-// a warm-up, and the ratio of Nembra's to the floor's.
+// a warm-up, and the ratio of Nembra's to the floor's. Read the resident figures from a release
+// build: under the sanitizers they mostly show the allocator's quarantine (the heap counters
+// still hold there). QT_QPA_PLATFORM=xcb with DISPLAY on a test X server draws on X instead.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
