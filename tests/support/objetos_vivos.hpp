@@ -11,7 +11,9 @@
 extern quintptr Q_CORE_EXPORT qtHookData[];
 
 // The QObjects made on this thread since this object was, and not destroyed yet, by class.
-// Objects of other threads (QtDBus's own) are left out. One at a time.
+// Objects of other threads (QtDBus's own) are left out, and so are the threads Qt starts for
+// itself: its pool's workers (image conversions use them) come and go with the machine's load.
+// One at a time.
 class ObjetosVivos {
 public:
     ObjetosVivos() {
@@ -35,15 +37,18 @@ public:
     ObjetosVivos& operator=(const ObjetosVivos&) = delete;
 
     std::size_t quantos() const {
-        std::lock_guard<std::mutex> g(tranca());
-        return vivos().size();
+        std::size_t n = 0;
+        for (const auto& [classe, quantas] : porClasse()) n += static_cast<std::size_t>(quantas);
+        return n;
     }
 
     // Class name → how many are alive.
     std::map<std::string, int> porClasse() const {
         std::map<std::string, int> contagem;
         std::lock_guard<std::mutex> g(tranca());
-        for (const QObject* o : vivos()) ++contagem[o->metaObject()->className()];
+        for (const QObject* o : vivos()) {
+            if (!o->inherits("QThread")) ++contagem[o->metaObject()->className()];
+        }
         return contagem;
     }
 
