@@ -1,6 +1,8 @@
 #include "app/menu/escolher_apps.hpp"
 
+#include <QCache>
 #include <QCollator>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QString>
 #include <algorithm>
@@ -21,12 +23,28 @@ std::string semPontoApp(std::string nome) {
     return nome;
 }
 
+// One icon per file for the whole run, like Qt's own icons of the theme by name: an icon read
+// from its file anew keeps scaled copies in Qt's pixmap cache under keys that no later read
+// shares, so reading it again at every opening of the menu would add copies until that cache is
+// full. Reused, the icon finds its copies again. A changed file (size or time) is read anew.
+QIcon iconeDoArquivo(const QFileInfo& arquivo) {
+    // Never destroyed: icons must not outlive the application object in a static destructor.
+    static auto* const lidos = new QCache<QString, QIcon>(64);
+    const QString chave = arquivo.absoluteFilePath() + u'\n' + QString::number(arquivo.size()) + u'\n' +
+                          QString::number(arquivo.lastModified().toMSecsSinceEpoch());
+    if (const QIcon* lido = lidos->object(chave)) return *lido;
+    QIcon icone(arquivo.absoluteFilePath());
+    lidos->insert(chave, new QIcon(icone));
+    return icone;
+}
+
 }  // namespace
 
 QIcon iconeDe(const std::string& icone) {
     if (icone.empty()) return {};
     const QString nome = QString::fromStdString(icone);
-    if (QFileInfo(nome).isAbsolute()) return QFileInfo::exists(nome) ? QIcon(nome) : QIcon();
+    const QFileInfo arquivo(nome);
+    if (arquivo.isAbsolute()) return arquivo.exists() ? iconeDoArquivo(arquivo) : QIcon();
     return QIcon::fromTheme(nome);
 }
 

@@ -1,4 +1,10 @@
+#include <QColor>
+#include <QDateTime>
+#include <QFile>
+#include <QImage>
 #include <QLocale>
+#include <QPixmap>
+#include <QTemporaryDir>
 
 #include "app/menu/escolher_apps.hpp"
 #include "tests/app/menu_de_teste.hpp"
@@ -55,6 +61,37 @@ TEST(EscolherApps, IconsFromAFileOrNone) {
     EXPECT_FALSE(lista[0].icone.isNull());
     EXPECT_TRUE(lista[1].icone.isNull());
     EXPECT_TRUE(lista[2].icone.isNull());
+}
+
+// An icon read from its file anew keeps, in Qt's pixmap cache, scaled copies under keys no later
+// read shares: every opening of the menu would add copies. The same file gives the same icon,
+// and the same copies, until the file changes.
+TEST(EscolherApps, AnIconFileIsReadOnceUntilItChanges) {
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(QStringLiteral("app.png"));
+    auto gravar = [&arquivo](int lado, QColor cor, const QDateTime& quando) {
+        QImage imagem(lado, lado, QImage::Format_ARGB32);
+        imagem.fill(cor);
+        ASSERT_TRUE(imagem.save(arquivo));
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(quando, QFileDevice::FileModificationTime));
+    };
+    const QDateTime antes = QDateTime::currentDateTime().addSecs(-60);
+    gravar(48, Qt::blue, antes);
+
+    const QIcon primeiro = EscolherApps::iconeDe(arquivo.toStdString());
+    const QPixmap copia = primeiro.pixmap(QSize(16, 16));
+    for (int vez = 0; vez < 3; ++vez) {
+        const QIcon outra = EscolherApps::iconeDe(arquivo.toStdString());
+        EXPECT_EQ(outra.cacheKey(), primeiro.cacheKey());
+        EXPECT_EQ(outra.pixmap(QSize(16, 16)).cacheKey(), copia.cacheKey());
+    }
+
+    gravar(32, Qt::red, antes.addSecs(30));
+    const QIcon novo = EscolherApps::iconeDe(arquivo.toStdString());
+    EXPECT_NE(novo.cacheKey(), primeiro.cacheKey());
+    EXPECT_EQ(novo.pixmap(QSize(16, 16)).toImage().pixelColor(8, 8), QColor(Qt::red));
 }
 
 TEST(EscolherApps, ThePanelGivesAnAppWithItsIdentifierAndNameWithoutDotApp) {

@@ -15,6 +15,7 @@
 #include "plataforma/linux/tipos_dbus_menu.hpp"
 #include "tests/app/menu_de_teste.hpp"
 #include "tests/support/barramento_privado.hpp"
+#include "tests/support/objetos_vivos.hpp"
 
 using namespace lumora;
 
@@ -192,6 +193,36 @@ TEST_F(MenuDoOlho, TheAppSubmenuListsChosenAndRunningApps) {
     EXPECT_FALSE(zeta->icon().isNull());
     EXPECT_TRUE(itemChamado(*e, "eta")->icon().isNull());
     EXPECT_FALSE(itemChamado(*e, "Outro…")->data().isValid());
+}
+
+// The menu is built, shown and dropped at every opening: an opening keeps nothing, neither
+// objects (items, views, menus left with a longer-lived owner) nor new copies of the running
+// apps' icons in Qt's pixmap cache, which an icon read anew from its file would add.
+TEST_F(MenuDoOlho, EachOpeningKeepsNothingOfItself) {
+    preferir({Gatilho::app}, {{"org.x.Alfa", "Alfa"}});
+    espaco->apps = {aberto("org.x.Zeta", "Zeta", true, NEMBRA_ICONE), aberto("org.x.Eta", "Eta")};
+    fontes->info = portatil(true);
+    iniciar();
+    ObjetosVivos vivos;
+    auto abrir = [this] {
+        auto menu = app->montarMenu();
+        for (QMenu* m : {menu.get(), gatilhos(*menu), doApp(*menu), escolher(*menu)}) {
+            m->popup(QPoint(20, 20));
+            QCoreApplication::processEvents();
+        }
+        const QAction* zeta = itemChamado(*escolher(*menu), "Zeta");
+        const std::pair<qint64, qint64> icone{zeta->icon().cacheKey(), zeta->icon().pixmap(QSize(16, 16)).cacheKey()};
+        menu->close();
+        menu.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return icone;
+    };
+    const auto primeiro = abrir();
+    const std::size_t depoisDaPrimeira = vivos.quantos();
+    const auto classes = vivos.porClasse();
+    for (int vez = 0; vez < 5; ++vez) EXPECT_EQ(abrir(), primeiro);
+    EXPECT_EQ(vivos.quantos(), depoisDaPrimeira);
+    EXPECT_EQ(vivos.porClasse(), classes);
 }
 
 TEST_F(MenuDoOlho, WithNothingChosenAndNothingRunningTheSubmenusAreShort) {

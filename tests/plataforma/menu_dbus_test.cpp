@@ -18,6 +18,7 @@
 #include "plataforma/linux/menu_dbus.hpp"
 #include "plataforma/linux/tipos_dbus_menu.hpp"
 #include "tests/plataforma/pares_sni.hpp"
+#include "tests/support/objetos_vivos.hpp"
 #include "tests/support/qt_na_saida.hpp"
 
 using plataforma::MenuDBus;
@@ -378,6 +379,30 @@ TEST_F(MenuDBusTest, AboutToShowTheRootBuildsAnewWithFreshIds) {
     EXPECT_EQ(qdbus_cast<QList<int>>(r.arguments().at(0)), QList<int>{0});
     EXPECT_EQ(qdbus_cast<QList<int>>(r.arguments().at(1)), QList<int>{31337});
     EXPECT_EQ(construcoes, 3);
+}
+
+// Every opening by the host builds the menu anew; what the exporter keeps of older builds (the
+// one before, for events already on their way) stays the same however often the host opens it.
+TEST_F(MenuDBusTest, OpeningsKeepNoMoreThanTheLastBuilds) {
+    fonteDeProva();
+    ObjetosVivos vivos;
+    auto abrir = [this] {
+        ASSERT_EQ(chamar("AboutToShow", {0}).type(), QDBusMessage::ReplyMessage);
+        EXPECT_EQ(linhas().size(), 25);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    for (int vez = 0; vez < 2; ++vez) abrir();
+    const std::size_t antes = vivos.quantos();
+    const auto classes = vivos.porClasse();
+    const int primeiroId = idDe("30 min");
+    for (int vez = 0; vez < 10; ++vez) abrir();
+    EXPECT_EQ(vivos.quantos(), antes);
+    EXPECT_EQ(vivos.porClasse(), classes);
+    // Fresh ids for each build; the id map holds the current build alone (the root and 25 items).
+    EXPECT_GT(idDe("30 min"), primeiroId);
+    QDBusMessage r = chamar("GetGroupProperties", {QVariant::fromValue(QList<int>{}), QStringList{"label"}});
+    ASSERT_EQ(r.type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(qdbus_cast<plataforma::dbusmenu::ListaDePropriedades>(r.arguments().at(0)).size(), 26);
 }
 
 TEST_F(MenuDBusTest, WithoutASourceTheMenuIsEmptyAndNeedsNoUpdate) {
