@@ -112,9 +112,10 @@ void abrirEFechar(QMenu& menu) {
 // Grants every assertion and keeps no record of it, unlike the tests' recording stand-in.
 class EnergiaQueConcede : public plataforma::Energia {
 public:
-    std::int32_t criarAsseracao(std::string_view, std::uint32_t, std::string_view, std::uint32_t& id) override {
-        id = ++ultimo_;
-        return criada;
+    std::uint32_t criarAsseracao(std::string_view, std::uint32_t, std::string_view, AoResponder aoResponder) override {
+        const std::uint32_t id = ++ultimo_;
+        aoResponder(id, Veredito{criada, {}});
+        return id;
     }
     void liberarAsseracao(std::uint32_t) override {}
 

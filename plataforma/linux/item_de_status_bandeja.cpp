@@ -8,6 +8,7 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QSystemTrayIcon>
+#include <algorithm>
 
 #include "plataforma/linux/cor_do_painel.hpp"
 #include "plataforma/linux/lugar_do_menu.hpp"
@@ -103,13 +104,23 @@ bool ItemDeStatusBandeja::eventFilter(QObject* objeto, QEvent* evento) {
 
 void ItemDeStatusBandeja::pintarIcone() {
     if (!imagem_) return;
-    QIcon icone;
-    for (int tamanho : tamanhos) {
-        QImage imagem = imagem_->pintar(tamanho, tinta_);
-        pintarSelo(imagem, selo_, tinta_);
-        icone.addPixmap(QPixmap::fromImage(imagem));
+    const auto igual = [this](const IconePintado& p) {
+        return p.imagem == *imagem_ && p.selo == selo_ && p.tinta == tinta_;
+    };
+    auto pintado = std::find_if(pintados_.begin(), pintados_.end(), igual);
+    if (pintado == pintados_.end()) {
+        QIcon icone;
+        for (int tamanho : tamanhos) {
+            QImage imagem = imagem_->pintar(tamanho, tinta_);
+            pintarSelo(imagem, selo_, tinta_);
+            icone.addPixmap(QPixmap::fromImage(imagem));
+        }
+        // Both eyes and a badge or two: enough to keep every repeat, few enough to stay small.
+        if (pintados_.size() == 4) pintados_.erase(pintados_.begin());
+        pintados_.push_back({*imagem_, selo_, tinta_, icone});
+        pintado = std::prev(pintados_.end());
     }
-    bandeja_->setIcon(icone);
+    bandeja_->setIcon(pintado->icone);
     // Shown with its first image; without a tray yet, Qt embeds it once a tray appears.
     if (!bandeja_->isVisible()) bandeja_->show();
 }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "plataforma/item_de_status.hpp"
 #include "plataforma/linux/menu_unico.hpp"
@@ -52,6 +53,15 @@ private:
     QString textoDoEstado_;
     std::function<void(std::optional<CliqueNoItem>)> aoClicar_;
     MenuUnico menuAberto_;
+    // The last icons drawn, reused when the same image comes back (the eye opening and closing):
+    // a new QIcon each time would leave its scaled copies in Qt's pixmap cache at every click.
+    struct IconePintado {
+        ImagemDeStatus imagem;
+        QString selo;
+        QColor tinta;
+        QIcon icone;
+    };
+    std::vector<IconePintado> pintados_;
 };
 
 }  // namespace plataforma

@@ -103,8 +103,18 @@ TEST(ItemDeStatusBandeja, IconInPanelTextColourAtTraySizesAndSetOnlyWhenChanged)
     EXPECT_EQ(item.bandeja().icon().cacheKey(), primeiro.cacheKey());
 
     item.definirImagem(olho(false));
-    EXPECT_NE(item.bandeja().icon().cacheKey(), primeiro.cacheKey());
+    const QIcon fechado = item.bandeja().icon();
+    EXPECT_NE(fechado.cacheKey(), primeiro.cacheKey());
     EXPECT_EQ(qAlpha(centroDoIcone(item.bandeja())), 0);
+
+    // The eye opening and closing again and again draws nothing anew: the same icons come back,
+    // and Qt's caches of their scaled copies are found again instead of growing.
+    for (int i = 0; i < 3; ++i) {
+        item.definirImagem(olho(true));
+        EXPECT_EQ(item.bandeja().icon().cacheKey(), primeiro.cacheKey());
+        item.definirImagem(olho(false));
+        EXPECT_EQ(item.bandeja().icon().cacheKey(), fechado.cacheKey());
+    }
 }
 
 TEST(ItemDeStatusBandeja, PaletteChangeRetintsTheIcon) {
