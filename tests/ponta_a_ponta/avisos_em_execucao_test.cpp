@@ -19,6 +19,7 @@
 #include "tests/plataforma/pares_de_energia.hpp"
 #include "tests/ponta_a_ponta/ambiente_do_pacote.hpp"
 #include "tests/support/barramento_privado.hpp"
+#include "tests/support/parar_processo.hpp"
 #include "tests/support/laco_de_eventos.hpp"
 #include "tests/support/xvfb_de_teste.hpp"
 
@@ -33,14 +34,7 @@ class Processo {
 public:
     QProcess p;
     ~Processo() { parar(); }
-    bool parar() {
-        if (p.state() == QProcess::NotRunning) return true;
-        ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
-        if (p.waitForFinished(10000)) return true;
-        p.kill();
-        p.waitForFinished(5000);
-        return false;
-    }
+    bool parar() { return ::parar(p); }
 };
 
 std::string ler(const fs::path& arquivo) {

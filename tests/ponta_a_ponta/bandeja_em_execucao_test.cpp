@@ -23,6 +23,7 @@
 #include "tests/plataforma/pares_sni.hpp"
 #include "tests/ponta_a_ponta/ambiente_do_pacote.hpp"
 #include "tests/support/barramento_privado.hpp"
+#include "tests/support/parar_processo.hpp"
 #include "tests/support/laco_de_eventos.hpp"
 #include "tests/support/xvfb_de_teste.hpp"
 
@@ -80,16 +81,6 @@ protected:
     void TearDown() override {
         parar(nembra);
         parar(trayer);
-    }
-
-    // Stops `p` the normal way (SIGTERM), then for good; whether it ended by itself.
-    static bool parar(QProcess& p) {
-        if (p.state() == QProcess::NotRunning) return true;
-        ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
-        if (p.waitForFinished(10000)) return true;
-        p.kill();
-        p.waitForFinished(5000);
-        return false;
     }
 
     // trayer, 160 by 32 pixels at the left of the `borda` ("top", "bottom"), reserving its strip.

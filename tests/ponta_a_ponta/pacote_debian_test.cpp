@@ -31,6 +31,7 @@
 #include "tests/plataforma/pares_sni.hpp"
 #include "tests/ponta_a_ponta/ambiente_do_pacote.hpp"
 #include "tests/support/barramento_privado.hpp"
+#include "tests/support/parar_processo.hpp"
 #include "tests/support/laco_de_eventos.hpp"
 #include "tests/support/xvfb_de_teste.hpp"
 
@@ -191,16 +192,6 @@ protected:
         if (!sozinho) ::kill(ativado, SIGKILL);
         ativado = -1;
         return sozinho;
-    }
-
-    // Stops `p` the normal way (SIGTERM), then for good; whether it ended by itself.
-    static bool parar(QProcess& p) {
-        if (p.state() == QProcess::NotRunning) return true;
-        ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
-        if (p.waitForFinished(10000)) return true;
-        p.kill();
-        p.waitForFinished(5000);
-        return false;
     }
 
     std::unique_ptr<VezDoPacote> vez;

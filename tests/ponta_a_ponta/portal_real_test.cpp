@@ -23,6 +23,7 @@
 #include "tests/plataforma/pares_de_energia.hpp"
 #include "tests/ponta_a_ponta/ambiente_do_pacote.hpp"
 #include "tests/support/barramento_privado.hpp"
+#include "tests/support/parar_processo.hpp"
 #include "tests/support/laco_de_eventos.hpp"
 #include "tests/support/xvfb_de_teste.hpp"
 
@@ -60,15 +61,6 @@ protected:
         parar(trayer);
         parar(frente);
         parar(gtk);
-    }
-
-    static bool parar(QProcess& p) {
-        if (p.state() == QProcess::NotRunning) return true;
-        ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
-        if (p.waitForFinished(10000)) return true;
-        p.kill();
-        p.waitForFinished(5000);
-        return false;
     }
 
     void preferir(lumora::Modo modo) {

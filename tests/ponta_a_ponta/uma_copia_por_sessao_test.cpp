@@ -21,6 +21,7 @@
 #include "tests/plataforma/pares_sni.hpp"
 #include "tests/ponta_a_ponta/ambiente_do_pacote.hpp"
 #include "tests/support/barramento_privado.hpp"
+#include "tests/support/parar_processo.hpp"
 #include "tests/support/laco_de_eventos.hpp"
 #include "tests/support/xvfb_de_teste.hpp"
 
@@ -78,16 +79,6 @@ std::string variavelDe(pid_t pid, const std::string& nome) {
         if (par.rfind(nome + "=", 0) == 0) return par.substr(nome.size() + 1);
     }
     return {};
-}
-
-// Stops `p` the normal way, then for good; whether it ended by itself.
-bool parar(QProcess& p) {
-    if (p.state() == QProcess::NotRunning) return true;
-    ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
-    if (p.waitForFinished(10000)) return true;
-    p.kill();
-    p.waitForFinished(5000);
-    return false;
 }
 
 bool terminouBem(QProcess& p) { return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0; }
