@@ -2,21 +2,12 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <memory>
+
+#include "plataforma/linux/xcb.hpp"
 
 namespace plataforma {
 
-namespace {
-
-template <typename T>
-using Resposta = std::unique_ptr<T, decltype(&std::free)>;
-
-template <typename T>
-Resposta<T> resposta(T* r) {
-    return Resposta<T>(r, &std::free);
-}
-
-}  // namespace
+using xcb::resposta;
 
 JanelaAtivaX11::JanelaAtivaX11(xcb_connection_t* conexao, xcb_window_t raiz, long processo)
     : conexao_(conexao), raiz_(raiz), processo_(processo) {
@@ -24,11 +15,7 @@ JanelaAtivaX11::JanelaAtivaX11(xcb_connection_t* conexao, xcb_window_t raiz, lon
     pid_ = atomo("_NET_WM_PID");
 }
 
-xcb_atom_t JanelaAtivaX11::atomo(const char* nome) const {
-    const auto pedido = xcb_intern_atom(conexao_, 0, static_cast<std::uint16_t>(std::strlen(nome)), nome);
-    auto r = resposta(xcb_intern_atom_reply(conexao_, pedido, nullptr));
-    return r ? r->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-}
+xcb_atom_t JanelaAtivaX11::atomo(const char* nome) const { return xcb::atomo(conexao_, nome, false); }
 
 std::optional<std::uint32_t> JanelaAtivaX11::propriedade(xcb_window_t janela, xcb_atom_t nome,
                                                          xcb_atom_t tipo) const {

@@ -5,23 +5,15 @@
 #include <cstring>
 #include <memory>
 
+#include "plataforma/linux/xcb.hpp"
+
 namespace plataforma {
 
 namespace {
 
-template <typename T>
-using Resposta = std::unique_ptr<T, decltype(&std::free)>;
+using xcb::resposta;
 
-template <typename T>
-Resposta<T> resposta(T* r) {
-    return Resposta<T>(r, &std::free);
-}
-
-xcb_atom_t atomo(xcb_connection_t* c, const char* nome) {
-    auto r = resposta(xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 1, static_cast<std::uint16_t>(std::strlen(nome)), nome), nullptr));
-    return r ? r->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-}
+xcb_atom_t atomo(xcb_connection_t* c, const char* nome) { return xcb::atomo(c, nome, true); }
 
 bool cruzam(int a0, int a1, int b0, int b1) { return a0 <= b1 && b0 <= a1; }
 
