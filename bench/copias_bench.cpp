@@ -70,11 +70,3 @@ void BM_VarreduraDeCopias(benchmark::State& st) {
 BENCHMARK(BM_VarreduraDeCopias)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -171,11 +171,3 @@ void BM_MemoriaOciosa(benchmark::State& st) {
 BENCHMARK(BM_MemoriaOciosa)->ArgName("sni")->Arg(1)->Arg(0)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -151,11 +151,3 @@ void BM_ReacaoDoGatilhoDeApp(benchmark::State& st) {
 BENCHMARK(BM_ReacaoDoGatilhoDeApp)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -163,7 +163,7 @@ bool idDeAcao(std::string_view id) {
     return true;
 }
 
-// The locale of a key as the specification writes it: lang_COUNTRY@MODIFIER.
+// The locale of a key as the Desktop Entry Specification writes it: lang_COUNTRY@MODIFIER.
 bool localDeChave(std::string_view local) {
     if (local.empty()) return false;
     for (char c : local) {

@@ -1,0 +1,13 @@
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+
+// Benchmarks that need an event loop on the main thread (bus peers, timers, child processes)
+// run under this.
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
