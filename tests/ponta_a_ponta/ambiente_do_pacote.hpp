@@ -5,12 +5,14 @@
 
 #include "tests/support/barramento_privado.hpp"
 
-// The environment of a bundle run by a test: private buses, its own config, data and state
-// folders under `base` (made here), no system-wide apps, and the mark of a test run, so it
+// The environment of a bundle run by a test: private buses, its own config, data, state and
+// runtime folders under `base` (made here), no system-wide apps, and the mark of a test run, so it
 // never closes the user's own running Nembra or another test's.
 inline QProcessEnvironment ambienteDoPacote(const std::filesystem::path& base, const BarramentoPrivado& sessao,
                                             const BarramentoPrivado& sistema) {
-    for (const char* pasta : {"config", "dados", "estado"}) std::filesystem::create_directories(base / pasta);
+    for (const char* pasta : {"config", "dados", "estado", "runtime"}) std::filesystem::create_directories(base / pasta);
+    std::filesystem::permissions(base / "runtime", std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
     auto caminho = [&](const char* pasta) { return QString::fromStdString((base / pasta).string()); };
 
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
@@ -22,6 +24,7 @@ inline QProcessEnvironment ambienteDoPacote(const std::filesystem::path& base, c
     ambiente.insert("XDG_DATA_HOME", caminho("dados"));
     ambiente.insert("XDG_DATA_DIRS", caminho("nenhum"));
     ambiente.insert("XDG_STATE_HOME", caminho("estado"));
+    ambiente.insert("XDG_RUNTIME_DIR", caminho("runtime"));
     ambiente.insert("LC_ALL", "C.UTF-8");
     ambiente.insert("NEMBRA_PROVA", "1");
     return ambiente;

@@ -73,9 +73,6 @@ TEST(AvisosEmExecucao, DunstShowsTheNoticeWithTheAppIconAndDesligarReleasesTheLo
     BarramentoPrivado sessao, sistema;
     QProcessEnvironment ambiente = ambienteDoPacote(base, sessao, sistema);
     ambiente.insert("QT_QPA_PLATFORM", "offscreen");
-    fs::create_directories(base / "runtime");
-    fs::permissions(base / "runtime", fs::perms::owner_all, fs::perm_options::replace);
-    ambiente.insert("XDG_RUNTIME_DIR", QString::fromStdString((base / "runtime").string()));
 
     // The chosen app: a copy of sleep under a name of its own, with its desktop entry.
     fs::create_directories(base / "dados/applications");

@@ -59,8 +59,6 @@ protected:
         ASSERT_TRUE(raiz.isValid());
         const fs::path base = raiz.path().toStdString();
         ambiente = ambienteDoPacote(base, sessao, sistema);
-        fs::create_directories(base / "runtime");
-        fs::permissions(base / "runtime", fs::perms::owner_all, fs::perm_options::replace);
         {
             plataforma::DefaultsEmPlist defaults(base / "config", "com.sorvane.nembra");
             lumora::Preferencias prefs;
@@ -74,7 +72,6 @@ protected:
         pares.portal(sessao.conectar(QStringLiteral("e2e-portal-%1").arg(++vez)));
 
         ambiente.insert("DISPLAY", QString::fromStdString(x.nome()));
-        ambiente.insert("XDG_RUNTIME_DIR", QString::fromStdString((base / "runtime").string()));
         QDir().mkpath(telas);
     }
 

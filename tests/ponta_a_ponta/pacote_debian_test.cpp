@@ -291,9 +291,6 @@ TEST_F(PacoteDebian, BuildInstallRunRemove) {
     pares.portal(sessao.conectar(QStringLiteral("pacote-debian-portal")));
     QProcessEnvironment ambiente = ambienteDoPacote(base, sessao, sistema);
     ambiente.insert("DISPLAY", QString::fromStdString(x.nome()));
-    fs::create_directories(base / "runtime");
-    fs::permissions(base / "runtime", fs::perms::owner_all, fs::perm_options::replace);
-    ambiente.insert("XDG_RUNTIME_DIR", QString::fromStdString((base / "runtime").string()));
     const fs::path preferencias = base / "config/com.sorvane.nembra.plist";
     {
         plataforma::DefaultsEmPlist defaults(base / "config", "com.sorvane.nembra");

@@ -45,8 +45,6 @@ protected:
         ASSERT_TRUE(raiz.isValid());
         base = raiz.path().toStdString();
         ambiente = ambienteDoPacote(base, sessao, sistema);
-        fs::create_directories(base / "runtime");
-        fs::permissions(base / "runtime", fs::perms::owner_all, fs::perm_options::replace);
         {
             plataforma::DefaultsEmPlist defaults(base / "config", "com.sorvane.nembra");
             lumora::Preferencias prefs;
@@ -61,7 +59,6 @@ protected:
         conexao = sessao.conectar(QStringLiteral("paineis-teste-%1").arg(vez));
         host = std::make_unique<HostDeTeste>(sessao, QStringLiteral("paineis-host-%1").arg(vez));
         ambiente.insert("DISPLAY", QString::fromStdString(x.nome()));
-        ambiente.insert("XDG_RUNTIME_DIR", QString::fromStdString((base / "runtime").string()));
         painel = std::make_unique<PainelReal>(GetParam(), ambiente, base / "painel");
         QDir().mkpath(telas);
     }

@@ -48,11 +48,8 @@ protected:
         ASSERT_TRUE(raiz.isValid());
         base = raiz.path().toStdString();
         ambiente = ambienteDoPacote(base, sessao, sistema);
-        fs::create_directories(base / "runtime");
-        fs::permissions(base / "runtime", fs::perms::owner_all, fs::perm_options::replace);
         ASSERT_FALSE(x.nome().empty()) << "Xvfb did not start";
         ambiente.insert("DISPLAY", QString::fromStdString(x.nome()));
-        ambiente.insert("XDG_RUNTIME_DIR", QString::fromStdString((base / "runtime").string()));
         QDir().mkpath(telas);
     }
 

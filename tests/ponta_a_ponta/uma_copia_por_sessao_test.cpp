@@ -96,10 +96,7 @@ public:
         for (const QString& nome : ambiente.keys()) {
             if (nome.contains(QLatin1String("PROVA")) || nome.contains(QLatin1String("AUTOTEST"))) ambiente.remove(nome);
         }
-        fs::create_directories(base_ / "runtime");
-        fs::permissions(base_ / "runtime", fs::perms::owner_all, fs::perm_options::replace);
         ambiente.insert("DISPLAY", QString::fromStdString(x.nome()));
-        ambiente.insert("XDG_RUNTIME_DIR", QString::fromStdString((base_ / "runtime").string()));
         ambiente.insert("HOME", QString::fromStdString(base_.string()));
 
         fs::create_directories(base_ / "dados/applications");
