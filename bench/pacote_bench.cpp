@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "plataforma/linux/defaults_plist.hpp"
+#include "plataforma/relogio.hpp"
 #include "tests/plataforma/pares_sni.hpp"
 #include "tests/ponta_a_ponta/ambiente_do_pacote.hpp"
 #include "tests/support/xvfb_de_teste.hpp"
@@ -38,7 +39,16 @@ public:
         QProcessEnvironment ambiente = ambienteDoPacote(base, sessao, sistema);
         ambiente.insert("QT_QPA_PLATFORM", "xcb");
         ambiente.insert("DISPLAY", QString::fromStdString(tela));
-        plataforma::DefaultsEmPlist(base / "config", "com.sorvane.nembra").gravarBooleano("boasVindasVista", true);
+        {
+            // A start like every start after the first: what the first one stores is there, so
+            // nothing is written (and synced to disk) before the icon.
+            plataforma::DefaultsEmPlist defaults(base / "config", "com.sorvane.nembra");
+            defaults.gravarBooleano("boasVindasVista", true);
+            defaults.gravarBooleano("olhoPosicionado", true);
+            const lumora::Valor ontem(lumora::Data{plataforma::RelogioDoSistema().agora() - 86400});
+            defaults.gravar("atalaia.primeiroInicio", ontem);
+            defaults.gravar("sorvkit.relatorioDeErroVistoAte", ontem);
+        }
         processo_.setProcessEnvironment(ambiente);
         processo_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         processo_.start(qual == Programa::nembra ? NEMBRA_EXECUTAVEL : NEMBRA_PISO, {});
