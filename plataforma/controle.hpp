@@ -31,6 +31,17 @@ struct PedidosDeControle {
     std::function<std::optional<std::string>(long long segundos)> ligar;
     std::function<void()> desligar;
     std::function<void()> alternar;
+    // Whether the system has yet to answer the lock last asked for.
+    std::function<bool()> travaEmEspera;
+};
+
+// Why a request did not do what it asked.
+struct FalhaDoPedido {
+    // The copy took it, but the system would not hold the machine awake.
+    bool trava = false;
+    std::string texto;  // what went wrong
+
+    bool operator==(const FalhaDoPedido&) const = default;
 };
 
 // The control interface of the running copy: requests come in through the PedidosDeControle
@@ -48,7 +59,8 @@ public:
     virtual ~ClienteDeControle() = default;
 
     // Each request starts a copy when none runs, then asks it; an error text when it could not.
-    virtual std::optional<std::string> ligar(long long segundos) = 0;
+    // Turning on answers once the lock has: a lock the system refused is a failure too.
+    virtual std::optional<FalhaDoPedido> ligar(long long segundos) = 0;
     virtual std::optional<std::string> desligar() = 0;
     virtual std::optional<std::string> alternar() = 0;
 

@@ -26,6 +26,7 @@ plataforma::PedidosDeControle pedidos(AppDelegate& app) {
     p.alternar = [eu] {
         if (eu) eu->clicou(std::nullopt);
     };
+    p.travaEmEspera = [eu] { return eu && !eu->trava.resultado().has_value(); };
     return p;
 }
 

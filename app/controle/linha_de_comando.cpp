@@ -142,12 +142,17 @@ int executar(const std::vector<std::string>& argumentos, plataforma::ClienteDeCo
     switch (c.verbo) {
         case Verbo::ajuda: std::fprintf(saidas.saida, "%s\n", textos.texto(uso).c_str()); return 0;
         case Verbo::versao: std::fprintf(saidas.saida, "Nembra %s\n", versao.c_str()); return 0;
-        case Verbo::ligar:
+        case Verbo::ligar: {
+            const auto falha = cliente.ligar(c.segundos);
+            if (!falha) return 0;
+            if (!falha->trava) return falhaDeConversa(falha->texto);
+            // Taken, but nothing holds the machine: the copy's own sentence says so.
+            std::fprintf(saidas.erros, "nembra: %s\n", falha->texto.c_str());
+            return 1;
+        }
         case Verbo::desligar:
         case Verbo::alternar: {
-            const auto erro = c.verbo == Verbo::ligar      ? cliente.ligar(c.segundos)
-                              : c.verbo == Verbo::desligar ? cliente.desligar()
-                                                           : cliente.alternar();
+            const auto erro = c.verbo == Verbo::desligar ? cliente.desligar() : cliente.alternar();
             return erro ? falhaDeConversa(*erro) : 0;
         }
         case Verbo::situacao: {

@@ -9,11 +9,13 @@
 #include <QTimer>
 
 #include "plataforma/linux/aplicativo_freedesktop.hpp"
+#include "plataforma/linux/controle_dbus.hpp"
 
 namespace plataforma {
 
 namespace {
 
+constexpr const char* erroDaTravaRecusada = ControleDbus::erroDaTrava;
 const QString interfaceDoControle = QStringLiteral("com.sorvane.nembra.Controle");
 const QString propriedades = QStringLiteral("org.freedesktop.DBus.Properties");
 // A start under a slow machine's load: the bus's own activation limit is 25 s.
@@ -70,8 +72,8 @@ bool ClienteDeControleDbus::esperarONome(int limiteMs) {
     return rodando();
 }
 
-std::optional<std::string> ClienteDeControleDbus::pedir(const QString& metodo, const QVariantList& argumentos) {
-    if (!conexao_.isConnected()) return std::string("no session bus");
+std::optional<FalhaDoPedido> ClienteDeControleDbus::pedir(const QString& metodo, const QVariantList& argumentos) {
+    if (!conexao_.isConnected()) return FalhaDoPedido{false, "no session bus"};
     auto chamada = QDBusMessage::createMethodCall(nome_, caminho_, interfaceDoControle, metodo);
     chamada.setArguments(argumentos);
     chamada.setAutoStartService(true);
@@ -80,20 +82,31 @@ std::optional<std::string> ClienteDeControleDbus::pedir(const QString& metodo, c
         resposta.errorName() == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") && !executavel_.empty()) {
         // No activation file: start the bundle ourselves, detached, as a desktop would.
         if (!QProcess::startDetached(QString::fromStdString(executavel_.string()), {})) {
-            return "could not start " + executavel_.string();
+            return FalhaDoPedido{false, "could not start " + executavel_.string()};
         }
-        if (!esperarONome(limiteDoInicioMs)) return executavel_.string() + " did not come up on the session bus";
+        if (!esperarONome(limiteDoInicioMs)) {
+            return FalhaDoPedido{false, executavel_.string() + " did not come up on the session bus"};
+        }
         resposta = conexao_.call(chamada, QDBus::Block, limiteDoInicioMs);
     }
-    if (resposta.type() == QDBusMessage::ErrorMessage) return resposta.errorMessage().toStdString();
+    if (resposta.type() == QDBusMessage::ErrorMessage) {
+        return FalhaDoPedido{resposta.errorName() == QLatin1String(erroDaTravaRecusada),
+                             resposta.errorMessage().toStdString()};
+    }
     return std::nullopt;
 }
 
-std::optional<std::string> ClienteDeControleDbus::ligar(long long segundos) {
+std::optional<FalhaDoPedido> ClienteDeControleDbus::ligar(long long segundos) {
     return pedir(QStringLiteral("Ligar"), {QVariant::fromValue(static_cast<qlonglong>(segundos))});
 }
-std::optional<std::string> ClienteDeControleDbus::desligar() { return pedir(QStringLiteral("Desligar"), {}); }
-std::optional<std::string> ClienteDeControleDbus::alternar() { return pedir(QStringLiteral("Alternar"), {}); }
+std::optional<std::string> ClienteDeControleDbus::desligar() {
+    if (auto falha = pedir(QStringLiteral("Desligar"), {})) return falha->texto;
+    return std::nullopt;
+}
+std::optional<std::string> ClienteDeControleDbus::alternar() {
+    if (auto falha = pedir(QStringLiteral("Alternar"), {})) return falha->texto;
+    return std::nullopt;
+}
 
 std::optional<SituacaoDeControle> ClienteDeControleDbus::situacao(std::string& erro) {
     auto chamada = QDBusMessage::createMethodCall(nome_, caminho_, propriedades, QStringLiteral("GetAll"));

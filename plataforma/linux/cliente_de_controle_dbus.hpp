@@ -16,7 +16,7 @@ class ClienteDeControleDbus : public ClienteDeControle {
 public:
     ClienteDeControleDbus(QDBusConnection conexao, QString nome, std::filesystem::path executavel);
 
-    std::optional<std::string> ligar(long long segundos) override;
+    std::optional<FalhaDoPedido> ligar(long long segundos) override;
     std::optional<std::string> desligar() override;
     std::optional<std::string> alternar() override;
     bool rodando() override;
@@ -24,7 +24,7 @@ public:
     bool seguir(const std::function<void(const SituacaoDeControle&)>& aoMudar, std::string& erro) override;
 
 private:
-    std::optional<std::string> pedir(const QString& metodo, const QVariantList& argumentos);
+    std::optional<FalhaDoPedido> pedir(const QString& metodo, const QVariantList& argumentos);
     bool esperarONome(int limiteMs);
 
     QDBusConnection conexao_;

@@ -8,6 +8,7 @@
 #include <QMetaType>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "plataforma/linux/aplicativo_freedesktop.hpp"
 
@@ -57,6 +58,7 @@ void ControleDbus::publicar(const SituacaoDeControle& nova) {
     if (nova.modo != situacao_.modo) mudou.insert(QStringLiteral("Modo"), QString::fromStdString(nova.modo));
     if (nova.texto != situacao_.texto) mudou.insert(QStringLiteral("Texto"), QString::fromStdString(nova.texto));
     situacao_ = nova;
+    responderAsEsperas();
     if (mudou.isEmpty()) return;
     QDBusMessage sinal = QDBusMessage::createSignal(aplicativo_.caminho(), QStringLiteral("org.freedesktop.DBus.Properties"),
                                                     QStringLiteral("PropertiesChanged"));
@@ -79,7 +81,26 @@ bool ControleDbus::chamadaDoUsuario(const QDBusMessage& chamada) {
 
 void ControleDbus::Ligar(qlonglong segundos, const QDBusMessage& chamada) {
     if (!chamadaDoUsuario(chamada)) return;
-    if (auto recusa = pedidos_.ligar(segundos)) recusar(chamada, QDBusError::InvalidArgs, QString::fromStdString(*recusa));
+    if (auto recusa = pedidos_.ligar(segundos)) {
+        recusar(chamada, QDBusError::InvalidArgs, QString::fromStdString(*recusa));
+        return;
+    }
+    // A session the system does not hold is no success: the answer waits for the lock's, which
+    // reaches publicar with the redraw it causes (at once, when it came at once).
+    chamada.setDelayedReply(true);
+    esperando_.push_back(chamada);
+    responderAsEsperas();
+}
+
+void ControleDbus::responderAsEsperas() {
+    if (esperando_.empty() || (pedidos_.travaEmEspera && pedidos_.travaEmEspera())) return;
+    const std::vector<QDBusMessage> chamadas = std::exchange(esperando_, {});
+    QDBusConnection conexao(aplicativo_.conexao());
+    for (const QDBusMessage& c : chamadas) {
+        conexao.send(situacao_.falhou
+                         ? c.createErrorReply(QString::fromLatin1(erroDaTrava), QString::fromStdString(situacao_.texto))
+                         : c.createReply());
+    }
 }
 
 void ControleDbus::Desligar(const QDBusMessage& chamada) {

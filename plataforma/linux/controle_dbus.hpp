@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariantList>
 #include <optional>
+#include <vector>
 
 #include "plataforma/controle.hpp"
 
@@ -16,7 +17,8 @@ class AplicativoFreedesktop;
 // com.sorvane.nembra.Controle beside org.freedesktop.Application, on the application's own
 // object and bus name: the methods Ligar(x), Desligar() and Alternar(), the read-only
 // properties of SituacaoDeControle with one PropertiesChanged per change, and the desktop
-// entry's actions through ActivateAction. Only this user's programs may call it; it lives as
+// entry's actions through ActivateAction. Ligar answers once the lock has: with the error
+// `erroDaTrava` and the status sentence when the system refused it. Only this user's programs may call it; it lives as
 // long as the application's object.
 class ControleDbus : public QDBusAbstractAdaptor, public Controle {
     Q_OBJECT
@@ -35,6 +37,8 @@ public:
     static constexpr const char* acaoLigar30Min = "ligar-30-min";
     static constexpr const char* acaoDesligar = "desligar";
     static constexpr const char* acaoAlternar = "alternar";
+    // Ligar's error when the system would not hold the machine awake.
+    static constexpr const char* erroDaTrava = "com.sorvane.nembra.Error.TravaRecusada";
 
     // Joins `aplicativo` (which owns the result) and takes over its actions.
     ControleDbus(AplicativoFreedesktop& aplicativo, PedidosDeControle pedidos, SituacaoDeControle inicial);
@@ -58,10 +62,13 @@ private:
     bool chamadaDoUsuario(const QDBusMessage& chamada);
     void recusar(const QDBusMessage& chamada, QDBusError::ErrorType tipo, const QString& motivo);
     std::optional<QString> acionar(const QString& nome, const QVariantList& parametro);
+    void responderAsEsperas();
 
     AplicativoFreedesktop& aplicativo_;
     PedidosDeControle pedidos_;
     SituacaoDeControle situacao_;
+    // Ligar calls whose answer waits for the lock's.
+    std::vector<QDBusMessage> esperando_;
 };
 
 }  // namespace plataforma

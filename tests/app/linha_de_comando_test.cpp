@@ -146,10 +146,15 @@ class ClienteDeTeste : public plataforma::ClienteDeControle {
 public:
     bool aberto = true;
     std::optional<std::string> falha;
+    bool recusarATrava = false;
     std::vector<plataforma::SituacaoDeControle> mudancas;
     std::vector<std::string> pedidos;
 
-    std::optional<std::string> ligar(long long s) override { return pedir("ligar " + std::to_string(s)); }
+    std::optional<plataforma::FalhaDoPedido> ligar(long long s) override {
+        if (auto erro = pedir("ligar " + std::to_string(s))) return plataforma::FalhaDoPedido{false, *erro};
+        if (recusarATrava) return plataforma::FalhaDoPedido{true, "Não consegui manter o Mac acordado"};
+        return std::nullopt;
+    }
     std::optional<std::string> desligar() override { return pedir("desligar"); }
     std::optional<std::string> alternar() override { return pedir("alternar"); }
     bool rodando() override { return aberto; }
@@ -214,6 +219,13 @@ TEST(LinhaDeComando, ExitCodesAndWhatIsSent) {
 
     EXPECT_EQ(executar({"--version"}, cliente).saida, "Nembra 1.2\n");
     EXPECT_EQ(executar({"--help"}, cliente).saida.rfind("Uso: nembra [comando]\n", 0), 0u);
+
+    // Taken, but the system would not hold the machine: said in the copy's words, exit 1.
+    cliente.recusarATrava = true;
+    const Execucao recusada = executar({"on", "15m"}, cliente);
+    EXPECT_EQ(recusada.codigo, 1);
+    EXPECT_EQ(recusada.erros, "nembra: Não consegui manter o Mac acordado\n");
+    cliente.recusarATrava = false;
 
     // The copy could not be reached.
     cliente.falha = "no session bus";

@@ -3,6 +3,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QTimer>
 #include <memory>
 
 #include "plataforma/linux/aplicativo_freedesktop.hpp"
@@ -207,9 +208,51 @@ TEST_F(AplicativoNoBarramento, TheControlInterfaceSharesTheObject) {
     EXPECT_EQ(reaberturas, 1);
 }
 
+// Ligar answers once the lock has: success while it holds, the lock's refusal as an error of
+// its own with the status sentence, and at once when the lock answered at once.
+TEST_F(AplicativoNoBarramento, LigarAnswersWithTheLocksAnswer) {
+    auto exportado = exportar(app);
+    bool emEspera = false;
+    plataforma::PedidosDeControle p{[](long long) { return std::optional<std::string>(); }, [] {}, [] {},
+                                    [&] { return emEspera; }};
+    auto* controle = new plataforma::ControleDbus(*exportado, p, {false, false, 0, "", "telaAcesa", "Dormindo"});
+    auto ligar = [&] {
+        auto m = QDBusMessage::createMethodCall(nome, caminho, "com.sorvane.nembra.Controle", "Ligar");
+        m << qlonglong(900);
+        return lancador.call(m, QDBus::BlockWithGui, 10000);
+    };
+    const plataforma::SituacaoDeControle presa{true, false, 1, "manual", "telaAcesa", "Faltam 15 min"};
+    const plataforma::SituacaoDeControle recusada{false, true, 0, "", "telaAcesa", "Não consegui manter o Mac acordado"};
+
+    EXPECT_EQ(ligar().type(), QDBusMessage::ReplyMessage);  // nothing pending: at once
+
+    struct Caso {
+        plataforma::SituacaoDeControle depois;
+        bool aceita;
+    };
+    for (const Caso& c : {Caso{recusada, false}, Caso{presa, true}}) {
+        emEspera = true;
+        // A redraw while the answer is pending answers nothing (a refusal would then come back
+        // as a success); the one after the answer does.
+        QTimer::singleShot(100, [&] {
+            controle->publicar({false, false, 1, "manual", "telaAcesa", "Faltam 15 min"});
+            QTimer::singleShot(200, [&] {
+                emEspera = false;
+                controle->publicar(c.depois);
+            });
+        });
+        const QDBusMessage r = ligar();
+        EXPECT_EQ(r.type() == QDBusMessage::ReplyMessage, c.aceita);
+        if (!c.aceita) {
+            EXPECT_EQ(r.errorName(), plataforma::ControleDbus::erroDaTrava);
+            EXPECT_EQ(r.errorMessage(), "Não consegui manter o Mac acordado");
+        }
+    }
+}
+
 TEST_F(AplicativoNoBarramento, TheSituationReadsBackWithTheBusTypes) {
     auto exportado = exportar(app);
-    plataforma::PedidosDeControle p{[](long long) { return std::optional<std::string>(); }, [] {}, [] {}};
+    plataforma::PedidosDeControle p{[](long long) { return std::optional<std::string>(); }, [] {}, [] {}, [] { return false; }};
     const plataforma::SituacaoDeControle inicial{false, false, 0, "", "telaAcesa", "Dormindo normalmente"};
     auto* controle = new plataforma::ControleDbus(*exportado, p, inicial);
     auto ler = [&] {

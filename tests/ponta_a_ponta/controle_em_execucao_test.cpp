@@ -68,6 +68,7 @@ protected:
     BarramentoPrivado sistema;
     QProcessEnvironment ambiente;
     Pares pares;
+    PortalDeTeste* portal = nullptr;
     QDBusConnection prova{QString()};
     QProcess nembra;
 
@@ -91,7 +92,7 @@ protected:
             prefs.save(defaults);
             defaults.gravarBooleano("boasVindasVista", true);
         }
-        pares.portal(sessao->conectar("e2e-portal"));
+        portal = pares.portal(sessao->conectar("e2e-portal"));
         prova = sessao->conectar("prova");
         if (ativavel) {
             // What the bus starts runs in the bundle's test environment.
@@ -321,6 +322,21 @@ TEST_F(ControleEmExecucao, BadLengthsAreRefusedOnTheBusAndOnTheCommandLine) {
     }
     EXPECT_EQ(nembraCom({"on", "0m"}).erros, "nembra: the duration must be more than zero: 0m\n");
     EXPECT_TRUE(nembraCom({"--help"}).saida.startsWith("Usage: nembra [command]\n"));
+}
+
+// The machine cannot be held (the portal refuses, and there is no logind or screen saver to
+// fall back on): `on` says so in the copy's words and fails, and the bus method answers the same.
+TEST_F(ControleEmExecucao, OnFailsWhenNothingHoldsTheMachine) {
+    portal->resposta = Resposta::erro;
+    abrir();
+    const Saida s = nembraCom({"on", "15m"});
+    EXPECT_EQ(s.codigo, 1) << s.erros.toStdString();
+    EXPECT_EQ(s.erros, "nembra: Não consegui manter o Mac acordado\n");
+    EXPECT_TRUE(situacao()["falhou"].toBool());
+
+    const QDBusMessage r = chamar(interface, "Ligar", {QVariant::fromValue(qlonglong(600))});
+    EXPECT_EQ(r.errorName(), "com.sorvane.nembra.Error.TravaRecusada");
+    EXPECT_EQ(r.errorMessage(), "Não consegui manter o Mac acordado");
 }
 
 TEST_F(ControleEmExecucao, StatusWithNoCopyRunning) {
