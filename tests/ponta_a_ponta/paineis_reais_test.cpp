@@ -85,7 +85,7 @@ protected:
     // panel's strip, so pictures of the eye are read over the whole strip (`faixa`): a host
     // may draw it at another size once it has settled.
     void abrirPainelENembra() {
-        ASSERT_TRUE(painel->iniciar(conexao)) << PainelReal::nome(GetParam()) << " did not start";
+        ASSERT_TRUE(painel->iniciar(conexao)) << PainelReal::nome(GetParam()) << " did not start:\n" << painel->saida();
         const QImage vazio = painel->telaParada();
         nembra.setProcessEnvironment(ambiente);
         nembra.setProcessChannelMode(QProcess::ForwardedErrorChannel);

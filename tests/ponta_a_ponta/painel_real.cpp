@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 #include "tests/support/laco_de_eventos.hpp"
 
@@ -180,8 +182,12 @@ bool PainelReal::iniciar(QDBusConnection sessao) {
             comecar(QStringLiteral("lxqt-panel"), {});
             break;
         case Tipo::gtkSniTray:
+            // Its own watcher first, as a session starts it: the tray's --watcher asks the
+            // watcher it starts before that one owns its name, and then quits now and then.
+            comecar(QStringLiteral("status-notifier-watcher"), {});
+            if (!esperarAte([&] { return barramento->isServiceRegistered(watcher).value(); }, 20000)) return false;
             comecar(QStringLiteral("gtk-sni-tray-standalone"),
-                    {"--watcher", "--top", "--beginning", "--size", "32", "--color", "white"});
+                    {"--top", "--beginning", "--size", "32", "--color", "white"});
             break;
     }
     if (!esperarAte([&] { return barramento->isServiceRegistered(watcher).value(); }, 20000)) return false;
@@ -192,6 +198,17 @@ bool PainelReal::iniciar(QDBusConnection sessao) {
             return !t.isNull() && qGray(t.pixel(faixa().center())) > 200;
         },
         20000);
+}
+
+std::string PainelReal::saida() const {
+    std::string tudo;
+    for (const auto& entrada : fs::directory_iterator(pasta_)) {
+        if (entrada.path().extension() != ".log") continue;
+        std::ifstream arquivo(entrada.path());
+        tudo += "--- " + entrada.path().filename().string() + "\n";
+        tudo.append(std::istreambuf_iterator<char>(arquivo), std::istreambuf_iterator<char>());
+    }
+    return tudo;
 }
 
 QImage PainelReal::tela() const {

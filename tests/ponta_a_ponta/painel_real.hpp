@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 // A real desktop panel with its StatusNotifierItem host, started on the test's X server and
@@ -33,6 +34,8 @@ public:
 
     // Starts the panel and waits until its watcher is on `sessao` and its strip is drawn.
     bool iniciar(QDBusConnection sessao);
+    // What the panel's programs wrote to their output, for a failure's message.
+    std::string saida() const;
     // The strip along the top of the screen that the panel takes.
     static QRect faixa() { return {0, 0, 480, 32}; }
 
