@@ -2,7 +2,10 @@
 
 #include <QProcessEnvironment>
 #include <filesystem>
+#include <string>
 
+#include "core/preferencias.hpp"
+#include "plataforma/linux/defaults_plist.hpp"
 #include "tests/support/barramento_privado.hpp"
 
 // The environment of a bundle run by a test: private buses, its own config, data, state and
@@ -28,4 +31,13 @@ inline QProcessEnvironment ambienteDoPacote(const std::filesystem::path& base, c
     ambiente.insert("LC_ALL", "C.UTF-8");
     ambiente.insert("NEMBRA_PROVA", "1");
     return ambiente;
+}
+
+// The bundle's preferences under `base` (the config folder ambienteDoPacote names), with the
+// welcome window already seen, so no first-run window covers what a test looks at.
+inline void prepararPreferencias(const std::filesystem::path& base, const lumora::Preferencias& prefs,
+                                 const std::string& dominio = "com.sorvane.nembra") {
+    plataforma::DefaultsEmPlist defaults(base / "config", dominio);
+    prefs.save(defaults);
+    defaults.gravarBooleano("boasVindasVista", true);
 }

@@ -85,13 +85,11 @@ TEST(AvisosEmExecucao, DunstShowsTheNoticeWithTheAppIconAndDesligarReleasesTheLo
     app.p.start(QString::fromStdString(programa.string()), {"120"});
     ASSERT_TRUE(app.p.waitForStarted());
     {
-        plataforma::DefaultsEmPlist defaults(base / "config", "com.sorvane.nembra");
         lumora::Preferencias prefs;
         prefs.gatilhos = {lumora::Gatilho::app};
         prefs.apps = {{"prova-nembra-aviso", "Prova"}};
         prefs.avisar = true;
-        prefs.save(defaults);
-        defaults.gravarBooleano("boasVindasVista", true);
+        prepararPreferencias(base, prefs);
     }
 
     // dunst with a configuration of its own: notices stay until answered, and a rule for ours

@@ -24,6 +24,7 @@
 #include "tests/ponta_a_ponta/ambiente_do_pacote.hpp"
 #include "tests/support/barramento_privado.hpp"
 #include "tests/support/parar_processo.hpp"
+#include "tests/support/rodar_programa.hpp"
 #include "tests/support/laco_de_eventos.hpp"
 #include "tests/support/xvfb_de_teste.hpp"
 
@@ -60,11 +61,9 @@ protected:
         const fs::path base = raiz.path().toStdString();
         ambiente = ambienteDoPacote(base, sessao, sistema);
         {
-            plataforma::DefaultsEmPlist defaults(base / "config", "com.sorvane.nembra");
             lumora::Preferencias prefs;
             prefs.avisar = false;
-            prefs.save(defaults);
-            defaults.gravarBooleano("boasVindasVista", true);  // no welcome window over the tray
+            prepararPreferencias(base, prefs);
         }
         ASSERT_FALSE(x.nome().empty()) << "Xvfb did not start";
         // Named connections outlive a test in this process; each test names its own.
@@ -112,19 +111,10 @@ protected:
 
     // A program run to its end in the test's display; its standard output, or none on failure.
     std::optional<QString> rodar(const QString& programa, const QStringList& args) {
-        QProcess p;
-        p.setProcessEnvironment(ambiente);
-        p.start(programa, args);
-        if (!p.waitForFinished(10000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-            return std::nullopt;
-        return QString::fromUtf8(p.readAllStandardOutput());
+        return rodarAteOFim(ambiente, programa, args);
     }
 
-    QImage tela(const QString& nome) {
-        const QString arquivo = telas + u'/' + nome;
-        if (!rodar("import", {"-window", "root", arquivo})) return {};
-        return QImage(arquivo).convertToFormat(QImage::Format_RGB32);
-    }
+    QImage tela(const QString& nome) { return capturarTela(ambiente, telas + u'/' + nome); }
 
     // Top-level windows of the bundle with their place on the screen.
     std::vector<QRect> janelasDoNembra(bool soNoPainel) {

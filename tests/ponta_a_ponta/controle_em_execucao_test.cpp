@@ -86,11 +86,9 @@ protected:
         ambiente = ambienteDoPacote(base, *sessao, sistema);
         ambiente.insert("QT_QPA_PLATFORM", "offscreen");
         {
-            plataforma::DefaultsEmPlist defaults(base / "config", "com.sorvane.nembra");
             lumora::Preferencias prefs;
             prefs.avisar = false;
-            prefs.save(defaults);
-            defaults.gravarBooleano("boasVindasVista", true);
+            prepararPreferencias(base, prefs);
         }
         portal = pares.portal(sessao->conectar("e2e-portal"));
         prova = sessao->conectar("prova");

@@ -293,11 +293,9 @@ TEST_F(PacoteDebian, BuildInstallRunRemove) {
     ambiente.insert("DISPLAY", QString::fromStdString(x.nome()));
     const fs::path preferencias = base / "config/com.sorvane.nembra.plist";
     {
-        plataforma::DefaultsEmPlist defaults(base / "config", "com.sorvane.nembra");
         lumora::Preferencias prefs;
         prefs.avisar = false;
-        prefs.save(defaults);
-        defaults.gravarBooleano("boasVindasVista", true);  // no welcome window over the tray
+        prepararPreferencias(base, prefs);
     }
     ASSERT_TRUE(fs::exists(preferencias));
 

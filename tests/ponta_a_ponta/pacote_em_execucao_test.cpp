@@ -53,13 +53,11 @@ TEST(PacoteEmExecucao, SigtermReleasesTheLock) {
     ASSERT_TRUE(app.waitForStarted());
 
     {
-        plataforma::DefaultsEmPlist defaults(base / "config", "com.sorvane.nembra");
         lumora::Preferencias prefs;
         prefs.gatilhos = {lumora::Gatilho::app};
         prefs.apps = {{"prova-nembra", "Prova"}};
         prefs.avisar = false;
-        prefs.save(defaults);
-        defaults.gravarBooleano("boasVindasVista", true);
+        prepararPreferencias(base, prefs);
     }
 
     Pares pares;

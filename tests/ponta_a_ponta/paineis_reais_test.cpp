@@ -46,11 +46,9 @@ protected:
         base = raiz.path().toStdString();
         ambiente = ambienteDoPacote(base, sessao, sistema);
         {
-            plataforma::DefaultsEmPlist defaults(base / "config", "com.sorvane.nembra");
             lumora::Preferencias prefs;
             prefs.avisar = false;
-            prefs.save(defaults);
-            defaults.gravarBooleano("boasVindasVista", true);  // no welcome window over the panel
+            prepararPreferencias(base, prefs);
         }
         ASSERT_FALSE(x.nome().empty()) << "Xvfb did not start";
         static int vez = 0;

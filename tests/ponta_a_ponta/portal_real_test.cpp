@@ -24,6 +24,7 @@
 #include "tests/ponta_a_ponta/ambiente_do_pacote.hpp"
 #include "tests/support/barramento_privado.hpp"
 #include "tests/support/parar_processo.hpp"
+#include "tests/support/rodar_programa.hpp"
 #include "tests/support/laco_de_eventos.hpp"
 #include "tests/support/xvfb_de_teste.hpp"
 
@@ -61,12 +62,10 @@ protected:
     }
 
     void preferir(lumora::Modo modo) {
-        plataforma::DefaultsEmPlist defaults(base / "config", "com.sorvane.nembra");
         lumora::Preferencias prefs;
         prefs.modo = modo;
         prefs.avisar = false;
-        prefs.save(defaults);
-        defaults.gravarBooleano("boasVindasVista", true);
+        prepararPreferencias(base, prefs);
     }
 
     // Whether `nome` has an owner on the test's session bus, waiting for it at most `ms`.
@@ -127,19 +126,10 @@ protected:
     }
 
     std::optional<QString> rodar(const QString& programa, const QStringList& args) {
-        QProcess p;
-        p.setProcessEnvironment(ambiente);
-        p.start(programa, args);
-        if (!p.waitForFinished(10000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-            return std::nullopt;
-        return QString::fromUtf8(p.readAllStandardOutput());
+        return rodarAteOFim(ambiente, programa, args);
     }
 
-    QImage tela(const QString& nome) {
-        const QString arquivo = telas + u'/' + nome;
-        if (!rodar("import", {"-window", "root", arquivo})) return {};
-        return QImage(arquivo).convertToFormat(QImage::Format_RGB32);
-    }
+    QImage tela(const QString& nome) { return capturarTela(ambiente, telas + u'/' + nome); }
 
     // Where the tray put the bundle's icon, once it sits in the panel.
     std::optional<QRect> icone() {

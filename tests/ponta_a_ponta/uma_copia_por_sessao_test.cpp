@@ -22,6 +22,7 @@
 #include "tests/ponta_a_ponta/ambiente_do_pacote.hpp"
 #include "tests/support/barramento_privado.hpp"
 #include "tests/support/parar_processo.hpp"
+#include "tests/support/rodar_programa.hpp"
 #include "tests/support/laco_de_eventos.hpp"
 #include "tests/support/xvfb_de_teste.hpp"
 
@@ -108,13 +109,11 @@ public:
         app_.start(QString::fromStdString(programa.string()), {"600"});
         app_.waitForStarted();
         {
-            plataforma::DefaultsEmPlist defaults(base_ / "config", identificador.toStdString());
             lumora::Preferencias prefs;
             prefs.gatilhos = {lumora::Gatilho::app};
             prefs.apps = {{"prova-nembra", "Prova"}};
             prefs.avisar = false;
-            prefs.save(defaults);
-            defaults.gravarBooleano("boasVindasVista", true);  // no welcome window of the first run
+            prepararPreferencias(base_, prefs, identificador.toStdString());
         }
         portal_ = pares.portal(barramento.conectar(QStringLiteral("uma-copia-portal-%1").arg(vez)));
         olhar_ = QStringLiteral("uma-copia-olhar-%1").arg(vez);
@@ -174,11 +173,7 @@ public:
 
     // A program run to its end in this session; its standard output, or none on failure.
     std::optional<QString> rodar(const QString& programa, const QStringList& args) const {
-        QProcess p;
-        p.setProcessEnvironment(ambiente);
-        p.start(programa, args);
-        if (!p.waitForFinished(20000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return std::nullopt;
-        return QString::fromUtf8(p.readAllStandardOutput());
+        return rodarAteOFim(ambiente, programa, args, 20000);
     }
     // The names of the application's windows shown on this session's display.
     QStringList janelas() const {

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// A program run to its end in `ambiente`; its standard output, or none when it failed or took
+// longer than `limiteMs`.
+inline std::optional<QString> rodarAteOFim(const QProcessEnvironment& ambiente, const QString& programa,
+                                           const QStringList& args, int limiteMs = 10000) {
+    QProcess p;
+    p.setProcessEnvironment(ambiente);
+    p.start(programa, args);
+    if (!p.waitForFinished(limiteMs) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        if (p.state() != QProcess::NotRunning) {
+            p.kill();
+            p.waitForFinished();
+        }
+        return std::nullopt;
+    }
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The whole screen of the display in `ambiente`, kept in `arquivo`; null when it could not be taken.
+inline QImage capturarTela(const QProcessEnvironment& ambiente, const QString& arquivo) {
+    if (!rodarAteOFim(ambiente, QStringLiteral("import"), {"-window", "root", arquivo})) return {};
+    return QImage(arquivo).convertToFormat(QImage::Format_RGB32);
+}
