@@ -9,12 +9,14 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -41,13 +43,15 @@ public:
         ambiente.insert("DISPLAY", QString::fromStdString(tela));
         {
             // A start like every start after the first: what the first one stores is there, so
-            // nothing is written (and synced to disk) before the icon.
+            // nothing is written (and synced to disk) before the icon, and the day's update check
+            // ran an hour ago, so none runs while this is measured.
             plataforma::DefaultsEmPlist defaults(base / "config", "com.sorvane.nembra");
             defaults.gravarBooleano("boasVindasVista", true);
             defaults.gravarBooleano("olhoPosicionado", true);
-            const lumora::Valor ontem(lumora::Data{plataforma::RelogioDoSistema().agora() - 86400});
-            defaults.gravar("atalaia.primeiroInicio", ontem);
-            defaults.gravar("sorvkit.relatorioDeErroVistoAte", ontem);
+            const double agora = plataforma::RelogioDoSistema().agora();
+            defaults.gravar("atalaia.primeiroInicio", lumora::Valor(lumora::Data{agora - 7 * 86400}));
+            defaults.gravar("atalaia.ultimaVerificacao", lumora::Valor(lumora::Data{agora - 3600}));
+            defaults.gravar("sorvkit.relatorioDeErroVistoAte", lumora::Valor(lumora::Data{agora - 86400}));
         }
         processo_.setProcessEnvironment(ambiente);
         processo_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -93,6 +97,12 @@ double memoria(qint64 pid, const std::string& campo) {
         if (linha.rfind(campo + ":", 0) == 0) return std::stod(linha.substr(campo.size() + 1));
     }
     return 0;
+}
+
+// Each mapping's figures, to see where two programs differ (NEMBRA_BENCH_SMAPS=<folder>).
+void guardarMapas(qint64 pid, const std::string& destino) {
+    std::ifstream origem("/proc/" + std::to_string(pid) + "/smaps");
+    std::ofstream(destino) << origem.rdbuf();
 }
 
 double mediana(std::vector<double> v) {
@@ -162,6 +172,9 @@ void BM_MemoriaOciosa(benchmark::State& st) {
         trayer.waitForStarted();
         rodarLaco(500);
     }
+    // A program just linked is still dirty in the page cache, and its pages would count as the
+    // process's own private dirty memory until written back.
+    ::sync();
     std::vector<double> rssN, rssP, sujaN, sujaP;
     for (auto _ : st) {
         for (Programa qual : {Programa::nembra, Programa::piso}) {
@@ -169,6 +182,9 @@ void BM_MemoriaOciosa(benchmark::State& st) {
             rodarLaco(3000);  // settled and idle
             (qual == Programa::nembra ? rssN : rssP).push_back(memoria(execucao.pid(), "Rss"));
             (qual == Programa::nembra ? sujaN : sujaP).push_back(memoria(execucao.pid(), "Private_Dirty"));
+            if (const char* pasta = std::getenv("NEMBRA_BENCH_SMAPS"))
+                guardarMapas(execucao.pid(), std::string(pasta) + "/" + (qual == Programa::nembra ? "nembra" : "piso") +
+                                                 (sni ? "-sni" : "-xembed") + ".smaps");
         }
     }
     if (trayer.state() != QProcess::NotRunning) {
