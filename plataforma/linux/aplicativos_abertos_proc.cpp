@@ -11,10 +11,10 @@
 #include <csignal>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <string_view>
 #include <system_error>
 
+#include "core/linhas.hpp"
 #include "plataforma/controle.hpp"
 #include "plataforma/linux/leitura.hpp"
 #include "plataforma/linux/pacote_no_disco.hpp"
@@ -62,14 +62,18 @@ std::optional<pid_t> numeroDoProcesso(std::string_view nome) {
 bool doMesmoUsuario(const fs::path& pasta) {
     std::string texto;
     if (!lerArquivo(AT_FDCWD, (pasta / "status").c_str(), texto)) return false;
-    std::istringstream status(texto);
-    std::string linha;
-    while (std::getline(status, linha)) {
-        if (linha.rfind("Uid:", 0) != 0) continue;
-        std::istringstream campos(linha.substr(4));
-        long real = -1, efetivo = -1;
-        campos >> real >> efetivo;
-        return real == static_cast<long>(::getuid()) && efetivo == static_cast<long>(::getuid());
+    for (std::string_view linha : lumora::linhasDe(texto)) {
+        if (!linha.starts_with("Uid:")) continue;
+        // "Uid:\treal\teffective\tsaved\tfilesystem"
+        uid_t ids[2] = {};
+        linha.remove_prefix(4);
+        for (uid_t& id : ids) {
+            while (!linha.empty() && (linha.front() == '\t' || linha.front() == ' ')) linha.remove_prefix(1);
+            const auto [fim, erro] = std::from_chars(linha.data(), linha.data() + linha.size(), id);
+            if (erro != std::errc()) return false;
+            linha.remove_prefix(static_cast<std::size_t>(fim - linha.data()));
+        }
+        return ids[0] == ::getuid() && ids[1] == ::getuid();
     }
     return false;
 }

@@ -5,8 +5,8 @@
 
 #include <QString>
 #include <cerrno>
-#include <sstream>
 
+#include "core/linhas.hpp"
 #include "plataforma/linux/leitura.hpp"
 
 extern char** environ;
@@ -105,8 +105,7 @@ Familia familiaDoProcessador(std::string_view cpuinfo) {
 SistemaOperacional lerOsRelease(std::string_view conteudo) {
     std::string nome;
     std::string versao;
-    std::istringstream linhas{std::string(conteudo)};
-    for (std::string linha; std::getline(linhas, linha);) {
+    for (const std::string_view linha : lumora::linhasDe(conteudo)) {
         const std::string_view l = aparar(linha);
         if (l.empty() || l.front() == '#') continue;
         const auto igual = l.find('=');

@@ -7,9 +7,9 @@
 #include <QString>
 #include <algorithm>
 #include <cstdlib>
-#include <sstream>
 #include <system_error>
 
+#include "core/linhas.hpp"
 #include "plataforma/linux/controle_dbus.hpp"
 #include "plataforma/linux/entrada_de_desktop.hpp"
 #include "plataforma/linux/leitura.hpp"
@@ -158,13 +158,11 @@ std::optional<std::string> LancadorXdg::pacoteRegistrado(const std::string& id) 
     std::string conteudo;
     if (situacao(arquivoDaEntrada(id), &conteudo) != Situacao::nossa) return std::nullopt;
     const std::string chave = std::string(E::marca) + "=";
-    std::istringstream linhas(conteudo);
-    std::string linha;
-    while (std::getline(linhas, linha)) {
+    for (const std::string_view linha : lumora::linhasDe(conteudo)) {
         if (!linha.starts_with(chave)) continue;
         // Undo the string escapes the value was written with.
         std::string v;
-        const std::string bruto = linha.substr(chave.size());
+        const std::string_view bruto = linha.substr(chave.size());
         for (std::size_t i = 0; i < bruto.size(); ++i) {
             if (bruto[i] == '\\' && i + 1 < bruto.size()) {
                 const char c = bruto[++i];
