@@ -37,8 +37,12 @@ const plataforma::InformacoesDoSistema& Informacoes::doSistema() {
 }
 
 Informacoes Informacoes::doApp() {
-    const auto& p = plataforma::Pacote::principal();
-    return de(p.informacoes(), p.localizacoesPreferidas(), doSistema());
+    // The bundle and the machine stay what they were at start, so their files are read once.
+    static const Informacoes deste = [] {
+        const auto& p = plataforma::Pacote::principal();
+        return de(p.informacoes(), p.localizacoesPreferidas(), doSistema());
+    }();
+    return deste;
 }
 
 std::optional<std::string> Informacoes::sysctl(std::string_view nome) { return sysctl(nome, doSistema()); }
