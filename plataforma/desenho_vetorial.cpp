@@ -141,7 +141,7 @@ class LeitorDeCaminho {
 public:
     explicit LeitorDeCaminho(QStringView dados) : d_(dados) {}
 
-    // The path, or empty with `erro` set.
+    // Adds the path to `caminho`; what could not be read, or nothing.
     QString ler(QPainterPath& caminho) {
         QChar comando;
         QPointF atual, inicioDoTrecho, ultimoControle;
