@@ -345,7 +345,8 @@ private:
     bool lerDefinicoes() {
         if (!soAtributos({})) return false;
         while (xml_.readNextStartElement()) {
-            if (xml_.name() != u"linearGradient") return erro(QStringLiteral("<%1> is not drawn here").arg(xml_.name()));
+            if (xml_.name() != u"linearGradient")
+                return erro(QStringLiteral("<%1> is not drawn here").arg(xml_.name()));
             if (!lerGradiente()) return false;
         }
         return true;
@@ -403,7 +404,8 @@ private:
             saida = QBrush(Qt::black);
         } else if (valor.startsWith(u"url(#") && valor.endsWith(u')')) {
             const auto g = gradientes_.find(valor.sliced(5).chopped(1).toString());
-            if (g == gradientes_.end()) return erro(QStringLiteral("%1 names no gradient defined before it").arg(valor));
+            if (g == gradientes_.end())
+                return erro(QStringLiteral("%1 names no gradient defined before it").arg(valor));
             saida = g->second;
         } else {
             const QColor cor = QColor::fromString(valor);

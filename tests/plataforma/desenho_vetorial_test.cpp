@@ -102,7 +102,8 @@ TEST(DesenhoVetorial, TheApplicationsIconIsTheShippedFileAtEverySize) {
     QFile arquivo(QStringLiteral(NEMBRA_FONTE "/resources/icons/com.sorvane.nembra.svg"));
     ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
     EXPECT_EQ(lumora::IconeDoApp::documento(), arquivo.readAll());
-    QFile noPacote(QStringLiteral(NEMBRA_PACOTE "/Contents/Resources/icons/hicolor/scalable/apps/com.sorvane.nembra.svg"));
+    QFile noPacote(
+        QStringLiteral(NEMBRA_PACOTE "/Contents/Resources/icons/hicolor/scalable/apps/com.sorvane.nembra.svg"));
     ASSERT_TRUE(noPacote.open(QIODevice::ReadOnly));
     EXPECT_EQ(lumora::IconeDoApp::documento(), noPacote.readAll());
 
@@ -110,7 +111,8 @@ TEST(DesenhoVetorial, TheApplicationsIconIsTheShippedFileAtEverySize) {
     ASSERT_FALSE(icone.isNull());
     QSvgRenderer qt(lumora::IconeDoApp::documento());
     for (int lado : {16, 32, 76}) {
-        const QImage nossa = icone.pixmap(QSize(lado, lado)).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage nossa =
+            icone.pixmap(QSize(lado, lado)).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
         QImage doQt = vazia(QSize(lado, lado));
         {
             QPainter p(&doQt);
@@ -118,13 +120,14 @@ TEST(DesenhoVetorial, TheApplicationsIconIsTheShippedFileAtEverySize) {
         }
         esperarIguais(nossa, doQt, "the icon at " + std::to_string(lado));
     }
-    // Asked for a wide area, the square icon stays square.
+    // Asked for a wide area, the square icon stays square; disabled, the style greys it as any other.
     EXPECT_EQ(icone.actualSize(QSize(64, 32)), QSize(32, 32));
+    EXPECT_NE(icone.pixmap(QSize(32, 32), QIcon::Disabled).toImage(), icone.pixmap(QSize(32, 32)).toImage());
 }
 
 TEST(DesenhoVetorial, WhatItCannotReadIsAClearError) {
     const auto pagina = [](const QString& corpo) {
-        return QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 18 18\">%1</svg>").arg(corpo).toUtf8();
+        return QStringLiteral("<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 18 18'>%1</svg>").arg(corpo).toUtf8();
     };
     const auto caminho = [&](const QString& d) { return pagina(QStringLiteral("<path d=\"%1\"/>").arg(d)); };
     struct Caso {
