@@ -10,8 +10,8 @@
 #include "app/controle/controle_do_app.hpp"
 #include "app/controle/linha_de_comando.hpp"
 #include "app/controller/app_delegate.hpp"
+#include "app/icone_do_app.hpp"
 #include "app/servicos_do_sistema.hpp"
-#include "app/status/icones_da_barra.hpp"
 #include "plataforma/defaults_padrao.hpp"
 #include "plataforma/linux/aplicativo_freedesktop.hpp"
 #include "plataforma/linux/controle_dbus.hpp"
@@ -21,18 +21,6 @@
 #include "plataforma/traducoes_do_qt.hpp"
 #include "sorvkit/escritor_de_quedas.hpp"
 #include "sorvkit/um_so_aberto.hpp"
-
-namespace {
-
-// The launcher's icon from the bundle; outside one, the open eye.
-QIcon iconeDoApp() {
-    const auto arquivo = plataforma::Pacote::principal().recurso("com.sorvane.nembra", "svg", "icons/hicolor/scalable/apps");
-    if (arquivo) return QIcon(QString::fromStdString(arquivo->string()));
-    const auto olho = lumora::IconesDaBarra::imagem(lumora::IconesDaBarra::nembraLigado(), 1, std::nullopt);
-    return QIcon(QPixmap::fromImage(olho.pintar(64)));
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     // A verb (on, off, status…) talks to the running copy and ends; this process never becomes one.
@@ -47,7 +35,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Nembra"));
     QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setWindowIcon(iconeDoApp());
+    QApplication::setWindowIcon(lumora::IconeDoApp::icone());
     // Qt's own texts (the open panel, the alerts' buttons) in the interface's language.
     const auto& idiomas = plataforma::Pacote::principal().localizacoesPreferidas();
     const auto traducoesDoQt = plataforma::instalarTraducoesDoQt(idiomas.empty() ? std::string() : idiomas.front());

@@ -1,9 +1,10 @@
 #include "plataforma/item_de_status.hpp"
 
 #include <QPainter>
-#include <QSvgRenderer>
 #include <algorithm>
 #include <cmath>
+
+#include "plataforma/desenho_vetorial.hpp"
 
 namespace plataforma {
 
@@ -14,13 +15,13 @@ QImage ImagemDeStatus::pintar(int alturaEmPixels, QColor tinta) const {
     QImage imagem(larguraEmPixels, alturaEmPixels, QImage::Format_ARGB32_Premultiplied);
     imagem.fill(Qt::transparent);
 
-    QSvgRenderer desenho(svg);
-    if (!desenho.isValid()) return imagem;
+    const auto leitura = lerDesenhoVetorial(svg);
+    if (!leitura.desenho) return imagem;
 
     QPainter pintor(&imagem);
     pintor.setRenderHint(QPainter::Antialiasing);
     pintor.setOpacity(opacidade);
-    desenho.render(&pintor, QRectF(0, 0, larguraEmPixels, alturaEmPixels));
+    leitura.desenho->desenhar(pintor, QRectF(0, 0, larguraEmPixels, alturaEmPixels));
     if (modelo) {
         // Only the coverage of the drawing counts: its colour becomes the tint, its alpha stays.
         pintor.setOpacity(1);

@@ -1,9 +1,12 @@
 #include "sorvkit/marca_sorvane.hpp"
 
+#include <QBuffer>
 #include <QIconEngine>
+#include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
-#include <QSvgRenderer>
+#include <cmath>
 
 #include "sorvkit/marca_sorvane_base64.hpp"
 
@@ -14,18 +17,29 @@ namespace {
 constexpr const char* corDaPalavra = "#0B0B0C";
 
 // Paints an SVG document at any size, keeping its proportion; like a vector image, it never
-// turns into a fixed-size bitmap.
+// turns into a fixed-size bitmap. It is drawn afresh at the size of each painting, in the device's
+// pixels, by Qt's SVG image plugin: loaded only once a window shows the wordmark, so the program
+// itself needs no SVG library.
 class Vetor : public QIconEngine {
 public:
     explicit Vetor(QByteArray svg) : svg_(std::move(svg)) {}
 
     void paint(QPainter* pintor, const QRect& area, QIcon::Mode, QIcon::State) override {
-        QSvgRenderer r(svg_);
-        QSizeF tamanho = r.viewBoxF().size();
+        QSizeF tamanho(proporcao, 1.0);
         tamanho.scale(area.size(), Qt::KeepAspectRatio);
         QRectF alvo(QPointF(0, 0), tamanho);
         alvo.moveCenter(QRectF(area).center());
-        r.render(pintor, alvo);
+        const qreal escala = pintor->device() ? pintor->device()->devicePixelRatioF() : 1.0;
+        const QSize pixels(static_cast<int>(std::ceil(alvo.width() * escala)),
+                           static_cast<int>(std::ceil(alvo.height() * escala)));
+        if (pixels.isEmpty()) return;
+        QBuffer dados(&svg_);
+        QImageReader leitor(&dados, "svg");
+        leitor.setScaledSize(pixels);
+        QImage imagem = leitor.read();
+        if (imagem.isNull()) return;
+        imagem.setDevicePixelRatio(escala);
+        pintor->drawImage(alvo, imagem);
     }
 
     QPixmap pixmap(const QSize& tamanho, QIcon::Mode modo, QIcon::State estado) override {

@@ -1,9 +1,9 @@
 #include "app/status/icones_da_barra.hpp"
 
-#include <QSvgRenderer>
 #include <QtGlobal>
 
 #include "app/status/icones_da_barra_base64.hpp"
+#include "plataforma/desenho_vetorial.hpp"
 
 namespace lumora::IconesDaBarra {
 
@@ -19,10 +19,10 @@ const QByteArray& nembraDesligado() {
 
 plataforma::ImagemDeStatus imagem(const QByteArray& documento, double opacidade,
                                   std::optional<QString> descricao) {
-    const QSvgRenderer desenho(documento);
-    const QRectF pagina = desenho.viewBoxF();
-    if (!desenho.isValid() || pagina.width() <= 0 || pagina.height() <= 0)
-        qFatal("IconesDaBarra: built-in vector document cannot be read");
+    const auto leitura = plataforma::lerDesenhoVetorial(documento);
+    if (!leitura.desenho)
+        qFatal("IconesDaBarra: built-in vector document cannot be read: %s", qUtf8Printable(leitura.erro));
+    const QRectF pagina = leitura.desenho->pagina;
 
     plataforma::ImagemDeStatus resultado;
     resultado.svg = documento;

@@ -6,6 +6,7 @@
 
 #include <QDBusObjectPath>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
@@ -51,6 +52,17 @@ bool temTinta(const QImage& imagem, const QRect& area) {
         for (int x = area.left(); x <= area.right(); ++x)
             if (luz(imagem.pixel(x, y)) < 100) return true;
     return false;
+}
+
+// The lines of the running bundle's memory map that name an SVG library or plugin: it draws its
+// own icons and its menu without them.
+std::string mapasDoSvg(const QProcess& processo) {
+    QFile mapas(QStringLiteral("/proc/%1/maps").arg(processo.processId()));
+    if (!mapas.open(QIODevice::ReadOnly)) return "no memory map";
+    std::string achados;
+    for (const QByteArray& linha : mapas.readAll().split('\n'))
+        if (linha.contains("libQt6Svg") || linha.contains("/libqsvg")) achados += linha.toStdString() + "\n";
+    return achados;
 }
 
 // The bundle's world: X server, buses, portal, folders, environment. Whatever it starts, it stops.
@@ -170,6 +182,7 @@ TEST_F(Mundo, AClickInTheTrayOpensTheEyeAndHoldsTheMachine) {
         },
         20000))
         << "no eye reached the tray" << rodar("xwininfo", {"-root", "-tree"}).value_or("").toStdString();
+    EXPECT_EQ(mapasDoSvg(nembra), "");
     const QPoint centro = icone.center();
     ASSERT_TRUE(rodar("xdotool", {"mousemove", QString::number(centro.x()), QString::number(centro.y()), "click", "1"}));
     EXPECT_TRUE(pares.registro.esperar(temInhibit, 10s)) << "the click asked for no inhibition";
@@ -202,6 +215,7 @@ TEST_F(Mundo, AClickInTheTrayOpensTheEyeAndHoldsTheMachine) {
         },
         10000))
         << rodar("xwininfo", {"-root", "-tree"}).value_or("").toStdString();
+    EXPECT_EQ(mapasDoSvg(nembra), "") << "after the menu opened";
     rodar("xdotool", {"key", "Escape"});
 
     terminarNembraBem();
@@ -233,6 +247,7 @@ TEST_F(Mundo, WithAWatcherTheBundleIsAStatusNotifierItem) {
     EXPECT_EQ(qdbus_cast<plataforma::sni::Dica>(p.value("ToolTip")).texto, "Dormindo normalmente");
     // Only the StatusNotifierItem: no tray icon window beside it.
     EXPECT_TRUE(janelasDoNembra(true).empty());
+    EXPECT_EQ(mapasDoSvg(nembra), "");
 
     // A plain click holds the machine and opens the eye.
     host.chamar(item, caminhoDoItem, interfaceDoItem, "Activate", {0, 0});
@@ -263,6 +278,7 @@ TEST_F(Mundo, WithAWatcherTheBundleIsAStatusNotifierItem) {
         },
         10000))
         << menu.x() << "," << menu.y() << " " << menu.width() << "x" << menu.height();
+    EXPECT_EQ(mapasDoSvg(nembra), "") << "after the menu opened";
     rodar("xdotool", {"key", "Escape"});
     ASSERT_TRUE(esperarAte([&] { return menuNaTela().isNull(); }, 10000));
 

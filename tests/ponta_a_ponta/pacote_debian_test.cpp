@@ -247,6 +247,10 @@ TEST_F(PacoteDebian, BuildInstallRunRemove) {
                         QStringLiteral(".deb");
     ASSERT_TRUE(fs::is_regular_file(deb.toStdString())) << deb.toStdString();
     EXPECT_EQ(rodar({"dpkg-deb", "-f", deb, "Version"}, 10000).texto.trimmed(), NEMBRA_VERSAO);
+    // The program links no SVG library; the SVG plugins its windows draw the wordmark with come along.
+    const QString dependencias = rodar({"dpkg-deb", "-f", deb, "Depends"}, 10000).texto;
+    EXPECT_TRUE(dependencias.contains(QRegularExpression(QStringLiteral("(^|, )libqt6svg6( |,|$)"))))
+        << dependencias.toStdString();
 
     // Install, the way a user does.
     vez = std::make_unique<VezDoPacote>();
