@@ -68,8 +68,22 @@ std::optional<double> fracao(QStringView texto) {
     return numeroInteiro(texto);
 }
 
+// cos(a / 3) for the angle a in [pi, 3pi/2 + 0.003] whose cosine is `cosseno`: the root of
+// 4x^3 - 3x = cos(a) in [-0.01, 0.5], where the left side falls steadily.
+double cossenoDoTerco(double cosseno) {
+    double baixo = -0.01, alto = 0.5;
+    for (int i = 0; i < 60; ++i) {
+        const double meio = (baixo + alto) / 2;
+        (4 * meio * meio * meio - 3 * meio > cosseno ? baixo : alto) = meio;
+    }
+    return (baixo + alto) / 2;
+}
+
 // The elliptical arc from `de` to `para` as cubic curves, each spanning at most a quarter turn:
-// the centre found as SVG's implementation notes describe, the segments cut as QtSvg cuts them.
+// the centre found as SVG's implementation notes describe, the segments cut as QtSvg cuts them
+// (ceil(turn / (pi/2 + 0.001)) equal pieces). Angles are carried as cosine and sine and split
+// with half-angle formulas, so an unrotated arc calls no trigonometric function: drawing the
+// eyes then maps none of the C library's tables.
 void arco(QPainterPath& caminho, QPointF de, double rx, double ry, double rotacao, bool grande, bool horario,
           QPointF para) {
     if (de == para) return;
@@ -80,7 +94,7 @@ void arco(QPainterPath& caminho, QPointF de, double rx, double ry, double rotaca
         return;
     }
     const double fi = qDegreesToRadians(rotacao);
-    const double c = std::cos(fi), s = std::sin(fi);
+    const double c = rotacao == 0 ? 1 : std::cos(fi), s = rotacao == 0 ? 0 : std::sin(fi);
     const double dx = (de.x() - para.x()) / 2, dy = (de.y() - para.y()) / 2;
     const double x1 = c * dx + s * dy, y1 = -s * dx + c * dy;
     const double lambda = x1 * x1 / (rx * rx) + y1 * y1 / (ry * ry);
@@ -96,27 +110,47 @@ void arco(QPainterPath& caminho, QPointF de, double rx, double ry, double rotaca
     const double cx = c * cx1 - s * cy1 + (de.x() + para.x()) / 2;
     const double cy = s * cx1 + c * cy1 + (de.y() + para.y()) / 2;
 
-    const auto angulo = [](double ux, double uy, double vx, double vy) {
-        return std::atan2(ux * vy - uy * vx, ux * vx + uy * vy);
-    };
-    const double ux = (x1 - cx1) / rx, uy = (y1 - cy1) / ry;
-    const double inicio = angulo(1, 0, ux, uy);
-    double giro = angulo(ux, uy, (-x1 - cx1) / rx, (-y1 - cy1) / ry);
-    if (!horario && giro > 0) giro -= 2 * M_PI;
-    if (horario && giro < 0) giro += 2 * M_PI;
+    // The start and end on the unit circle, and the turn between them in the arc's direction
+    // (sentido): under half a turn for a small arc, over it for a large one.
+    double ux = (x1 - cx1) / rx, uy = (y1 - cy1) / ry;
+    double vx = (-x1 - cx1) / rx, vy = (-y1 - cy1) / ry;
+    const double nu = std::sqrt(ux * ux + uy * uy), nv = std::sqrt(vx * vx + vy * vy);
+    ux /= nu, uy /= nu, vx /= nv, vy /= nv;
+    const double sentido = horario ? 1 : -1;
+    const double cosGiro = std::clamp(ux * vx + uy * vy, -1.0, 1.0);
+    const double senGiro = sentido * (ux * vy - uy * vx);
 
-    const int segmentos = std::max(1, static_cast<int>(std::ceil(std::abs(giro) / (M_PI / 2 + 0.001))));
-    const double passo = giro / segmentos;
-    const double alca = 4.0 / 3.0 * std::tan(passo / 4);
+    // The thresholds of the piece count: cos(pi/2 + 0.001), sin(pi + 0.002), cos(3pi/2 + 0.003).
+    constexpr double limiteDeUm = -0.0009999998333331704, limiteDeDois = -0.0019999986666665906,
+                     limiteDeTres = 0.002999995500001955;
+    int segmentos = 0;
+    double cosPasso = 0, senPasso = 0;
+    if (!grande && cosGiro >= limiteDeUm) {
+        segmentos = 1, cosPasso = cosGiro, senPasso = std::sqrt(1 - cosGiro * cosGiro);
+    } else if (!grande || (cosGiro < 0 && senGiro >= limiteDeDois)) {
+        // Half the turn, a little over a quarter when the turn is a little over half of one.
+        segmentos = 2, cosPasso = std::sqrt((1 + cosGiro) / 2), senPasso = std::sqrt((1 - cosGiro) / 2);
+        if (grande && senGiro < 0) cosPasso = -cosPasso;
+    } else if (cosGiro <= limiteDeTres) {
+        segmentos = 3, cosPasso = cossenoDoTerco(cosGiro), senPasso = std::sqrt(1 - cosPasso * cosPasso);
+    } else {
+        const double cosMeio = -std::sqrt((1 + cosGiro) / 2);
+        segmentos = 4, cosPasso = std::sqrt((1 + cosMeio) / 2), senPasso = std::sqrt((1 - cosMeio) / 2);
+    }
+    senPasso *= sentido;
+    // The handles' length, 4/3 tan(step / 4), from the half step's cosine and sine.
+    const double cosMeioPasso = std::sqrt((1 + cosPasso) / 2), senMeioPasso = std::sqrt((1 - cosPasso) / 2);
+    const double alca = sentido * 4.0 / 3.0 * senMeioPasso / (1 + cosMeioPasso);
     // A point of the unit circle onto the ellipse.
     const auto naElipse = [&](double px, double py) {
         return QPointF(cx + c * rx * px - s * ry * py, cy + s * rx * px + c * ry * py);
     };
+    double c0 = ux, s0 = uy;
     for (int i = 0; i < segmentos; ++i) {
-        const double t0 = inicio + i * passo, t1 = t0 + passo;
-        const double c0 = std::cos(t0), s0 = std::sin(t0), c1 = std::cos(t1), s1 = std::sin(t1);
+        const double c1 = c0 * cosPasso - s0 * senPasso, s1 = c0 * senPasso + s0 * cosPasso;
         caminho.cubicTo(naElipse(c0 - alca * s0, s0 + alca * c0), naElipse(c1 + alca * s1, s1 - alca * c1),
                         i == segmentos - 1 ? para : naElipse(c1, s1));
+        c0 = c1, s0 = s1;
     }
 }
 
@@ -444,8 +478,8 @@ private:
             // QtSvg keeps the radii as whole percentages of the half sides, cut down; so does
             // this, so the icons look as they always have (and as the launcher's PNGs, which
             // QtSvg draws).
-            if (largura > 0) rx = std::trunc(rx * 100 / (largura / 2)) * (largura / 2) / 100;
-            if (altura > 0) ry = std::trunc(ry * 100 / (altura / 2)) * (altura / 2) / 100;
+            if (largura > 0) rx = static_cast<int>(rx * 100 / (largura / 2)) * (largura / 2) / 100;
+            if (altura > 0) ry = static_cast<int>(ry * 100 / (altura / 2)) * (altura / 2) / 100;
             if (rx > 0 && ry > 0) {
                 forma.cantos = QSizeF(rx, ry);
                 forma.caminho.addRoundedRect(*forma.retangulo, rx, ry);

@@ -36,6 +36,13 @@ const QByteArray todasAsFormas = R"svg(<svg xmlns="http://www.w3.org/2000/svg" w
   <rect x="28" y="-0.5" width="3.5" height="3" rx="0.5" ry="1" fill="#8080ff"/>
 </svg>)svg";
 
+// Unrotated arcs of every piece count, each as a wedge from its centre: a quarter turn exactly,
+// a little more, half a turn as a small and as a large arc, three quarters exactly and more, one
+// drawn the other way round, and one whose radius is too small for its ends.
+const QByteArray arcosDeTodoGiro = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="48" height="24" viewBox="0 0 48 24">
+  <path d="M6 6L10 6A4 4 0 0 1 6.000000 10.000000Z M18 6L22 6A4 4 0 0 1 17.305407 9.939231Z M30 6L34 6A4 4 0 0 1 26.000000 6.000000Z M42 6L46 6A4 4 0 1 1 38.241230 4.631919Z M6 18L10 18A4 4 0 1 1 6.000000 14.000000Z M18 18L22 18A4 4 0 1 1 20.000000 14.535898Z M30 18L34 18A4 4 0 1 0 28.631919 21.758770Z M38 18A1 1 0 0 1 44 18Z"/>
+</svg>)svg";
+
 struct Documento {
     const char* nome;
     QByteArray texto;
@@ -45,7 +52,8 @@ std::vector<Documento> documentos() {
     return {{"the open eye", lumora::IconesDaBarra::nembraLigado()},
             {"the closed eye", lumora::IconesDaBarra::nembraDesligado()},
             {"the application's icon", lumora::IconeDoApp::documento()},
-            {"every kind of shape", todasAsFormas}};
+            {"every kind of shape", todasAsFormas},
+            {"arcs of every turn", arcosDeTodoGiro}};
 }
 
 QImage vazia(const QSize& tamanho) {
