@@ -4,7 +4,7 @@
 #include <array>
 #include <system_error>
 
-#include "plataforma/linux/eventos_udev.hpp"
+#include "plataforma/linux/eventos_do_kernel.hpp"
 #include "plataforma/linux/leitura.hpp"
 
 namespace plataforma {
@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 
 TelasLinux::TelasLinux(fs::path sys, std::unique_ptr<EventosDeDispositivo> eventos)
     : pasta_(std::move(sys) / "class" / "drm"),
-      eventos_(eventos ? std::move(eventos) : std::make_unique<EventosUdev>("drm")) {}
+      eventos_(eventos ? std::move(eventos) : std::make_unique<EventosDoKernel>("drm")) {}
 
 std::string TelasLinux::tipoDoConector(std::string_view nome) {
     // card<N>-<type>-<index>

@@ -19,8 +19,8 @@ namespace plataforma {
 // errno of the failure when the DRM folder cannot be read.
 class TelasLinux : public Telas {
 public:
-    // `eventos` defaults to the udev monitor of the "drm" subsystem. A hotplug event does not say
-    // which connector changed: every event is one report, and every listing reads them all.
+    // `eventos` defaults to the kernel's events of the "drm" subsystem. A hotplug event does not say
+    // which connector changed: every report is a reason to list, and every listing reads them all.
     explicit TelasLinux(std::filesystem::path sys = "/sys", std::unique_ptr<EventosDeDispositivo> eventos = nullptr);
 
     std::int32_t listarOnline(std::span<std::uint32_t> destino, std::uint32_t& quantidade) const override;
