@@ -130,7 +130,9 @@ void EventosDoKernel::ler() {
             break;  // drained
         }
         if (cabecalho.msg_flags & MSG_TRUNC) continue;
-        // Only the kernel sends from port 0; any local process may send to ours.
+        // Only the kernel sends from port 0, while a privileged process (a container's root) may
+        // send to ours. Port 0 is the whole test: SCM_CREDENTIALS adds nothing to it, and inside
+        // a user namespace the kernel's uid 0 reads as the overflow uid.
         if (netlink_ && (cabecalho.msg_namelen < sizeof origem || origem.nl_family != AF_NETLINK || origem.nl_pid != 0)) {
             continue;
         }
