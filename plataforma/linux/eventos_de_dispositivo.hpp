@@ -11,8 +11,9 @@ class EventosDeDispositivo {
 public:
     virtual ~EventosDeDispositivo() = default;
 
-    // Starts delivering: `aoEvento` runs on the main thread once per event, until the object
-    // dies. False when no events can be had; then it never runs.
+    // Starts delivering: `aoEvento` runs on the main thread after events, until the object dies;
+    // events that arrive together may give one call. False when no events can be had; then it
+    // never runs.
     virtual bool iniciar(std::function<void()> aoEvento) = 0;
 };
 

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <system_error>
 
-#include "plataforma/linux/eventos_udev.hpp"
+#include "plataforma/linux/eventos_do_kernel.hpp"
 #include "plataforma/linux/leitura.hpp"
 
 namespace plataforma {
@@ -25,7 +25,7 @@ bool online(const fs::path& fonte) {
 
 FontesDeEnergiaLinux::FontesDeEnergiaLinux(fs::path sys, std::unique_ptr<EventosDeDispositivo> eventos)
     : pasta_(std::move(sys) / "class" / "power_supply"),
-      eventos_(eventos ? std::move(eventos) : std::make_unique<EventosUdev>("power_supply")) {}
+      eventos_(eventos ? std::move(eventos) : std::make_unique<EventosDoKernel>("power_supply")) {}
 
 std::optional<InformacaoDeEnergia> FontesDeEnergiaLinux::informacao() const {
     std::error_code erro;

@@ -4,16 +4,23 @@
 #include <array>
 #include <system_error>
 
-#include "plataforma/linux/eventos_udev.hpp"
+#include "plataforma/linux/eventos_com_novas_olhadas.hpp"
+#include "plataforma/linux/eventos_do_kernel.hpp"
 #include "plataforma/linux/leitura.hpp"
 
 namespace plataforma {
 
 namespace fs = std::filesystem;
 
-TelasLinux::TelasLinux(fs::path sys, std::unique_ptr<EventosDeDispositivo> eventos)
+TelasLinux::TelasLinux(fs::path sys, std::unique_ptr<EventosDeDispositivo> eventos,
+                       std::vector<std::chrono::milliseconds> olhadas)
     : pasta_(std::move(sys) / "class" / "drm"),
-      eventos_(eventos ? std::move(eventos) : std::make_unique<EventosUdev>("drm")) {}
+      eventos_(std::make_unique<EventosComNovasOlhadas>(
+          eventos ? std::move(eventos) : std::make_unique<EventosDoKernel>("drm"), std::move(olhadas))) {}
+
+std::vector<std::chrono::milliseconds> TelasLinux::olhadasDepoisDoEvento() {
+    return {std::chrono::seconds(1), std::chrono::seconds(5)};
+}
 
 std::string TelasLinux::tipoDoConector(std::string_view nome) {
     // card<N>-<type>-<index>

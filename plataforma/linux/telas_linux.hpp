@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -19,9 +20,15 @@ namespace plataforma {
 // errno of the failure when the DRM folder cannot be read.
 class TelasLinux : public Telas {
 public:
-    // `eventos` defaults to the udev monitor of the "drm" subsystem. A hotplug event does not say
-    // which connector changed: every event is one report, and every listing reads them all.
-    explicit TelasLinux(std::filesystem::path sys = "/sys", std::unique_ptr<EventosDeDispositivo> eventos = nullptr);
+    // `eventos` defaults to the kernel's events of the "drm" subsystem. A hotplug event does not say
+    // which connector changed: every report is a reason to list, and every listing reads them all.
+    // The event comes once the connector's status is known, but the desktop turns a new display on
+    // only afterwards, without an event: so each event is reported again `olhadas` later.
+    explicit TelasLinux(std::filesystem::path sys = "/sys", std::unique_ptr<EventosDeDispositivo> eventos = nullptr,
+                        std::vector<std::chrono::milliseconds> olhadas = olhadasDepoisDoEvento());
+
+    // One second and five after the event: the time a desktop takes to light a display it knows.
+    static std::vector<std::chrono::milliseconds> olhadasDepoisDoEvento();
 
     std::int32_t listarOnline(std::span<std::uint32_t> destino, std::uint32_t& quantidade) const override;
     bool embutida(std::uint32_t id) const override;

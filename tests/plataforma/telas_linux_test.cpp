@@ -4,6 +4,7 @@
 
 #include "plataforma/linux/telas_linux.hpp"
 #include "tests/support/eventos_de_teste.hpp"
+#include "tests/support/laco_de_eventos.hpp"
 #include "tests/support/sysfs_de_teste.hpp"
 
 using plataforma::TelasLinux;
@@ -120,4 +121,48 @@ TEST(TelasLinux, EveryDrmEventIsOneCall) {
     semEventos->disponivel = false;
     auto t2 = telas(sys, semEventos);
     EXPECT_FALSE(t2.aoMudar([&] { ++n; }));
+}
+
+// The desktop lights a display it was told about only after the hotplug, and says nothing when
+// it has: the later looks are what shows it.
+TEST(TelasLinux, LooksAgainAfterAnEventForTheDisplayTheDesktopTurnsOn) {
+    using std::chrono::milliseconds;
+    ArvoreTemporaria sys;
+    escreverConector(sys, "card0-eDP-1", "connected");
+    escreverConector(sys, "card0-HDMI-A-1", "disconnected", "disabled");
+    auto d = std::make_shared<DisparadorDeEventos>();
+    TelasLinux t(sys.raiz(), std::make_unique<EventosDeTeste>(d), {milliseconds(20), milliseconds(60)});
+    std::vector<std::size_t> vistas;
+    ASSERT_TRUE(t.aoMudar([&] { vistas.push_back(listar(t).ids.size()); }));
+
+    escreverConector(sys, "card0-HDMI-A-1", "connected", "disabled");  // plugged in: the kernel knows
+    d->disparar();
+    ASSERT_EQ(vistas, std::vector<std::size_t>{1});
+    escreverConector(sys, "card0-HDMI-A-1", "connected", "enabled");  // and then the desktop lights it
+    ASSERT_TRUE(esperarAte([&] { return vistas.size() == 3; }));
+    EXPECT_EQ(vistas.back(), 2u);
+
+    // A burst starts the looks over: one series after its last event, not one per event.
+    vistas.clear();
+    d->disparar();
+    d->disparar();
+    d->disparar();
+    EXPECT_EQ(vistas.size(), 3u);
+    ASSERT_TRUE(esperarAte([&] { return vistas.size() == 5; }));
+    rodarLaco(120);
+    EXPECT_EQ(vistas.size(), 5u);
+}
+
+TEST(TelasLinux, NoLaterLookOutlivesTheAdapter) {
+    using std::chrono::milliseconds;
+    ArvoreTemporaria sys;
+    auto d = std::make_shared<DisparadorDeEventos>();
+    int n = 0;
+    {
+        TelasLinux t(sys.raiz(), std::make_unique<EventosDeTeste>(d), {milliseconds(10)});
+        ASSERT_TRUE(t.aoMudar([&] { ++n; }));
+        d->disparar();
+    }
+    rodarLaco(60);
+    EXPECT_EQ(n, 1);
 }
