@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace plataforma {
 
@@ -553,5 +555,13 @@ void DesenhoVetorial::desenhar(QPainter& pintor, const QRectF& alvo) const {
 }
 
 LeituraDoDesenho lerDesenhoVetorial(const QByteArray& documento) { return LeitorDeDocumento(documento).ler(); }
+
+const LeituraDoDesenho& lerDesenhoVetorialGuardado(const QByteArray& documento) {
+    static std::vector<std::pair<QByteArray, LeituraDoDesenho>> lidos;
+    auto it = std::find_if(lidos.begin(), lidos.end(), [&](const auto& lido) { return lido.first == documento; });
+    if (it != lidos.end()) return it->second;
+    if (lidos.size() == 4) lidos.erase(lidos.begin());
+    return lidos.emplace_back(documento, lerDesenhoVetorial(documento)).second;
+}
 
 }  // namespace plataforma

@@ -43,4 +43,9 @@ struct LeituraDoDesenho {
 
 LeituraDoDesenho lerDesenhoVetorial(const QByteArray& documento);
 
+// The same reading, kept for the few documents drawn again at every change and size (the
+// program's own icons), so each is read once. For the interface thread; the reference holds
+// until the next call.
+const LeituraDoDesenho& lerDesenhoVetorialGuardado(const QByteArray& documento);
+
 }  // namespace plataforma

@@ -15,7 +15,7 @@ QImage ImagemDeStatus::pintar(int alturaEmPixels, QColor tinta) const {
     QImage imagem(larguraEmPixels, alturaEmPixels, QImage::Format_ARGB32_Premultiplied);
     imagem.fill(Qt::transparent);
 
-    const auto leitura = lerDesenhoVetorial(svg);
+    const auto& leitura = lerDesenhoVetorialGuardado(svg);
     if (!leitura.desenho) return imagem;
 
     QPainter pintor(&imagem);

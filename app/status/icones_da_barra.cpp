@@ -19,7 +19,7 @@ const QByteArray& nembraDesligado() {
 
 plataforma::ImagemDeStatus imagem(const QByteArray& documento, double opacidade,
                                   std::optional<QString> descricao) {
-    const auto leitura = plataforma::lerDesenhoVetorial(documento);
+    const auto& leitura = plataforma::lerDesenhoVetorialGuardado(documento);
     if (!leitura.desenho)
         qFatal("IconesDaBarra: built-in vector document cannot be read: %s", qUtf8Printable(leitura.erro));
     const QRectF pagina = leitura.desenho->pagina;
