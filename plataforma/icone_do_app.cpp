@@ -1,0 +1,64 @@
+#include "plataforma/icone_do_app.hpp"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QWidget>
+
+namespace plataforma {
+
+namespace {
+
+// Watches every window shown, on the application object and for as long as it lives.
+class DistribuidorDoIcone : public QObject {
+public:
+    explicit DistribuidorDoIcone(QObject* aplicativo) : QObject(aplicativo) { aplicativo->installEventFilter(this); }
+
+    QIcon icone;
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        // Shown before it is mapped: the window manager finds the icon there from the start.
+        if (evento->type() == QEvent::Show && objeto->isWidgetType()) {
+            auto* janela = static_cast<QWidget*>(objeto);
+            if (emoldurada(*janela) && !janela->testAttribute(Qt::WA_SetWindowIcon) && !icone.isNull())
+                janela->setWindowIcon(icone);
+        }
+        return QObject::eventFilter(objeto, evento);
+    }
+
+private:
+    // Popups, tooltips and windows kept away from the manager (the tray icon's) show no icon.
+    static bool emoldurada(const QWidget& janela) {
+        if (!janela.isWindow() || janela.windowFlags().testFlag(Qt::BypassWindowManagerHint)) return false;
+        switch (janela.windowType()) {
+            case Qt::Window:
+            case Qt::Dialog:
+            case Qt::Sheet:
+            case Qt::Tool:
+                return true;
+            default:
+                return false;
+        }
+    }
+};
+
+QPointer<DistribuidorDoIcone>& distribuidor() {
+    static QPointer<DistribuidorDoIcone> d;
+    return d;
+}
+
+}  // namespace
+
+void IconeDoApp::definir(const QIcon& icone) {
+    auto& d = distribuidor();
+    if (!d) {
+        if (!qApp) return;
+        d = new DistribuidorDoIcone(qApp);
+    }
+    d->icone = icone;
+}
+
+QIcon IconeDoApp::atual() { return distribuidor() ? distribuidor()->icone : QIcon(); }
+
+}  // namespace plataforma
