@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Nembra"));
     QApplication::setQuitOnLastWindowClosed(false);
-    plataforma::IconeDoApp::definir(iconeDoApp());
+    plataforma::IconeDoApp::definir(&iconeDoApp);
     // Qt's own texts (the open panel, the alerts' buttons) in the interface's language.
     const auto& idiomas = plataforma::Pacote::principal().localizacoesPreferidas();
     const auto traducoesDoQt = plataforma::instalarTraducoesDoQt(idiomas.empty() ? std::string() : idiomas.front());

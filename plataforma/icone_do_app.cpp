@@ -4,6 +4,8 @@
 #include <QEvent>
 #include <QPointer>
 #include <QWidget>
+#include <optional>
+#include <utility>
 
 namespace plataforma {
 
@@ -14,15 +16,23 @@ class DistribuidorDoIcone : public QObject {
 public:
     explicit DistribuidorDoIcone(QObject* aplicativo) : QObject(aplicativo) { aplicativo->installEventFilter(this); }
 
-    QIcon icone;
+    std::function<QIcon()> fazer;
+    std::optional<QIcon> feito;
+
+    QIcon icone() {
+        if (!feito) feito = fazer ? fazer() : QIcon();
+        return *feito;
+    }
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override {
         // Shown before it is mapped: the window manager finds the icon there from the start.
         if (evento->type() == QEvent::Show && objeto->isWidgetType()) {
             auto* janela = static_cast<QWidget*>(objeto);
-            if (emoldurada(*janela) && !janela->testAttribute(Qt::WA_SetWindowIcon) && !icone.isNull())
-                janela->setWindowIcon(icone);
+            if (emoldurada(*janela) && !janela->testAttribute(Qt::WA_SetWindowIcon)) {
+                const QIcon i = icone();
+                if (!i.isNull()) janela->setWindowIcon(i);
+            }
         }
         return QObject::eventFilter(objeto, evento);
     }
@@ -51,14 +61,19 @@ QPointer<DistribuidorDoIcone>& distribuidor() {
 }  // namespace
 
 void IconeDoApp::definir(const QIcon& icone) {
+    definir([icone] { return icone; });
+}
+
+void IconeDoApp::definir(std::function<QIcon()> fazer) {
     auto& d = distribuidor();
     if (!d) {
         if (!qApp) return;
         d = new DistribuidorDoIcone(qApp);
     }
-    d->icone = icone;
+    d->fazer = std::move(fazer);
+    d->feito.reset();
 }
 
-QIcon IconeDoApp::atual() { return distribuidor() ? distribuidor()->icone : QIcon(); }
+QIcon IconeDoApp::atual() { return distribuidor() ? distribuidor()->icone() : QIcon(); }
 
 }  // namespace plataforma

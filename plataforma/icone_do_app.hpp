@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QIcon>
+#include <functional>
 
 namespace plataforma {
 
@@ -15,6 +16,9 @@ class IconeDoApp {
 public:
     // From now on, for the running application.
     static void definir(const QIcon& icone);
+    // The same, made by `fazer` the first time it is needed: loading an icon from a file brings
+    // in the code that reads its format, which an idle process without windows never uses.
+    static void definir(std::function<QIcon()> fazer);
     // The icon last given; none before.
     static QIcon atual();
 };

@@ -73,3 +73,24 @@ TEST(IconeDoApp, FramedWindowsGetItAsTheyShowAndNoOtherWindowDoes) {
     }
     plataforma::IconeDoApp::definir(antes);
 }
+
+TEST(IconeDoApp, MadeOnceAndOnlyWhenAWindowOrAViewNeedsIt) {
+    const QIcon antes = plataforma::IconeDoApp::atual();
+    int feitos = 0;
+    plataforma::IconeDoApp::definir([&feitos] {
+        ++feitos;
+        return icone(Qt::green);
+    });
+    {
+        QMenu menu;
+        menu.show();
+    }
+    EXPECT_EQ(feitos, 0);
+    QWidget janela;
+    janela.show();
+    EXPECT_EQ(feitos, 1);
+    EXPECT_FALSE(plataforma::IconeDoApp::atual().isNull());
+    EXPECT_EQ(iconeDaJanela(janela), plataforma::IconeDoApp::atual().cacheKey());
+    EXPECT_EQ(feitos, 1);
+    plataforma::IconeDoApp::definir(antes);
+}
