@@ -17,15 +17,34 @@ const QByteArray& nembraDesligado() {
     return documento;
 }
 
+namespace {
+
+// The document as it is drawn here: without the stylesheet hosts read for their colour scheme
+// ("current-color-scheme", which only names the colour of the text). The image is tinted as a
+// whole, so it changes nothing in it, and without it Qt's SVG reader never starts its CSS parser,
+// whose code would otherwise stay in memory (some 300 kB).
+QByteArray semEsquemaDeCores(QByteArray documento) {
+    const qsizetype inicio = documento.indexOf("<style id=\"current-color-scheme\"");
+    if (inicio < 0) return documento;
+    const qsizetype fimDaEtiqueta = documento.indexOf('>', inicio);
+    if (fimDaEtiqueta < 0 || documento.at(fimDaEtiqueta - 1) == '/') return documento;  // empty
+    const qsizetype fim = documento.indexOf("</style>", fimDaEtiqueta);
+    if (fim < 0) return documento;
+    return documento.remove(inicio, fim + 8 - inicio);
+}
+
+}  // namespace
+
 plataforma::ImagemDeStatus imagem(const QByteArray& documento, double opacidade,
                                   std::optional<QString> descricao) {
-    const QSvgRenderer desenho(documento);
+    const QByteArray paraDesenhar = semEsquemaDeCores(documento);
+    const QSvgRenderer desenho(paraDesenhar);
     const QRectF pagina = desenho.viewBoxF();
     if (!desenho.isValid() || pagina.width() <= 0 || pagina.height() <= 0)
         qFatal("IconesDaBarra: built-in vector document cannot be read");
 
     plataforma::ImagemDeStatus resultado;
-    resultado.svg = documento;
+    resultado.svg = paraDesenhar;
     if (documento == nembraLigado())
         resultado.nomeDoIcone = QString::fromLatin1(nomeLigado);
     else if (documento == nembraDesligado())

@@ -68,7 +68,12 @@ TEST(IconesDaBarra, ImageIsSixteenHighWithPageWidthOpacityDescriptionAndTemplate
     };
     for (const auto& c : casos) {
         const auto imagem = IconesDaBarra::imagem(*c.documento, c.opacidade, c.descricao);
-        EXPECT_EQ(imagem.svg, *c.documento);
+        // Drawn from the document without the hosts' stylesheet, and the same for it.
+        EXPECT_FALSE(imagem.svg.contains("<style"));
+        plataforma::ImagemDeStatus inteiro = imagem;
+        inteiro.svg = *c.documento;
+        for (int altura : {16, 22, 48})
+            EXPECT_EQ(imagem.pintar(altura, Qt::black), inteiro.pintar(altura, Qt::black)) << altura;
         EXPECT_DOUBLE_EQ(imagem.altura, 16);
         EXPECT_DOUBLE_EQ(imagem.largura, c.largura);
         EXPECT_DOUBLE_EQ(imagem.opacidade, c.opacidade);
