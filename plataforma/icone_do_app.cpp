@@ -26,7 +26,7 @@ public:
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override {
-        // Shown before it is mapped: the window manager finds the icon there from the start.
+        // The Show event comes before the window is mapped: the manager finds the icon at once.
         if (evento->type() == QEvent::Show && objeto->isWidgetType()) {
             auto* janela = static_cast<QWidget*>(objeto);
             if (emoldurada(*janela) && !janela->testAttribute(Qt::WA_SetWindowIcon)) {
