@@ -13,6 +13,7 @@
 #include "app/icone_do_app.hpp"
 #include "app/servicos_do_sistema.hpp"
 #include "plataforma/defaults_padrao.hpp"
+#include "plataforma/icone_das_janelas.hpp"
 #include "plataforma/linux/aplicativo_freedesktop.hpp"
 #include "plataforma/linux/controle_dbus.hpp"
 #include "plataforma/linux/plataforma_grafica.hpp"
@@ -35,7 +36,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Nembra"));
     QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setWindowIcon(lumora::IconeDoApp::icone());
+    plataforma::IconeDasJanelas::definir(&lumora::IconeDoApp::icone);
     // Qt's own texts (the open panel, the alerts' buttons) in the interface's language.
     const auto& idiomas = plataforma::Pacote::principal().localizacoesPreferidas();
     const auto traducoesDoQt = plataforma::instalarTraducoesDoQt(idiomas.empty() ? std::string() : idiomas.front());

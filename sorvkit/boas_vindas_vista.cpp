@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include "plataforma/icone_das_janelas.hpp"
 #include "sorvkit/boas_vindas_botao.hpp"
 #include "sorvkit/marca_sorvane.hpp"
 
@@ -145,7 +146,7 @@ QWidget* construirConteudo(const Conteudo& conteudo, const DoPacote& pacote) {
                     24, 118);
     colocarNaOrigem(rotulo(cabecalho, "nome", q(conteudo.nome), fonteDaMarca(46, pacote.fonte), osso()), 22, 64);
     colocarNaOrigem(rotulo(cabecalho, "frase", q(conteudo.frase), fonteDoSistema(14), osso()), 24, 26);
-    auto* icone = new VistaDeImagem(QGuiApplication::windowIcon(), cabecalho);
+    auto* icone = new VistaDeImagem(plataforma::IconeDasJanelas::atual(), cabecalho);
     icone->setObjectName("icone");
     colocar(icone, 420, 46, 76, 76);
 

@@ -24,6 +24,7 @@
 #include "app/menu/quadro.hpp"
 #include "core/juiz.hpp"
 #include "plataforma/equivalentes_de_menu.hpp"
+#include "plataforma/icone_das_janelas.hpp"
 #include "plataforma/texto_de_menu.hpp"
 
 namespace lumora::Placa {
@@ -212,7 +213,7 @@ QWidgetAction* topo(AppDelegate& app, QObject* dono) {
     auto* icone = new QLabel(vista);
     icone->setGeometry(quadro(12, 9, 32, 32, h));
     icone->setAlignment(Qt::AlignCenter);
-    const QIcon doApp = QApplication::windowIcon();
+    const QIcon doApp = plataforma::IconeDasJanelas::atual();
     if (!doApp.isNull()) icone->setPixmap(doApp.pixmap(QSize(32, 32), vista->devicePixelRatioF()));
 
     QLabel* nome = rotulo(vista, QStringLiteral("Nembra"), Fontes::sistema(13, QFont::DemiBold), Cores::rotulo(paleta));

@@ -6,22 +6,14 @@
 #include <QIcon>
 #include <QMenu>
 #include <QPalette>
-#include <QPixmap>
 #include <QSystemTrayIcon>
 #include <algorithm>
 
 #include "plataforma/linux/cor_do_painel.hpp"
+#include "plataforma/linux/desenho_da_bandeja.hpp"
 #include "plataforma/linux/lugar_do_menu.hpp"
-#include "plataforma/linux/selo.hpp"
 
 namespace plataforma {
-
-namespace {
-
-// The sizes trays ask for: small and large panels, at one and two device pixels per point.
-constexpr int tamanhos[] = {16, 22, 24, 32, 48};
-
-}  // namespace
 
 ItemDeStatusBandeja::ItemDeStatusBandeja()
     : bandeja_(std::make_unique<QSystemTrayIcon>()), tinta_(corDoPainel()) {
@@ -109,12 +101,7 @@ void ItemDeStatusBandeja::pintarIcone() {
     };
     auto pintado = std::find_if(pintados_.begin(), pintados_.end(), igual);
     if (pintado == pintados_.end()) {
-        QIcon icone;
-        for (int tamanho : tamanhos) {
-            QImage imagem = imagem_->pintar(tamanho, tinta_);
-            pintarSelo(imagem, selo_, tinta_);
-            icone.addPixmap(QPixmap::fromImage(imagem));
-        }
+        const QIcon icone(new DesenhoDaBandeja(*imagem_, selo_, tinta_));
         // Both eyes and a badge or two: enough to keep every repeat, few enough to stay small.
         if (pintados_.size() == 4) pintados_.erase(pintados_.begin());
         pintados_.push_back({*imagem_, selo_, tinta_, icone});

@@ -53,8 +53,8 @@ private:
     QString textoDoEstado_;
     std::function<void(std::optional<CliqueNoItem>)> aoClicar_;
     MenuUnico menuAberto_;
-    // The last icons drawn, reused when the same image comes back (the eye opening and closing):
-    // a new QIcon each time would leave its scaled copies in Qt's pixmap cache at every click.
+    // The last icons made, reused when the same image comes back (the eye opening and closing):
+    // each keeps the size it drew, so a repeat draws nothing anew.
     struct IconePintado {
         ImagemDeStatus imagem;
         QString selo;

@@ -82,7 +82,7 @@ public:
     QDBusObjectPath Menu() const { return QDBusObjectPath(item_->caminhoDoMenu()); }
     bool ItemIsMenu() const { return false; }
     QString IconName() const { return item_->nomeDoIcone_; }
-    plataforma::sni::Pixmaps IconPixmap() const { return item_->pixmaps_; }
+    plataforma::sni::Pixmaps IconPixmap() const { return item_->pixmaps(); }
     plataforma::sni::Dica ToolTip() const { return item_->dica_; }
     QString XAyatanaLabel() const { return item_->titulo_; }
     QString XAyatanaLabelGuide() const { return QString::fromLatin1(ItemDeStatusSni::guiaDoRotulo); }
@@ -288,22 +288,36 @@ void ItemDeStatusSni::clicar(std::optional<CliqueNoItem> clique, std::optional<Q
 
 void ItemDeStatusSni::atualizarIcone() {
     QString nome;
-    sni::Pixmaps pixmaps;
+    std::optional<Desenho> desenho;
     if (imagem_) {
         const bool comSelo = !selo_.isEmpty() && !host_.desenhaRotulo;
         // Hosts draw the icon name when it resolves and leave the pixmaps aside: while the
         // badge shows, the pixmaps are all there is.
         if (!comSelo) nome = imagem_->nomeDoIcone;
-        for (int tamanho : tamanhosDoPixmap) {
-            QImage imagem = imagem_->pintar(tamanho, tinta_);
-            if (comSelo) pintarSelo(imagem, selo_, tinta_);
-            pixmaps.append(sni::pixmap(imagem));
-        }
+        desenho = Desenho{*imagem_, comSelo ? selo_ : QString(), tinta_};
+        desenho->imagem.nomeDoIcone.clear();
+        desenho->imagem.descricao.clear();
     }
-    if (nome == nomeDoIcone_ && pixmaps == pixmaps_) return;
+    if (nome == nomeDoIcone_ && desenho == desenho_) return;
     nomeDoIcone_ = nome;
-    pixmaps_ = pixmaps;
+    desenho_ = desenho;
+    pixmaps_.reset();
     avisar(novoIcone);
+}
+
+const sni::Pixmaps& ItemDeStatusSni::pixmaps() const {
+    if (!pixmaps_) {
+        sni::Pixmaps feitos;
+        if (desenho_) {
+            for (int tamanho : tamanhosDoPixmap) {
+                QImage imagem = desenho_->imagem.pintar(tamanho, desenho_->tinta);
+                pintarSelo(imagem, desenho_->selo, desenho_->tinta);
+                feitos.append(sni::pixmap(imagem));
+            }
+        }
+        pixmaps_ = std::move(feitos);
+    }
+    return *pixmaps_;
 }
 
 void ItemDeStatusSni::atualizarDica() {

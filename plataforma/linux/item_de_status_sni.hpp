@@ -102,6 +102,7 @@ private:
     QString programaDoWatcher() const;
     void clicar(std::optional<CliqueNoItem> clique, std::optional<QPoint> ponto);
     void atualizarIcone();
+    const sni::Pixmaps& pixmaps() const;
     void atualizarDica();
     void avisar(unsigned sinal);
     void enviarSinais();
@@ -124,7 +125,16 @@ private:
     QString selo_;
     QString textoDoEstado_;
     QString nomeDoIcone_;
-    sni::Pixmaps pixmaps_;
+    // What the pixmaps show; they are drawn when a host first reads them, so an item no watcher
+    // took (the tray icon stands in for it) draws none.
+    struct Desenho {
+        ImagemDeStatus imagem;  // without its name and description, which are not drawn
+        QString selo;
+        QColor tinta;
+        bool operator==(const Desenho&) const = default;
+    };
+    std::optional<Desenho> desenho_;
+    mutable std::optional<sni::Pixmaps> pixmaps_;
     sni::Dica dica_;
     std::function<void(std::optional<CliqueNoItem>)> aoClicar_;
     std::optional<QPoint> pontoDoMenu_;

@@ -97,6 +97,12 @@ TEST(ItemDeStatusBandeja, IconInPanelTextColourAtTraySizesAndSetOnlyWhenChanged)
     const QIcon primeiro = item.bandeja().icon();
     const auto tamanhos = primeiro.availableSizes();
     for (int t : {16, 22, 24, 32, 48}) EXPECT_TRUE(tamanhos.contains(QSize(t, t))) << t;
+    // Drawn at whatever size the tray gives, as large as fits; a wide slot keeps the eye's shape.
+    for (const QSize t : {QSize(16, 16), QSize(22, 22), QSize(27, 27), QSize(48, 48), QSize(60, 20)}) {
+        const QPixmap p = primeiro.pixmap(t);
+        EXPECT_TRUE(QRect(QPoint(), t).contains(p.rect()) && (p.width() == t.width() || p.height() == t.height()))
+            << t.width() << "x" << t.height() << " drawn " << p.width() << "x" << p.height();
+    }
     EXPECT_EQ(centroDoIcone(item.bandeja()), QGuiApplication::palette().color(QPalette::WindowText).rgba());
 
     item.definirImagem(olho(true));
@@ -107,8 +113,7 @@ TEST(ItemDeStatusBandeja, IconInPanelTextColourAtTraySizesAndSetOnlyWhenChanged)
     EXPECT_NE(fechado.cacheKey(), primeiro.cacheKey());
     EXPECT_EQ(qAlpha(centroDoIcone(item.bandeja())), 0);
 
-    // The eye opening and closing again and again draws nothing anew: the same icons come back,
-    // and Qt's caches of their scaled copies are found again instead of growing.
+    // The eye opening and closing again and again draws nothing anew: the same icons come back.
     for (int i = 0; i < 3; ++i) {
         item.definirImagem(olho(true));
         EXPECT_EQ(item.bandeja().icon().cacheKey(), primeiro.cacheKey());

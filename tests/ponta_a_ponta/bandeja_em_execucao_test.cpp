@@ -128,14 +128,14 @@ protected:
 
     QImage tela(const QString& nome) { return capturarTela(ambiente, telas + u'/' + nome); }
 
-    // Top-level windows of the bundle with their place on the screen.
-    std::vector<QRect> janelasDoNembra(bool soNoPainel) {
+    // Top-level windows of the bundle with their place on the screen (and their ids in `ids`).
+    std::vector<QRect> janelasDoNembra(bool soNoPainel, std::vector<QString>* ids = nullptr) {
         std::vector<QRect> achadas;
         const auto arvore = rodar("xwininfo", {"-root", "-tree"});
         if (!arvore) return achadas;
         static const QRegularExpression painel(R"(^(\s*)0x[0-9a-f]+ "panel": \("panel" "trayer"\))");
         static const QRegularExpression janela(
-            R"(^(\s*)0x[0-9a-f]+ .*\("Nembra" "Nembra"\)\s+(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+))");
+            R"(^(\s*)(0x[0-9a-f]+) .*\("Nembra" "Nembra"\)\s+(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+))");
         int recuoDoPainel = -1;
         for (const QString& linha : arvore->split(u'\n')) {
             if (const auto m = painel.match(linha); m.hasMatch()) {
@@ -145,8 +145,9 @@ protected:
             const auto m = janela.match(linha);
             if (!m.hasMatch()) continue;
             if (soNoPainel && (recuoDoPainel < 0 || m.capturedLength(1) <= recuoDoPainel)) continue;
-            achadas.emplace_back(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(2).toInt(),
-                                 m.captured(3).toInt());
+            achadas.emplace_back(m.captured(5).toInt(), m.captured(6).toInt(), m.captured(3).toInt(),
+                                 m.captured(4).toInt());
+            if (ids) ids->push_back(m.captured(2));
         }
         return achadas;
     }
@@ -172,17 +173,24 @@ TEST_F(Mundo, AClickInTheTrayOpensTheEyeAndHoldsTheMachine) {
     // The closed eye, once the tray has placed its window and it is painted there.
     const QRect painel(0, 0, 160, 32);
     QRect icone;
+    QString janelaDoIcone;
     QImage fechado, aberto;
     ASSERT_TRUE(esperarAte(
         [&] {
-            const auto icones = janelasDoNembra(true);
+            std::vector<QString> ids;
+            const auto icones = janelasDoNembra(true, &ids);
             if (icones.empty() || !painel.contains(icones.front()) || icones.front().width() < 8) return false;
             icone = icones.front();
+            janelaDoIcone = ids.front();
             return temTinta(fechado = tela("bandeja-fechado.png"), icone);
         },
         20000))
         << "no eye reached the tray" << rodar("xwininfo", {"-root", "-tree"}).value_or("").toStdString();
     EXPECT_EQ(mapasDoSvg(nembra), "");
+    // The tray embeds the icon's window and no window manager frames it: no window icon is
+    // drawn for it.
+    EXPECT_TRUE(rodar("xprop", {"-id", janelaDoIcone, "_NET_WM_ICON"}).value_or("").contains("not found"))
+        << janelaDoIcone.toStdString();
     const QPoint centro = icone.center();
     ASSERT_TRUE(rodar("xdotool", {"mousemove", QString::number(centro.x()), QString::number(centro.y()), "click", "1"}));
     EXPECT_TRUE(pares.registro.esperar(temInhibit, 10s)) << "the click asked for no inhibition";

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QTest>
 
+#include "plataforma/icone_das_janelas.hpp"
 #include "plataforma/janela_ativa.hpp"
 #include "sorvkit/boas_vindas.hpp"
 #include "sorvkit/boas_vindas_botao.hpp"
@@ -356,8 +357,8 @@ TEST_F(BoasVindas, ScreenshotOfTheWindow) {
         p.setBrush(QColor(11, 11, 12));
         p.drawEllipse(QRectF(26, 26, 24, 24));
     }
-    const QIcon antes = QGuiApplication::windowIcon();
-    QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(icone)));
+    const QIcon antes = plataforma::IconeDasJanelas::atual();
+    plataforma::IconeDasJanelas::definir(QIcon(QPixmap::fromImage(icone)));
 
     const BV::Conteudo c{"Bem-vindo ao Nembra",
                          QColor(27, 33, 64),
@@ -373,7 +374,7 @@ TEST_F(BoasVindas, ScreenshotOfTheWindow) {
     BV::mostrar(c, {{{"NSHumanReadableCopyright", "© 2025 Sorvane"}}, fonteDaMarca});
     EXPECT_EQ(QFontInfo(achar<QLabel>("nome")->font()).family(), "Barlow Condensed ExtraBold");
     const QImage imagem = BV::aberta()->grab().toImage();
-    QGuiApplication::setWindowIcon(antes);
+    plataforma::IconeDasJanelas::definir(antes);
 
     EXPECT_TRUE(perto(cor(imagem, 420 + 12, 54 + 38), QColor(255, 159, 10), 2)) << "the application icon";
     const std::filesystem::path telas = NEMBRA_TELAS;
