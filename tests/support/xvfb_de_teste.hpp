@@ -20,7 +20,11 @@ public:
         if (pipe(fds) != 0) return;
         fcntl(fds[0], F_SETFD, FD_CLOEXEC);
         const std::string fd = std::to_string(fds[1]);
-        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", tela.c_str(), nullptr};
+        // -noreset: a desktop's server keeps running between programs (its panel and window
+        // manager stay connected), so one program's exit does not make the next start wait
+        // for the server to rebuild itself.
+        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-noreset", "-screen", "0", tela.c_str(),
+                              nullptr};
         if (posix_spawnp(&pid_, "Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = -1;
         close(fds[1]);
         // Xvfb writes its display number once it accepts connections.
