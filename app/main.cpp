@@ -37,9 +37,10 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Nembra"));
     QApplication::setQuitOnLastWindowClosed(false);
     plataforma::IconeDasJanelas::definir(&lumora::IconeDoApp::icone);
-    // Qt's own texts (the open panel, the alerts' buttons) in the interface's language.
+    // Qt's own texts (the open panel, the alerts' buttons) in the interface's language, read
+    // when the first of them is built.
     const auto& idiomas = plataforma::Pacote::principal().localizacoesPreferidas();
-    const auto traducoesDoQt = plataforma::instalarTraducoesDoQt(idiomas.empty() ? std::string() : idiomas.front());
+    const plataforma::TraducoesDoQtAdiadas traducoesDoQt(idiomas.empty() ? std::string() : idiomas.front());
 
     Q_ASSERT(QThread::currentThread() == app.thread());
 

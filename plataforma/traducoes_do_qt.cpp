@@ -1,9 +1,11 @@
 #include "plataforma/traducoes_do_qt.hpp"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <utility>
 
 namespace plataforma {
 
@@ -16,6 +18,21 @@ std::unique_ptr<QTranslator> instalarTraducoesDoQt(const std::string& localizaca
     if (!tradutor->load(local, QStringLiteral("qtbase"), QStringLiteral("_"), onde)) return nullptr;
     if (!QCoreApplication::installTranslator(tradutor.get())) return nullptr;
     return tradutor;
+}
+
+TraducoesDoQtAdiadas::TraducoesDoQtAdiadas(std::string localizacao, QString pasta)
+    : localizacao_(std::move(localizacao)), pasta_(std::move(pasta)) {
+    if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool TraducoesDoQtAdiadas::eventFilter(QObject* objeto, QEvent* evento) {
+    // Sent at once, inside the constructor that adds the child: before its texts are made.
+    if (!carregadas_ && evento->type() == QEvent::ChildAdded && objeto->isWidgetType()) {
+        carregadas_ = true;
+        QCoreApplication::instance()->removeEventFilter(this);
+        tradutor_ = instalarTraducoesDoQt(localizacao_, pasta_);
+    }
+    return QObject::eventFilter(objeto, evento);
 }
 
 }  // namespace plataforma

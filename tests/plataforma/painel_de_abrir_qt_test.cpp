@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTranslator>
 #include <QFileDialog>
@@ -93,6 +94,30 @@ TEST_F(PainelDeAbrirQt, TheUsersFolderComesBeforeTheSystems) {
     ASSERT_EQ(pastas.size(), 2u);
     EXPECT_EQ(pastas[0].filename(), "applications");
     EXPECT_EQ(pastas[1], "/usr/share/applications");
+}
+
+TEST_F(PainelDeAbrirQt, QtsOwnTextsAreReadWhenTheFirstWidgetWithContentsIsBuilt) {
+    const auto cancelar = [] {
+        QMessageBox alerta(QMessageBox::Warning, QStringLiteral("t"), QStringLiteral("x"), QMessageBox::Cancel);
+        return alerta.button(QMessageBox::Cancel)->text().remove(u'&');
+    };
+    {
+        plataforma::TraducoesDoQtAdiadas adiadas("pt-BR");
+        // What an idle status item builds: objects, and a widget with nothing inside.
+        QObject dono;
+        QObject filho(&dono);
+        QWidget sozinho;
+        EXPECT_FALSE(adiadas.carregadas());
+        // The first alert already speaks the interface's language.
+        EXPECT_EQ(cancelar(), "Cancelar");
+        EXPECT_TRUE(adiadas.carregadas());
+    }
+    EXPECT_EQ(cancelar(), "Cancel");
+    {
+        plataforma::TraducoesDoQtAdiadas semTabela("pt-BR", QStringLiteral("/nao/existe"));
+        EXPECT_EQ(cancelar(), "Cancel");
+        EXPECT_TRUE(semTabela.carregadas());
+    }
 }
 
 TEST_F(PainelDeAbrirQt, QtsOwnTextsFollowTheInterfaceLanguage) {
