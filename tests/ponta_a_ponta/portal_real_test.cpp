@@ -284,7 +284,7 @@ TEST_P(PortalRealSemSaida, TheEyeStaysClosedAndAClickRetries) {
             olhar();
             return diarioDoNembra().find("trava recusada") != std::string::npos;
         },
-        3000);
+        20000);  // the portal's route alone may wait 2 s for an answer; a loaded machine, longer
     for (int i = 0; i < 3; ++i) olhar();
     EXPECT_FALSE(abriu) << "the open eye with nothing held";
 
