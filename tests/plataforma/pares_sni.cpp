@@ -3,7 +3,10 @@
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
+#include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
+#include <QEventLoop>
+#include <QTimer>
 #include <stdexcept>
 
 WatcherDeTeste::WatcherDeTeste(const BarramentoPrivado& barramento, QString nomeDaConexao)
@@ -63,7 +66,21 @@ QDBusMessage HostDeTeste::chamar(const QString& servico, const QString& caminho,
                                  const QString& metodo, const QVariantList& argumentos) {
     QDBusMessage chamada = QDBusMessage::createMethodCall(servico, caminho, interface, metodo);
     chamada.setArguments(argumentos);
-    return conexao_.call(chamada, QDBus::BlockWithGui, 5000);
+    // The item often lives on this thread: the answer is waited for on a loop of its own, which
+    // a timer of its own ends too, so a reply that never comes fails the call instead of hanging it.
+    QDBusPendingCallWatcher espera(conexao_.asyncCall(chamada, 5000));
+    if (!espera.isFinished()) {
+        QEventLoop laco;
+        QObject::connect(&espera, &QDBusPendingCallWatcher::finished, &laco, &QEventLoop::quit);
+        QTimer limite;
+        limite.setSingleShot(true);
+        QObject::connect(&limite, &QTimer::timeout, &laco, &QEventLoop::quit);
+        limite.start(6000);
+        laco.exec();
+    }
+    if (!espera.isFinished())
+        return QDBusMessage::createError(QDBusError::Timeout, QStringLiteral("no answer to %1").arg(metodo));
+    return espera.reply();
 }
 
 QVariantMap HostDeTeste::todas(const QString& servico, const QString& caminho, const QString& interface) {
