@@ -275,9 +275,10 @@ bool instalarEscritorDeQuedas(const std::filesystem::path& pasta, std::string_vi
     std::string nome(executavel.substr(0, 200));
     if (nome.empty() || nome.find('/') != std::string::npos) nome = "app";
 
-    // Loads the unwinder now: its first use may allocate, which a handler must not do.
-    void* aquecimento[4];
-    ::backtrace(aquecimento, 4);
+    // Loads the unwinder now: its first use may allocate, which a handler must not do. One
+    // frame is enough for that, and stops before our own frames' unwind tables are read.
+    void* aquecimento[1];
+    ::backtrace(aquecimento, 1);
 
     const std::time_t agora = std::time(nullptr);
     std::tm local{};
