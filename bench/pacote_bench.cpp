@@ -154,16 +154,18 @@ void BM_IconeNoAr(benchmark::State& st) {
 BENCHMARK(BM_IconeNoAr)->ArgName("outros_processos")->Arg(0)->Arg(1000)->UseManualTime()->Iterations(9)->Unit(
     benchmark::kMillisecond);
 
-// Idle memory on either path: a StatusNotifierItem (a watcher on the bus) or an XEmbed icon in
-// trayer's tray (no watcher).
+// Idle memory on either path: a StatusNotifierItem (a watcher on the bus, and a panel that reads
+// the item once it registers) or an XEmbed icon in trayer's tray (no watcher).
 void BM_MemoriaOciosa(benchmark::State& st) {
     const bool sni = st.range(0) == 1;
     XvfbDeTeste x;
     BarramentoPrivado sessao, sistema;
     std::optional<WatcherDeTeste> watcher;
+    std::optional<HostDeTeste> painel;
     QProcess trayer;
     if (sni) {
         watcher.emplace(sessao, QStringLiteral("bench-watcher-memoria"));
+        painel.emplace(sessao, QStringLiteral("bench-painel-memoria"));
     } else {
         QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
         ambiente.insert("DISPLAY", QString::fromStdString(x.nome()));
@@ -178,7 +180,16 @@ void BM_MemoriaOciosa(benchmark::State& st) {
     std::vector<double> rssN, rssP, sujaN, sujaP;
     for (auto _ : st) {
         for (Programa qual : {Programa::nembra, Programa::piso}) {
+            if (watcher) watcher->registros.clear();
             Execucao execucao(qual, sessao, sistema, x.nome());
+            // A panel reads what the item shows (its pixmaps among the rest) once it registers.
+            if (watcher && esperarAte([&] { return !watcher->registros.empty(); }, 20000)) {
+                const auto& registro = watcher->registros.front();
+                const bool soCaminho = registro.servico.startsWith(u'/');
+                painel->todas(soCaminho ? registro.remetente : registro.servico,
+                              soCaminho ? registro.servico : QStringLiteral("/StatusNotifierItem"),
+                              QStringLiteral("org.kde.StatusNotifierItem"));
+            }
             rodarLaco(3000);  // settled and idle
             (qual == Programa::nembra ? rssN : rssP).push_back(memoria(execucao.pid(), "Rss"));
             (qual == Programa::nembra ? sujaN : sujaP).push_back(memoria(execucao.pid(), "Private_Dirty"));
