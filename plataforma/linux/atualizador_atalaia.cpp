@@ -1,7 +1,6 @@
 #include "plataforma/linux/atualizador_atalaia.hpp"
 
 #include <algorithm>
-#include <cmath>
 
 #include "plataforma/diario.hpp"
 #include "plataforma/linux/lancamento.hpp"
@@ -87,7 +86,11 @@ std::optional<double> AtualizadorAtalaia::proximaVerificacao() const { return ag
 
 void AtualizadorAtalaia::agendar(double segundos) {
     agendado_ = segundos;
-    relogio_.start(static_cast<int>(std::ceil(std::min(segundos, cfg_.intervalo) * 1000)));
+    // Rounded up to the millisecond by hand: the only call into libm at start-up would map a
+    // page of it for good.
+    const double ms = std::max(0.0, std::min(segundos, cfg_.intervalo)) * 1000;
+    const int inteiros = static_cast<int>(ms);
+    relogio_.start(inteiros < ms ? inteiros + 1 : inteiros);
 }
 
 void AtualizadorAtalaia::procurarAtualizacoes() { verificar(true); }

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <QLocale>
 #include <QString>
 #include <QStringList>
@@ -196,9 +198,13 @@ std::optional<fs::path> Pacote::recurso(std::string_view nome, std::string_view 
 
 const Pacote& Pacote::principal() {
     static const Pacote pacote = [] {
+        // readlink(2) itself: the library's wrapper is code no other start-up step runs.
+        char caminho[4096];
+        const ssize_t n = ::readlink("/proc/self/exe", caminho, sizeof caminho);
         std::error_code erro;
-        fs::path executavel = fs::read_symlink("/proc/self/exe", erro);
-        if (erro) executavel = fs::current_path(erro) / "Nembra";
+        fs::path executavel = n > 0 && static_cast<std::size_t>(n) < sizeof caminho
+                                  ? fs::path(std::string(caminho, static_cast<std::size_t>(n)))
+                                  : fs::current_path(erro) / "Nembra";
         std::vector<std::string> idiomas;
         for (const QString& idioma : QLocale().uiLanguages()) idiomas.push_back(idioma.toStdString());
         return Pacote(executavel, Ambiente{std::move(idiomas), pastaDeConfiguracao()});
