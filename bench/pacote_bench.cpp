@@ -127,10 +127,16 @@ std::optional<double> ateOIcone(Programa qual, const BarramentoPrivado& sessao, 
     static int vez = 0;
     WatcherDeTeste watcher(sessao, QStringLiteral("bench-watcher-%1").arg(++vez));
     QElapsedTimer relogio;
+    // Taken as the call is served, not when the wait next looks: that looks only every few
+    // milliseconds.
+    std::optional<double> registrado;
+    QObject::connect(&watcher, &WatcherDeTeste::StatusNotifierItemRegistered, &watcher, [&] {
+        if (!registrado) registrado = static_cast<double>(relogio.nsecsElapsed()) / 1e6;
+    });
     relogio.start();
     Execucao execucao(qual, sessao, sistema, tela);
-    if (!esperarAte([&] { return !watcher.registros.empty(); }, 20000)) return std::nullopt;
-    return static_cast<double>(relogio.nsecsElapsed()) / 1e6;
+    if (!esperarAte([&] { return registrado.has_value(); }, 20000)) return std::nullopt;
+    return registrado;
 }
 
 void BM_IconeNoAr(benchmark::State& st) {
