@@ -10,6 +10,8 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "core/texto_utf8.hpp"
@@ -125,8 +127,9 @@ struct FundoDemais {};
 
 Valor deNo(plist_t no, int nivel);
 
-Valor::Dicionario dicionarioDeNo(plist_t no, int nivel) {
-    Valor::Dicionario dic;
+// Calls `cadaUm(chave, item)` for each entry of a dictionary node, its key already valid UTF-8.
+template <class CadaUm>
+void paraCadaEntrada(plist_t no, CadaUm&& cadaUm) {
     plist_dict_iter iter = nullptr;
     plist_dict_new_iter(no, &iter);
     if (iter == nullptr) throw SemTipo{};
@@ -138,31 +141,27 @@ Valor::Dicionario dicionarioDeNo(plist_t no, int nivel) {
         const std::unique_ptr<char, decltype(&std::free)> guardaDaChave(chave, &std::free);
         if (item == nullptr) break;
         if (chave == nullptr) throw SemTipo{};
-        dic.insert_or_assign(lumora::utf8Reparado(chave), deNo(item, nivel + 1));
+        cadaUm(lumora::utf8Reparado(chave), item);
     }
+}
+
+Valor::Dicionario dicionarioDeNo(plist_t no, int nivel) {
+    Valor::Dicionario dic;
+    paraCadaEntrada(no, [&](std::string chave, plist_t item) {
+        dic.insert_or_assign(std::move(chave), deNo(item, nivel + 1));
+    });
     return dic;
 }
 
 // The root's own entries: one nested too deep is left out alone, the others are kept.
 Valor::Dicionario raizDeNo(plist_t no) {
     Valor::Dicionario dic;
-    plist_dict_iter iter = nullptr;
-    plist_dict_new_iter(no, &iter);
-    if (iter == nullptr) throw SemTipo{};
-    const std::unique_ptr<void, decltype(&std::free)> guardaDoIter(iter, &std::free);
-    for (;;) {
-        char* chave = nullptr;
-        plist_t item = nullptr;
-        plist_dict_next_item(no, iter, &chave, &item);
-        const std::unique_ptr<char, decltype(&std::free)> guardaDaChave(chave, &std::free);
-        if (item == nullptr) break;
-        if (chave == nullptr) throw SemTipo{};
+    paraCadaEntrada(no, [&](std::string chave, plist_t item) {
         try {
-            dic.insert_or_assign(lumora::utf8Reparado(chave), deNo(item, 1));
+            dic.insert_or_assign(std::move(chave), deNo(item, 1));
         } catch (const FundoDemais&) {
-            continue;
         }
-    }
+    });
     return dic;
 }
 
