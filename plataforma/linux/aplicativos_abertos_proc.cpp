@@ -62,7 +62,7 @@ std::optional<pid_t> numeroDoProcesso(std::string_view nome) {
 bool doMesmoUsuario(const fs::path& pasta) {
     std::string texto;
     if (!lerArquivo(AT_FDCWD, (pasta / "status").c_str(), texto)) return false;
-    for (std::string_view linha : lumora::linhasDe(texto)) {
+    for (std::string_view linha : lumora::Linhas(texto)) {
         if (!linha.starts_with("Uid:")) continue;
         // "Uid:\treal\teffective\tsaved\tfilesystem"
         uid_t ids[2] = {};

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "core/linhas.hpp"
+
 namespace plataforma::EntradaDeDesktop {
 
 namespace {
@@ -234,14 +236,8 @@ std::optional<std::string> servico(const RegistroNoLancador& r) {
 
 bool nossa(std::string_view conteudo) {
     const std::string linha = std::string(marca) + "=";
-    std::size_t inicio = 0;
-    while (inicio < conteudo.size()) {
-        const std::size_t fim = conteudo.find('\n', inicio);
-        const std::string_view l = conteudo.substr(inicio, fim == std::string_view::npos ? conteudo.npos : fim - inicio);
+    for (const std::string_view l : lumora::Linhas(conteudo))
         if (l.starts_with(linha)) return true;
-        if (fim == std::string_view::npos) break;
-        inicio = fim + 1;
-    }
     return false;
 }
 

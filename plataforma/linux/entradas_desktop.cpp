@@ -4,6 +4,7 @@
 #include <array>
 #include <system_error>
 
+#include "core/linhas.hpp"
 #include "core/texto_utf8.hpp"
 #include "plataforma/linux/leitura.hpp"
 
@@ -92,10 +93,8 @@ template <typename PorChave>
 bool percorrerEntrada(std::string_view texto, PorChave porChave) {
     bool achou = false;
     bool noGrupo = false;
-    while (!texto.empty()) {
-        const auto fim = texto.find('\n');
-        const auto linha = aparar(texto.substr(0, fim));
-        texto = fim == std::string_view::npos ? std::string_view{} : texto.substr(fim + 1);
+    for (const std::string_view bruta : lumora::Linhas(texto)) {
+        const auto linha = aparar(bruta);
         if (linha.empty() || linha.front() == '#') continue;
         if (linha.front() == '[') {
             noGrupo = linha == "[Desktop Entry]";

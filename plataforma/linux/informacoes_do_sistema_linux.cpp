@@ -105,7 +105,7 @@ Familia familiaDoProcessador(std::string_view cpuinfo) {
 SistemaOperacional lerOsRelease(std::string_view conteudo) {
     std::string nome;
     std::string versao;
-    for (const std::string_view linha : lumora::linhasDe(conteudo)) {
+    for (const std::string_view linha : lumora::Linhas(conteudo)) {
         const std::string_view l = aparar(linha);
         if (l.empty() || l.front() == '#') continue;
         const auto igual = l.find('=');

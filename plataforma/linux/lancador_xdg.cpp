@@ -158,7 +158,7 @@ std::optional<std::string> LancadorXdg::pacoteRegistrado(const std::string& id) 
     std::string conteudo;
     if (situacao(arquivoDaEntrada(id), &conteudo) != Situacao::nossa) return std::nullopt;
     const std::string chave = std::string(E::marca) + "=";
-    for (const std::string_view linha : lumora::linhasDe(conteudo)) {
+    for (const std::string_view linha : lumora::Linhas(conteudo)) {
         if (!linha.starts_with(chave)) continue;
         // Undo the string escapes the value was written with.
         std::string v;

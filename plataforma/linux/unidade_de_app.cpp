@@ -1,12 +1,11 @@
 #include "plataforma/linux/unidade_de_app.hpp"
 
+#include "core/linhas.hpp"
+
 namespace plataforma::UnidadeDeApp {
 
 std::optional<std::string_view> daCgroup(std::string_view texto) {
-    while (!texto.empty()) {
-        const auto fim = texto.find('\n');
-        auto linha = texto.substr(0, fim);
-        texto = fim == std::string_view::npos ? std::string_view{} : texto.substr(fim + 1);
+    for (std::string_view linha : lumora::Linhas(texto)) {
         if (!linha.starts_with("0::")) continue;
         linha.remove_prefix(3);
         const auto barra = linha.rfind('/');

@@ -21,7 +21,8 @@ TEST(Linhas, SplitAsGetlineDoes) {
         {std::string("a\0b\nc", 5), {std::string("a\0b", 3), "c"}},
     };
     for (const auto& caso : casos) {
-        const auto linhas = lumora::linhasDe(caso.texto);
-        EXPECT_EQ(std::vector<std::string>(linhas.begin(), linhas.end()), caso.linhas) << caso.texto;
+        std::vector<std::string> linhas;
+        for (const std::string_view linha : lumora::Linhas(caso.texto)) linhas.emplace_back(linha);
+        EXPECT_EQ(linhas, caso.linhas) << caso.texto;
     }
 }
