@@ -2,6 +2,7 @@
 #include "app/servicos_do_sistema.hpp"
 
 #include <QDBusConnection>
+#include <filesystem>
 
 #include "app/settings/ajustes.hpp"
 #include "app/welcome/boas_vindas_do_app.hpp"
@@ -33,7 +34,11 @@ Servicos servicosDoSistema(std::function<std::unique_ptr<QMenu>()> menu) {
 
     Servicos s;
     s.relogio = std::make_shared<plataforma::RelogioDoSistema>();
-    s.energia = std::make_shared<plataforma::EnergiaLinux>(sessao, sistema);
+    plataforma::EnergiaLinux::Opcoes energia;
+    // Flatpak's mark inside its sandboxes: there the portal is the only way to the desktop.
+    energia.naCaixaDeAreia = std::filesystem::exists("/.flatpak-info");
+    if (const auto id = pacote.identificador()) energia.idDoApp = QString::fromStdString(*id);
+    s.energia = std::make_shared<plataforma::EnergiaLinux>(sessao, sistema, energia);
     s.fontesDeEnergia = std::make_shared<plataforma::FontesDeEnergiaLinux>();
     s.telas = std::make_shared<plataforma::TelasLinux>();
     s.espaco = std::make_shared<plataforma::EspacoLinux>();

@@ -44,8 +44,9 @@ public:
 
     // Asks for an assertion of `tipo` at `nivel`, shown to the user under `nome`, and returns
     // the id that names it from now on (never 0). The verdict reaches `aoResponder` once, at
-    // once (before this returns) or later from the event loop; an assertion that held and that
-    // the system drops afterwards gets one more call, with a refusal. Nothing is called after
+    // once (before this returns) or later from the event loop. An assertion that held and that
+    // the system drops afterwards gets one more call: a refusal, after which it is spent, or
+    // `criada` again when the system holds it anew by another way. Nothing is called after
     // liberarAsseracao(id).
     virtual std::uint32_t criarAsseracao(std::string_view tipo, std::uint32_t nivel, std::string_view nome,
                                          AoResponder aoResponder) = 0;

@@ -31,7 +31,7 @@ plataforma::PedidosDeControle pedidos(AppDelegate& app) {
 }
 
 plataforma::SituacaoDeControle situacao(const AppDelegate& app) {
-    const Decisao d = Juiz::decidir(app.estado, app.agora());
+    const Decisao d = Juiz::decidir(app.estadoMostrado(), app.agora());
     plataforma::SituacaoDeControle s;
     s.acordado = app.trava.modoAtual().has_value();
     s.falhou = app.falhou;

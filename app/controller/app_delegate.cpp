@@ -4,6 +4,7 @@
 #include <QThread>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "app/controller/intervalo_do_relogio.hpp"
 #include "app/diario.hpp"
@@ -130,27 +131,46 @@ void AppDelegate::applicationWillTerminate() { trava.aplicar(std::nullopt); }
 
 void AppDelegate::receber(const Evento& evento) {
     const InstanteDaVez vez(*this);
+    if (!mostrado_) mostrado_ = estado;  // what the screen shows until the lock has answered
     Transicao t = Juiz::aplicar(evento, estado, agora());
     estado = t.estado;
     aplicarTrava();
-    mostrarAvisos(t.avisos);
+    avisar(std::move(t.avisos));
 }
 
 void AppDelegate::aplicarTrava() {
     const InstanteDaVez vez(*this);
     const Decisao d = Juiz::decidir(estado, agora());
-    // While the system has not answered yet nothing has failed, and nothing is drawn: the item
-    // and whatever follows it would show a session without the lock that makes it true. The
-    // answer comes through respostaDaTrava, which draws.
+    if (!mostrado_) mostrado_ = estado;
+    // While the system has not answered yet, nothing on screen changes: the item, the menu and
+    // the control interface would show a session without the lock that makes it true, or a
+    // failure the retry may mend. The answer comes through respostaDaTrava, which draws.
     const std::optional<bool> resultado = trava.aplicar(d.acordado ? std::optional<Modo>(prefs.modo) : std::nullopt);
-    falhou = resultado == false;
-    if (resultado) desenhar();
+    if (resultado) {
+        falhou = !*resultado;
+        mostrado_.reset();
+        desenhar();
+    }
     agendarRelogio();
 }
 
 void AppDelegate::respostaDaTrava() {
-    falhou = trava.resultado() == false;
+    const std::optional<bool> resultado = trava.resultado();
+    if (!resultado) return;  // a new request is on its way: its own answer will come
+    falhou = !*resultado;
+    mostrado_.reset();
     desenhar();
+    avisar({});
+}
+
+void AppDelegate::avisar(std::vector<Aviso> lista) {
+    avisosPendentes_.insert(avisosPendentes_.end(), lista.begin(), lista.end());
+    if (mostrado_) return;  // the notices follow the answer, as the eye does
+    std::vector<Aviso> prontos = std::exchange(avisosPendentes_, {});
+    // A trigger that could not keep the machine awake did not turn anything on.
+    if (falhou)
+        std::erase_if(prontos, [](const Aviso& a) { return std::holds_alternative<Aviso::Ligou>(a.caso()); });
+    mostrarAvisos(prontos);
 }
 
 void AppDelegate::agendarRelogio() {

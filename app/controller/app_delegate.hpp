@@ -62,6 +62,9 @@ public:
     const Servicos& servicos() const { return servicos_; }
 
     Estado estado;
+    // The state whose lock the system has answered for: what the item, the menu and the control
+    // interface show. While an answer is pending, the one shown before it.
+    const Estado& estadoMostrado() const { return mostrado_ ? *mostrado_ : estado; }
     Preferencias prefs;
     std::function<void(const std::vector<Aviso>&)> mostrarAvisos;
     Trava trava;
@@ -78,6 +81,11 @@ signals:
 private:
     friend class InstanteDaVez;
     void respostaDaTrava();
+    // Hands the notices over once the lock's answer is in, and drawn.
+    void avisar(std::vector<Aviso> lista);
+
+    std::optional<Estado> mostrado_;
+    std::vector<Aviso> avisosPendentes_;
 
     // Set while the road of one event runs: every reading of the clock along it sees this one
     // instant, so the judge, the lock, the icon and the timer decide on the same instant.

@@ -204,7 +204,7 @@ QColor ambar() {
 QWidgetAction* topo(AppDelegate& app, QObject* dono) {
     const Localizacao& textos = app.textos();
     const QPalette paleta = paletaDoMenu();
-    const bool ligado = Juiz::decidir(app.estado, app.agora()).acordado && !app.falhou;
+    const bool ligado = Juiz::decidir(app.estadoMostrado(), app.agora()).acordado && !app.falhou;
     const QColor ponto = app.falhou ? Cores::vermelho() : ligado ? ambar() : Cores::terciario(paleta);
 
     auto* vista = new VistaDoTopo(ponto);
@@ -260,7 +260,7 @@ QWidgetAction* tempos(AppDelegate& app, QObject* dono) {
     QList<QAction*> equivalentes;
     int x = 12;
     for (const Tempo& tempo : tabelaDeTempos) {
-        const bool marcado = app.estado.escolheu(tempo.segundos);
+        const bool marcado = app.estadoMostrado().escolheu(tempo.segundos);
         const QString titulo = t(textos, tempo.titulo);
         const QString longo = t(textos, tempo.longo);
 

@@ -29,7 +29,7 @@ void AppDelegate::desenhar() {
     QString titulo, selo;
     if (prefs.mostrarTempo && segura) {
         const double instante = agora();
-        const Decisao d = Juiz::decidir(estado, instante);
+        const Decisao d = Juiz::decidir(estadoMostrado(), instante);
         if (d.fim) {
             titulo = QStringLiteral(" ") + q(TempoTexto::curto(*d.fim - instante, textos()));
             selo = q(TempoTexto::selo(*d.fim - instante));
@@ -77,7 +77,7 @@ QString AppDelegate::nomeDoGatilho(Gatilho gatilho) const {
 QString AppDelegate::textoDoEstado() const {
     if (falhou) return q(textos().texto("Não consegui manter o Mac acordado"));
     const double instante = agora();
-    const Decisao d = Juiz::decidir(estado, instante);
+    const Decisao d = Juiz::decidir(estadoMostrado(), instante);
     if (!d.acordado) return q(textos().texto("Dormindo normalmente"));
     if (d.fim) return q(TempoTexto::faltam(*d.fim - instante, textos()));
     if (d.motivo) {
@@ -90,7 +90,7 @@ QString AppDelegate::textoDoEstado() const {
 
 QString AppDelegate::linhaDaPlaca() const {
     if (!falhou) {
-        const Decisao d = Juiz::decidir(estado, agora());
+        const Decisao d = Juiz::decidir(estadoMostrado(), agora());
         if (d.fim) return q(TempoTexto::ate(*d.fim, textos(), *servicos_.hora));
     }
     return textoDoEstado();

@@ -80,6 +80,10 @@ void Trava::responder(std::uint32_t id, const plataforma::Energia::Veredito& ver
         presa_.reset();
         anotarRecusa(veredito);
         if (!pedida_) resultado_ = false;
+    } else if (presa_ && presa_->id == id) {
+        // Held again by another way after the system let go of it: nothing changes on screen.
+        if (!veredito.via.empty()) diario().padrao("trava: por %{public}s", veredito.via);
+        return;
     } else {
         return;  // about an assertion we no longer want
     }

@@ -1,172 +1,68 @@
 #include "plataforma/linux/energia_linux.hpp"
 
-#include <QDBusError>
 #include <QDBusMessage>
-#include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
-#include <QDBusUnixFileDescriptor>
 #include <QPointer>
 #include <QStringList>
-#include <QTimer>
-#include <QVariantMap>
-#include <atomic>
 #include <functional>
-#include <optional>
 #include <utility>
 #include <vector>
 
+#include "plataforma/linux/energia/gnome_session.hpp"
+#include "plataforma/linux/energia/logind.hpp"
+#include "plataforma/linux/energia/portal.hpp"
+#include "plataforma/linux/energia/powerdevil.hpp"
+#include "plataforma/linux/energia/protetor_de_tela.hpp"
+#include "plataforma/linux/energia/segurador.hpp"
+
 namespace plataforma {
+
+using energia::Segurador;
 
 namespace {
 
-const QString portal = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString caminhoDoPortal = QStringLiteral("/org/freedesktop/portal/desktop");
-const QString pedidoDoPortal = QStringLiteral("org.freedesktop.portal.Request");
-const QString protetorDeTela = QStringLiteral("org.freedesktop.ScreenSaver");
-const QString caminhoDoProtetor = QStringLiteral("/org/freedesktop/ScreenSaver");
-const QString logind = QStringLiteral("org.freedesktop.login1");
-
-constexpr std::uint32_t inibirSuspensao = 4;
-constexpr std::uint32_t inibirOcioso = 8;
-
-// One thing a route asks for.
-struct Parte {
-    // haProtetor holds nothing: it asks the bus whether a ScreenSaver is there at all.
-    enum Peca { haProtetor, portal, protetor, logind } peca;
-    std::uint32_t bandeiras = 0;  // the portal's
-};
-
-struct Rota {
-    const char* nome;
-    std::vector<Parte> partes;
-};
-
-const std::vector<Rota>& rotasDa(bool tela) {
-    static const std::vector<Rota> daTela = {
-        {"portal 12", {{Parte::portal, inibirOcioso | inibirSuspensao}}},
-        // Backends that refuse 12 (xdg-desktop-portal-gtk) hold idle through the session's
-        // ScreenSaver, and answer 0 even when there is none: without one, the 0 holds nothing.
-        {"portal 8 + logind idle", {{Parte::haProtetor}, {Parte::portal, inibirOcioso}, {Parte::logind}}},
-        {"ScreenSaver + logind idle", {{Parte::protetor}, {Parte::logind}}},
-    };
-    static const std::vector<Rota> doSistema = {
-        {"portal 4", {{Parte::portal, inibirSuspensao}}},
-        {"logind idle", {{Parte::logind}}},
-    };
-    return tela ? daTela : doSistema;
-}
-
-// Nobody there to answer this call: no owner of the name, or an owner without the object or
-// interface (a portal whose backends offer no Inhibit), or no bus at all.
-bool ninguemAtende(const QDBusError& erro) {
-    switch (erro.type()) {
-        case QDBusError::ServiceUnknown:
-        case QDBusError::UnknownObject:
-        case QDBusError::UnknownInterface:
-        case QDBusError::UnknownMethod:
-        case QDBusError::Disconnected:
-        case QDBusError::NoServer:
-            return true;
-        default:
-            return erro.name() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner");
-    }
-}
-
-bool semTempo(const QDBusError& erro) {
-    return erro.type() == QDBusError::NoReply || erro.type() == QDBusError::Timeout ||
-           erro.type() == QDBusError::TimedOut;
-}
-
-std::int32_t codigoDo(const QDBusError& erro) {
-    if (ninguemAtende(erro)) return Energia::semServico;
-    if (semTempo(erro)) return Energia::semResposta;
-    return Energia::erroDoBarramento;
-}
-
-// Request handles are fresh for every call; the counter is shared by every adapter of the
-// process because they may share a connection.
-QString novaFicha() {
-    static std::atomic<std::uint32_t> fichas{0};
-    return QStringLiteral("nembra%1").arg(++fichas);
-}
-
-// Where the portal puts the request of `ficha` made from `barramento`.
-QString caminhoDoPedido(const QDBusConnection& barramento, const QString& ficha) {
-    QString remetente = barramento.baseService();
-    remetente.remove(0, 1).replace(QLatin1Char('.'), QLatin1Char('_'));
-    return caminhoDoPortal + QStringLiteral("/request/") + remetente + QLatin1Char('/') + ficha;
-}
-
-QDBusMessage fecharPedido(const QString& caminho) {
-    return QDBusMessage::createMethodCall(portal, caminho, pedidoDoPortal, QStringLiteral("Close"));
-}
-
-QDBusMessage desinibir(uint biscoito) {
-    QDBusMessage chamada = QDBusMessage::createMethodCall(protetorDeTela, caminhoDoProtetor, protetorDeTela,
-                                                          QStringLiteral("UnInhibit"));
-    chamada << biscoito;
-    return chamada;
+// How the log says a hold was checked.
+QString conferencia(const std::vector<QPointer<Segurador>>& partes) {
+    QStringList com, sem;
+    for (const auto& p : partes) (p->conferido() ? com : sem) << p->nome();
+    if (sem.isEmpty()) return QStringLiteral("conferido");
+    if (com.isEmpty()) return QStringLiteral("sem conferência");
+    return QStringLiteral("conferido no ") + com.join(QStringLiteral(", ")) + QStringLiteral("; sem conferência: ") +
+           sem.join(QStringLiteral(", "));
 }
 
 }  // namespace
 
-// Hears the Response of one portal request, with the message, so its sender can be checked.
-class OuvinteDoPedido : public QObject {
-    Q_OBJECT
-public:
-    OuvinteDoPedido(std::function<void(uint, const QString&)> aoOuvir, QObject* pai)
-        : QObject(pai), aoOuvir_(std::move(aoOuvir)) {}
+struct EnergiaLinux::Parte {
+    QString nome;  // for the log
+    std::function<std::unique_ptr<Segurador>()> fazer;
+};
 
-public slots:
-    void Response(uint codigo, const QVariantMap&, const QDBusMessage& mensagem) {
-        aoOuvir_(codigo, mensagem.service());
-    }
-
-private:
-    std::function<void(uint, const QString&)> aoOuvir_;
+struct EnergiaLinux::Rota {
+    std::vector<Parte> partes;
 };
 
 struct EnergiaLinux::Assercao {
     std::uint32_t id;
     bool tela;
-    QString motivo;
+    QString nome;
     AoResponder aoResponder;
-    std::size_t rota = 0;   // the route being tried
-    std::size_t parte = 0;  // its part being asked for
-    bool segura = false;    // reported as held
-    // The portal is not there or did not answer in time: later routes do not wait on it again.
-    std::optional<std::int32_t> portalMudo;
-    // Moves on whenever the parts asked for so far are given up: an answer to an older ask is
-    // then given back as soon as it comes.
+    std::vector<Rota> rotas;
+    std::size_t rota = 0;                   // the route being tried or held
+    std::size_t parte = 0;                  // its part being asked for
+    std::int32_t ultimoCodigo = recusada;   // the last refusal's
+    std::vector<QPointer<Segurador>> partes;  // what it holds or asks for so far
+    bool segura = false;                    // reported as held
+    bool perdida = false;                   // lost once: the next loss is final
+    // Moves on whenever what was asked for is given up: answers to an older ask find nobody.
     std::uint64_t vez = 0;
-
-    // What the route being tried holds so far.
-    std::optional<QString> pedido;  // the portal request
-    std::optional<uint> biscoito;   // the ScreenSaver cookie
-    QDBusUnixFileDescriptor trava;  // logind's lock lasts while this descriptor is open
-
-    // The portal part: where the portal puts the request while the call is in flight, who
-    // answered it, verdicts heard before that answer, and the wait for the verdict.
-    std::optional<QString> pedidoNoAr;
-    QString donoDoPedido;
-    std::vector<std::pair<uint, QString>> vereditosAntecipados;
-    QPointer<OuvinteDoPedido> ouvinte;
-    QPointer<QTimer> prazo;
-
     QStringList tentativas;  // what each route refused, for the log
 };
 
-EnergiaLinux::EnergiaLinux(QDBusConnection sessao, QDBusConnection sistema, std::chrono::milliseconds espera,
-                           std::chrono::milliseconds esperaDoPortal)
-    : sessao_(std::move(sessao)),
-      sistema_(std::move(sistema)),
-      espera_(static_cast<int>(espera.count())),
-      esperaDoPortal_(static_cast<int>(esperaDoPortal.count())) {}
+EnergiaLinux::EnergiaLinux(QDBusConnection sessao, QDBusConnection sistema, Opcoes opcoes)
+    : sessao_(std::move(sessao)), sistema_(std::move(sistema)), opcoes_(std::move(opcoes)) {}
 
-EnergiaLinux::~EnergiaLinux() {
-    for (auto& [id, a] : assercoes_) soltarPartes(*a);
-}
+EnergiaLinux::~EnergiaLinux() = default;  // the holders go with contexto_, releasing what they hold
 
 std::uint32_t EnergiaLinux::criarAsseracao(std::string_view tipo, std::uint32_t nivel, std::string_view nome,
                                            AoResponder aoResponder) {
@@ -181,10 +77,10 @@ std::uint32_t EnergiaLinux::criarAsseracao(std::string_view tipo, std::uint32_t 
     auto a = std::make_shared<Assercao>();
     a->id = id;
     a->tela = tela;
-    a->motivo = QString::fromUtf8(nome.data(), static_cast<qsizetype>(nome.size()));
+    a->nome = QString::fromUtf8(nome.data(), static_cast<qsizetype>(nome.size()));
     a->aoResponder = std::move(aoResponder);
     assercoes_.emplace(id, a);
-    pedirParte(a);
+    olhar(a);
     return id;
 }
 
@@ -196,208 +92,173 @@ void EnergiaLinux::liberarAsseracao(std::uint32_t id) {
     soltarPartes(*a);
 }
 
-void EnergiaLinux::pedirParte(const Ponteiro& a) {
-    const Parte& parte = rotasDa(a->tela)[a->rota].partes[a->parte];
-    switch (parte.peca) {
-        case Parte::haProtetor: return perguntarPeloProtetor(a);
-        case Parte::portal: return pedirAoPortal(a, parte.bandeiras);
-        case Parte::protetor: return pedirAoProtetor(a);
-        case Parte::logind: return pedirAoLogind(a);
+// Which services are there decides the routes: a desktop's own service where it runs, logind
+// elsewhere, the portal only from a sandbox.
+std::vector<EnergiaLinux::Rota> EnergiaLinux::rotas(const Ponteiro& a, const QStringList& nomes, bool logind) const {
+    const energia::Contexto c{sessao_,
+                              sistema_,
+                              opcoes_.idDoApp,
+                              a->nome,
+                              static_cast<int>(opcoes_.espera.count()),
+                              static_cast<int>(opcoes_.esperaDaConferencia.count()),
+                              contexto_.get()};
+    const bool tela = a->tela;
+    const bool protetor = nomes.contains(energia::ProtetorDeTela::servico);
+    const Parte doProtetor{QStringLiteral("ScreenSaver"), [c] { return energia::ProtetorDeTela::segurador(c); }};
+    std::vector<Rota> r;
+    if (nomes.contains(energia::PowerDevil::servico)) {
+        using namespace energia::PowerDevil;
+        const uint politicas = tela ? mudarTela | interromperSessao : interromperSessao;
+        Rota rota{{Parte{tela ? QStringLiteral("PowerDevil 4+1") : QStringLiteral("PowerDevil 1"),
+                         [c, politicas] { return segurador(c, politicas); }}}};
+        if (tela && protetor) rota.partes.push_back(doProtetor);  // keeps the screen locker away
+        r.push_back(std::move(rota));
     }
+    if (nomes.contains(energia::GnomeSession::servico)) {
+        using namespace energia::GnomeSession;
+        const uint bandeiras = tela ? ocioso | suspender : suspender;
+        r.push_back(Rota{{Parte{QStringLiteral("gnome-session %1").arg(bandeiras),
+                                [c, bandeiras] { return segurador(c, bandeiras); }}}});
+    }
+    if (logind) {
+        const QString oQue = tela ? QStringLiteral("idle:sleep") : QStringLiteral("sleep");
+        Rota rota;
+        if (tela && protetor) rota.partes.push_back(doProtetor);  // for screen savers that do not ask logind
+        rota.partes.push_back(Parte{tela ? QStringLiteral("logind idle+sleep") : QStringLiteral("logind sleep"),
+                                    [c, oQue] { return std::make_unique<energia::Logind>(c, oQue); }});
+        r.push_back(std::move(rota));
+    }
+    if (opcoes_.naCaixaDeAreia) {
+        using energia::Portal;
+        const uint bandeiras = tela ? Portal::ocioso | Portal::suspender : Portal::suspender;
+        const int espera = static_cast<int>(opcoes_.esperaDoPortal.count());
+        r.push_back(Rota{{Parte{QStringLiteral("portal %1").arg(bandeiras),
+                                [c, bandeiras, espera] { return std::make_unique<Portal>(c, bandeiras, espera); }}}});
+    }
+    return r;
 }
 
-void EnergiaLinux::pedirAoPortal(const Ponteiro& a, std::uint32_t bandeiras) {
-    if (a->portalMudo) return parteRecusada(a, *a->portalMudo, QStringLiteral("no portal"));
+// Two questions that activate nothing: the names owned on the session bus, and whether logind
+// is on the system bus.
+void EnergiaLinux::olhar(const Ponteiro& a) {
     const std::uint64_t vez = a->vez;
-    const QString ficha = novaFicha();
-    const QString previsto = caminhoDoPedido(sessao_, ficha);
-    a->pedidoNoAr = previsto;
-    a->donoDoPedido.clear();
-
-    // Listen where the request will be before asking, so a quick verdict is not missed.
-    auto ouvir = [this, a, vez](const QString& caminho) {
-        if (a->ouvinte) a->ouvinte->deleteLater();
-        a->ouvinte = new OuvinteDoPedido(
-            [this, a, vez](uint codigo, const QString& remetente) { vereditoDoPortal(a, vez, codigo, remetente); },
-            contexto_.get());
-        sessao_.connect(QString(), caminho, pedidoDoPortal, QStringLiteral("Response"), a->ouvinte,
-                        SLOT(Response(uint, QVariantMap, QDBusMessage)));
+    struct Visto {
+        QStringList nomes;
+        bool logind = false;
+        int faltam = 2;
     };
-    ouvir(previsto);
-
-    QDBusMessage chamada = QDBusMessage::createMethodCall(portal, caminhoDoPortal,
-                                                          QStringLiteral("org.freedesktop.portal.Inhibit"),
-                                                          QStringLiteral("Inhibit"));
-    chamada << QString() << bandeiras
-            << QVariantMap{{QStringLiteral("reason"), a->motivo}, {QStringLiteral("handle_token"), ficha}};
-    auto* emVoo = new QDBusPendingCallWatcher(sessao_.asyncCall(chamada, espera_), contexto_.get());
-    QObject::connect(emVoo, &QDBusPendingCallWatcher::finished, contexto_.get(),
-                     [this, a, vez, previsto, emVoo, ouvir] {
-        emVoo->deleteLater();
-        const QDBusPendingReply<QDBusObjectPath> resposta = *emVoo;
-        // The portal may yet make a request whose call ran out of time.
-        const std::optional<QString> feito = resposta.isValid()               ? resposta.value().path()
-                                             : semTempo(resposta.error()) ? std::optional(previsto)
-                                                                          : std::nullopt;
-        if (vez != a->vez) {
-            if (feito) enviar(sessao_, fecharPedido(*feito));
-            return;
-        }
-        a->pedidoNoAr.reset();
-        if (!resposta.isValid()) {
-            if (feito) enviar(sessao_, fecharPedido(*feito));
-            const std::int32_t codigo = codigoDo(resposta.error());
-            if (codigo != erroDoBarramento) a->portalMudo = codigo;
-            parteRecusada(a, codigo, resposta.error().name());
-            return;
-        }
-        a->pedido = *feito;
-        a->donoDoPedido = emVoo->reply().service();
-        if (*feito != previsto) ouvir(*feito);  // an older portal picks its own handle
-        a->prazo = new QTimer(contexto_.get());
-        a->prazo->setSingleShot(true);
-        QObject::connect(a->prazo, &QTimer::timeout, contexto_.get(), [this, a, vez] {
-            if (vez != a->vez || !a->prazo) return;
-            a->prazo->deleteLater();
-            a->prazo = nullptr;
-            parteSegura(a);  // not refused in time: a portal that never tells
-        });
-        a->prazo->start(esperaDoPortal_);
-        for (const auto& [codigo, remetente] : std::exchange(a->vereditosAntecipados, {})) {
-            if (remetente != a->donoDoPedido) continue;
-            vereditoDoPortal(a, vez, codigo, remetente);  // heard before the handle came
-            break;
-        }
-    });
-}
-
-void EnergiaLinux::vereditoDoPortal(const Ponteiro& a, std::uint64_t vez, std::uint32_t codigo,
-                                    const QString& remetente) {
-    if (vez != a->vez) return;
-    if (a->pedidoNoAr) {  // who made the request is known only with the call's answer
-        if (a->vereditosAntecipados.size() < 8) a->vereditosAntecipados.emplace_back(codigo, remetente);
-        return;
-    }
-    if (remetente != a->donoDoPedido) return;  // only the portal that made the request speaks for it
-    const bool esperando = a->prazo;
-    if (a->prazo) {
-        a->prazo->stop();
-        a->prazo->deleteLater();
-        a->prazo = nullptr;
-    }
-    if (codigo == 0) {
-        if (esperando) parteSegura(a);
-        return;
-    }
-    parteRecusada(a, recusada, QStringLiteral("resposta %1").arg(codigo));
-}
-
-void EnergiaLinux::perguntarPeloProtetor(const Ponteiro& a) {
-    const std::uint64_t vez = a->vez;
-    QDBusMessage chamada = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
-    chamada << protetorDeTela;
-    auto* emVoo = new QDBusPendingCallWatcher(sessao_.asyncCall(chamada, espera_), contexto_.get());
-    QObject::connect(emVoo, &QDBusPendingCallWatcher::finished, contexto_.get(), [this, a, vez, emVoo] {
-        emVoo->deleteLater();
-        const QDBusPendingReply<bool> resposta = *emVoo;
+    auto visto = std::make_shared<Visto>();
+    auto* olhador = new QObject(contexto_.get());
+    auto pronto = [this, a, vez, visto, olhador] {
+        if (--visto->faltam > 0) return;
+        olhador->deleteLater();
         if (vez != a->vez) return;
-        if (!resposta.isValid()) return parteRecusada(a, codigoDo(resposta.error()), resposta.error().name());
-        if (!resposta.value()) return parteRecusada(a, semServico, QStringLiteral("no ") + protetorDeTela);
-        parteSegura(a);
+        a->rotas = rotas(a, visto->nomes, visto->logind);
+        a->rota = 0;
+        tentar(a);
+    };
+    auto perguntar = [this, olhador](QDBusConnection& barramento, const QString& metodo, const QVariantList& args,
+                                     std::function<void(const QDBusMessage&)> aoResponder) {
+        QDBusMessage m = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                        QStringLiteral("/org/freedesktop/DBus"),
+                                                        QStringLiteral("org.freedesktop.DBus"), metodo);
+        m.setArguments(args);
+        m.setAutoStartService(false);
+        auto* emVoo = new QDBusPendingCallWatcher(
+            barramento.asyncCall(m, static_cast<int>(opcoes_.espera.count())), olhador);
+        QObject::connect(emVoo, &QDBusPendingCallWatcher::finished, olhador,
+                         [emVoo, aoResponder = std::move(aoResponder)] { aoResponder(emVoo->reply()); });
+    };
+    auto valido = [](const QDBusMessage& r) { return r.type() == QDBusMessage::ReplyMessage && !r.arguments().isEmpty(); };
+    perguntar(sessao_, QStringLiteral("ListNames"), {}, [visto, pronto, valido](const QDBusMessage& r) {
+        if (valido(r)) visto->nomes = r.arguments().first().toStringList();
+        pronto();
     });
+    perguntar(sistema_, QStringLiteral("NameHasOwner"), {energia::Logind::servico},
+              [visto, pronto, valido](const QDBusMessage& r) {
+                  visto->logind = valido(r) && r.arguments().first().toBool();
+                  pronto();
+              });
 }
 
-void EnergiaLinux::pedirAoProtetor(const Ponteiro& a) {
-    const std::uint64_t vez = a->vez;
-    QDBusMessage chamada = QDBusMessage::createMethodCall(protetorDeTela, caminhoDoProtetor, protetorDeTela,
-                                                          QStringLiteral("Inhibit"));
-    chamada << a->motivo << a->motivo;
-    auto* emVoo = new QDBusPendingCallWatcher(sessao_.asyncCall(chamada, espera_), contexto_.get());
-    QObject::connect(emVoo, &QDBusPendingCallWatcher::finished, contexto_.get(), [this, a, vez, emVoo] {
-        emVoo->deleteLater();
-        const QDBusPendingReply<uint> resposta = *emVoo;
-        if (vez != a->vez) {
-            if (resposta.isValid()) enviar(sessao_, desinibir(resposta.value()));
-            return;
-        }
-        if (!resposta.isValid()) {
-            parteRecusada(a, codigoDo(resposta.error()), resposta.error().name());
-            return;
-        }
-        a->biscoito = resposta.value();  // 0 is a cookie like any other
-        parteSegura(a);
-    });
+void EnergiaLinux::tentar(const Ponteiro& a) {
+    if (a->rota >= a->rotas.size()) {
+        // Out of routes, or nothing holds again after a loss: the assertion is spent.
+        assercoes_.erase(a->id);
+        const bool nenhuma = a->rotas.empty();
+        if (nenhuma) a->tentativas << QStringLiteral("no service that holds it (PowerDevil, gnome-session, logind)");
+        responder(a, Veredito{nenhuma ? semServico : a->ultimoCodigo, a->tentativas.join(QStringLiteral("; ")).toStdString()});
+        return;
+    }
+    a->parte = 0;
+    pedirParte(a);
 }
 
-void EnergiaLinux::pedirAoLogind(const Ponteiro& a) {
+void EnergiaLinux::pedirParte(const Ponteiro& a) {
     const std::uint64_t vez = a->vez;
-    QDBusMessage chamada = QDBusMessage::createMethodCall(logind, QStringLiteral("/org/freedesktop/login1"),
-                                                          QStringLiteral("org.freedesktop.login1.Manager"),
-                                                          QStringLiteral("Inhibit"));
-    chamada << QStringLiteral("idle") << a->motivo << a->motivo << QStringLiteral("block");
-    auto* emVoo = new QDBusPendingCallWatcher(sistema_.asyncCall(chamada, espera_), contexto_.get());
-    QObject::connect(emVoo, &QDBusPendingCallWatcher::finished, contexto_.get(), [this, a, vez, emVoo] {
-        emVoo->deleteLater();
-        const QDBusPendingReply<QDBusUnixFileDescriptor> resposta = *emVoo;
-        if (vez != a->vez) return;  // a lock handed over late closes with the reply
-        if (!resposta.isValid()) {
-            parteRecusada(a, codigoDo(resposta.error()), resposta.error().name());
-            return;
-        }
-        if (!resposta.value().isValid()) {
-            parteRecusada(a, erroDoBarramento, QStringLiteral("no descriptor"));
-            return;
-        }
-        a->trava = resposta.value();
-        parteSegura(a);
-    });
+    std::unique_ptr<Segurador> feito = a->rotas[a->rota].partes[a->parte].fazer();
+    Segurador* parte = feito.release();
+    parte->setParent(contexto_.get());
+    a->partes.emplace_back(parte);
+    parte->pedir(
+        [this, a, vez](std::int32_t codigo, const QString& porque) {
+            if (vez != a->vez) return;
+            if (codigo == criada) return parteSegura(a);
+            parteRecusada(a, codigo, porque);
+        },
+        [this, a, vez](const QString& porque) {
+            if (vez != a->vez) return;
+            rotaPerdida(a, porque);
+        });
 }
 
 void EnergiaLinux::parteSegura(const Ponteiro& a) {
-    const Rota& rota = rotasDa(a->tela)[a->rota];
+    const Rota& rota = a->rotas[a->rota];
     if (++a->parte < rota.partes.size()) return pedirParte(a);
     a->segura = true;
-    responder(a, Veredito{criada, rota.nome});
+    a->tentativas.clear();
+    QStringList nomes;
+    for (const Parte& p : rota.partes) nomes << p.nome;
+    responder(a, Veredito{criada, (nomes.join(QStringLiteral(" + ")) + QStringLiteral(", ") + conferencia(a->partes))
+                                      .toStdString()});
 }
 
 void EnergiaLinux::parteRecusada(const Ponteiro& a, std::int32_t codigo, const QString& porque) {
-    const std::vector<Rota>& rotas = rotasDa(a->tela);
     soltarPartes(*a);
-    a->tentativas << QString::fromUtf8(rotas[a->rota].nome) + QStringLiteral(": ") + porque;
-    const bool ultima = a->segura || a->rota + 1 == rotas.size();
-    if (!ultima) {
-        ++a->rota;
-        a->parte = 0;
-        return pedirParte(a);
+    QStringList nomes;
+    for (const Parte& p : a->rotas[a->rota].partes) nomes << p.nome;
+    a->tentativas << nomes.join(QStringLiteral(" + ")) + QStringLiteral(": ") + porque;
+    a->ultimoCodigo = codigo;
+    ++a->rota;
+    tentar(a);
+}
+
+void EnergiaLinux::rotaPerdida(const Ponteiro& a, const QString& porque) {
+    soltarPartes(*a);
+    QStringList nomes;
+    for (const Parte& p : a->rotas[a->rota].partes) nomes << p.nome;
+    const QString perda = nomes.join(QStringLiteral(" + ")) + QStringLiteral(": lost, ") + porque;
+    const bool jaTentou = a->perdida;
+    a->segura = false;
+    a->perdida = true;
+    a->tentativas = {perda};
+    a->ultimoCodigo = recusada;
+    if (jaTentou) {
+        a->rota = a->rotas.size();
+        return tentar(a);
     }
-    // Out of routes, or what held is lost: the assertion is spent.
-    assercoes_.erase(a->id);
-    responder(a, Veredito{codigo, a->tentativas.join(QStringLiteral("; ")).toStdString()});
+    olhar(a);  // once more, from what the buses offer now
 }
 
 void EnergiaLinux::soltarPartes(Assercao& a) {
     ++a.vez;
-    if (a.pedido) enviar(sessao_, fecharPedido(*a.pedido));
-    // The portal handles our messages in order and makes the request before it answers: a Close
-    // sent now finds it, also when we are about to quit and its answer will never be read here.
-    // The answer, if it is read, closes the handle it names once more (an older portal may have
-    // picked another).
-    if (a.pedidoNoAr) enviar(sessao_, fecharPedido(*a.pedidoNoAr));
-    if (a.biscoito) enviar(sessao_, desinibir(*a.biscoito));
-    a.trava = QDBusUnixFileDescriptor();  // closes our end of logind's lock
-    a.pedido.reset();
-    a.biscoito.reset();
-    a.pedidoNoAr.reset();
-    a.vereditosAntecipados.clear();
-    if (a.ouvinte) a.ouvinte->deleteLater();
-    a.ouvinte = nullptr;
-    if (a.prazo) {
-        a.prazo->stop();
-        a.prazo->deleteLater();
+    // Given back now, deleted later: the part that reports may be on the stack.
+    for (const QPointer<Segurador>& p : a.partes) {
+        if (!p) continue;
+        p->soltar();
+        p->deleteLater();
     }
-    a.prazo = nullptr;
+    a.partes.clear();
 }
 
 void EnergiaLinux::responder(const Ponteiro& a, const Veredito& veredito) {
@@ -406,12 +267,4 @@ void EnergiaLinux::responder(const Ponteiro& a, const Veredito& veredito) {
     aoResponder(a->id, veredito);
 }
 
-void EnergiaLinux::enviar(QDBusConnection& barramento, const QDBusMessage& mensagem) {
-    QDBusMessage semAtivar = mensagem;
-    semAtivar.setAutoStartService(false);
-    barramento.send(semAtivar);
-}
-
 }  // namespace plataforma
-
-#include "energia_linux.moc"

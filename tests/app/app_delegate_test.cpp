@@ -284,9 +284,17 @@ TEST_F(Controlador, TheEyeWaitsForTheSystemsAnswerAndFollowsItsLaterWord) {
     item->clicar();
     EXPECT_EQ(app->estado.sessao, Sessao::semPrazo());
     EXPECT_EQ(energia->chamadas, (std::vector<std::string>{tela, tela}));
-    EXPECT_FALSE(app->falhou);
+    // Until the system answers the retry, the failure it last gave is what shows.
+    EXPECT_TRUE(app->falhou);
+    EXPECT_EQ(item->textoDoEstado, "Não consegui manter o Mac acordado");
     energia->responder(5);
     EXPECT_TRUE(app->falhou);
+    item->clicar();
+    ASSERT_TRUE(energia->responder(0));
+    EXPECT_FALSE(app->falhou);
+    EXPECT_EQ(item->imagem.nomeDoIcone, "nembra-acordado-symbolic");
+    item->clicar();
+    EXPECT_EQ(energia->chamadas.back(), "liberar 3");
 
     // A click while an answer is pending turns the session off and withdraws the request.
     item->clicar();
@@ -294,7 +302,7 @@ TEST_F(Controlador, TheEyeWaitsForTheSystemsAnswerAndFollowsItsLaterWord) {
     item->clicar();
     EXPECT_EQ(app->estado.sessao, Sessao::nenhuma());
     EXPECT_EQ(energia->esperando(), 0u);
-    EXPECT_EQ(energia->chamadas.back(), "liberar 3");
+    EXPECT_EQ(energia->chamadas.back(), "liberar 4");
     EXPECT_EQ(item->imagem.nomeDoIcone, "nembra-normal-symbolic");
 }
 
@@ -567,4 +575,48 @@ TEST_F(Controlador, TheSituationFollowsEveryRedraw) {
     EXPECT_EQ(controle.publicadas.back().motivo, "tomada");
     EXPECT_EQ(controle.publicadas.back().modo, "macLigado");
     EXPECT_TRUE(controle.publicadas.back().acordado);
+}
+
+// Plugged in while the system takes its time: until it answers, the item, the menu's line and
+// the control interface show the state it last answered for, and no notice goes out; the
+// notice follows the answer, and a trigger the system would not hold announces nothing.
+TEST_F(Controlador, TheNoticeAndEveryViewFollowTheLocksAnswer) {
+    struct Caso {
+        std::int32_t resposta;
+        const char* olho;
+        std::vector<std::string> titulos;
+    };
+    for (const Caso& caso : {Caso{0, "nembra-acordado-symbolic", {"Nembra: ligado"}},
+                             Caso{5, "nembra-normal-symbolic", {}}}) {
+        SCOPED_TRACE(caso.resposta);
+        energia = std::make_shared<EnergiaGravada>();
+        centro = std::make_shared<CentroDeAvisosNaMemoria>();
+        fontes = std::make_shared<FontesDeEnergiaNaMemoria>();
+        energia->adiar = true;
+        fontes->info = portatil(false);
+        preferir({Gatilho::tomada});
+        iniciar(true);
+        fontes->info = portatil(true);
+        fontes->mudar();
+        ASSERT_EQ(energia->esperando(), 1u);
+
+        EXPECT_EQ(item->imagem.nomeDoIcone, "nembra-normal-symbolic");
+        EXPECT_EQ(item->textoDoEstado, "Dormindo normalmente");
+        EXPECT_EQ(app->textoDoEstado(), "Dormindo normalmente");
+        EXPECT_EQ(app->linhaDaPlaca(), "Dormindo normalmente");
+        const auto antes = ControleDoApp::situacao(*app);
+        EXPECT_FALSE(antes.acordado);
+        EXPECT_TRUE(antes.motivo.empty());
+        EXPECT_EQ(antes.texto, "Dormindo normalmente");
+        centro->entregar();
+        EXPECT_TRUE(centro->adicionados().empty()) << "a notice before the system's answer";
+
+        energia->responder(caso.resposta);
+        EXPECT_EQ(item->imagem.nomeDoIcone, caso.olho);
+        centro->entregar();
+        std::vector<std::string> titulos;
+        for (const auto& p : centro->adicionados()) titulos.push_back(p.conteudo.titulo);
+        EXPECT_EQ(titulos, caso.titulos);
+        EXPECT_EQ(ControleDoApp::situacao(*app).falhou, caso.resposta != 0);
+    }
 }

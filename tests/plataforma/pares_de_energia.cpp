@@ -4,6 +4,9 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <QDBusConnectionInterface>
+#include <QDBusMetaType>
+#include <QDBusServiceWatcher>
 #include <QRegularExpression>
 #include <QTimer>
 #include <algorithm>
@@ -126,6 +129,10 @@ void PedidoDeTeste::Close() {
 uint ProtetorDeTelaDeTeste::Inhibit(const QString& application_name, const QString& reason_for_inhibit) {
     registro_.anotar("screensaver.Inhibit " + application_name.toStdString() + " " +
                      reason_for_inhibit.toStdString());
+    if (application_name.isEmpty()) {
+        sendErrorReply(QDBusError::InvalidArgs, "no app name in method call");
+        return 0;
+    }
     if (resposta.load() == Resposta::erro) {
         sendErrorReply(QDBusError::AccessDenied, "not now");
         return 0;
@@ -137,33 +144,249 @@ void ProtetorDeTelaDeTeste::UnInhibit(uint cookie) {
     registro_.anotar("screensaver.UnInhibit " + std::to_string(cookie));
 }
 
+// --- what a desktop service holds
+
+Inibicoes::Inibicoes(QDBusConnection barramento, QObject* pai)
+    : QObject(pai),
+      barramento_(barramento),
+      vigia_(new QDBusServiceWatcher(this)) {
+    vigia_->setConnection(barramento_);
+    vigia_->setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
+    connect(vigia_, &QDBusServiceWatcher::serviceUnregistered, this, [this](const QString& dono) {
+        {
+            std::lock_guard<std::mutex> g(tranca_);
+            std::erase_if(lista_, [&](const Uma& u) { return u.dono == dono; });
+        }
+        vigia_->removeWatchedService(dono);
+        if (aoMudar) aoMudar();
+    });
+}
+
+uint Inibicoes::juntar(const QString& dono, uint tipos, const QString& app, const QString& motivo, bool valendo) {
+    uint biscoito;
+    {
+        std::lock_guard<std::mutex> g(tranca_);
+        biscoito = proximo_++;
+        lista_.push_back({biscoito, dono, tipos, app, motivo, valendo});
+    }
+    vigia_->addWatchedService(dono);
+    if (valendo && aoMudar) aoMudar();
+    return biscoito;
+}
+
+bool Inibicoes::tirar(uint biscoito) {
+    bool tinha;
+    {
+        std::lock_guard<std::mutex> g(tranca_);
+        tinha = std::erase_if(lista_, [&](const Uma& u) { return u.biscoito == biscoito; }) > 0;
+    }
+    if (tinha && aoMudar) aoMudar();
+    return tinha;
+}
+
+void Inibicoes::valer(uint biscoito) {
+    bool mudou = false;
+    {
+        std::lock_guard<std::mutex> g(tranca_);
+        for (Uma& u : lista_)
+            if (u.biscoito == biscoito && !u.valendo) mudou = u.valendo = true;
+    }
+    if (mudou && aoMudar) aoMudar();
+}
+
+std::vector<Inibicoes::Uma> Inibicoes::todas() const {
+    std::lock_guard<std::mutex> g(tranca_);
+    return lista_;
+}
+
+QDBusArgument& operator<<(QDBusArgument& arg, const ParDeTextos& par) {
+    arg.beginStructure();
+    arg << par.a << par.b;
+    arg.endStructure();
+    return arg;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& arg, ParDeTextos& par) {
+    arg.beginStructure();
+    arg >> par.a >> par.b;
+    arg.endStructure();
+    return arg;
+}
+
+// --- PowerDevil
+
+PowerDevilDeTeste::PowerDevilDeTeste(QDBusConnection barramento, Registro& registro)
+    : barramento_(barramento), registro_(registro), inibicoes_(new Inibicoes(barramento, this)) {
+    qDBusRegisterMetaType<ParDeTextos>();
+    qDBusRegisterMetaType<QList<ParDeTextos>>();
+    inibicoes_->aoMudar = [this] { mudou(); };
+}
+
+uint PowerDevilDeTeste::AddInhibition(uint types, const QString& appName, const QString& reason) {
+    registro_.anotar("powerdevil.AddInhibition " + std::to_string(types) + " " + appName.toStdString() + " " +
+                     reason.toStdString());
+    if (resposta.load() == Resposta::erro) {
+        sendErrorReply(QDBusError::Failed, "not now");
+        return 0;
+    }
+    if (resposta.load() == Resposta::calar) {
+        setDelayedReply(true);
+        return 0;
+    }
+    const uint biscoito = inibicoes_->juntar(message().service(), types, appName, reason, false);
+    QTimer::singleShot(atraso.load(), this, [this, biscoito] { inibicoes_->valer(biscoito); });
+    return biscoito;
+}
+
+void PowerDevilDeTeste::ReleaseInhibition(uint cookie) {
+    registro_.anotar("powerdevil.ReleaseInhibition " + std::to_string(cookie));
+    inibicoes_->tirar(cookie);
+}
+
+bool PowerDevilDeTeste::HasInhibition(uint types) {
+    uint valendo = 0;
+    for (const auto& u : inibicoes_->todas())
+        if (u.valendo) valendo |= u.tipos & aplicadas.load();
+    return (valendo & types) == types;
+}
+
+QList<ParDeTextos> PowerDevilDeTeste::ListInhibitions() {
+    QList<ParDeTextos> lista;
+    for (const auto& u : inibicoes_->todas())
+        if (u.valendo) lista.push_back({u.app, u.motivo});
+    return lista;
+}
+
+void PowerDevilDeTeste::soltarTudo() {
+    QMetaObject::invokeMethod(this, [this] {
+        for (const auto& u : inibicoes_->todas()) inibicoes_->tirar(u.biscoito);
+    }, Qt::BlockingQueuedConnection);
+}
+
+void PowerDevilDeTeste::mudou() {
+    QDBusMessage sinal = QDBusMessage::createSignal("/org/kde/Solid/PowerManagement/PolicyAgent",
+                                                    "org.kde.Solid.PowerManagement.PolicyAgent", "InhibitionsChanged");
+    sinal << QVariant::fromValue(QList<ParDeTextos>{}) << QStringList{};
+    barramento_.send(sinal);
+}
+
+// --- gnome-session
+
+SessaoGnomeDeTeste::SessaoGnomeDeTeste(QDBusConnection barramento, Registro& registro)
+    : barramento_(barramento), registro_(registro), inibicoes_(new Inibicoes(barramento, this)) {
+    inibicoes_->aoMudar = [this] {
+        // Which inhibitor went is not tracked here: any change is told as a removal, the
+        // signal that makes a holder look again.
+        QDBusMessage sinal =
+            QDBusMessage::createSignal("/org/gnome/SessionManager", "org.gnome.SessionManager", "InhibitorRemoved");
+        sinal << QVariant::fromValue(QDBusObjectPath("/org/gnome/SessionManager/Inhibitor1"));
+        barramento_.send(sinal);
+    };
+}
+
+uint SessaoGnomeDeTeste::Inhibit(const QString& app_id, uint toplevel_xid, const QString& reason, uint flags) {
+    registro_.anotar("gnome.Inhibit " + app_id.toStdString() + " " + std::to_string(toplevel_xid) + " " +
+                     reason.toStdString() + " " + std::to_string(flags));
+    if (app_id.isEmpty()) {
+        sendErrorReply("org.gnome.SessionManager.GeneralError", "Application ID not specified");
+        return 0;
+    }
+    if (resposta.load() == Resposta::erro) {
+        sendErrorReply("org.gnome.SessionManager.GeneralError", "not now");
+        return 0;
+    }
+    return inibicoes_->juntar(message().service(), flags, app_id, reason, true);
+}
+
+void SessaoGnomeDeTeste::Uninhibit(uint inhibit_cookie) {
+    registro_.anotar("gnome.Uninhibit " + std::to_string(inhibit_cookie));
+    if (!inibicoes_->tirar(inhibit_cookie))
+        sendErrorReply("org.gnome.SessionManager.GeneralError", "Unable to uninhibit: Invalid cookie");
+}
+
+bool SessaoGnomeDeTeste::IsInhibited(uint flags) {
+    for (const auto& u : inibicoes_->todas())
+        if (u.tipos & flags) return true;
+    return false;
+}
+
+void SessaoGnomeDeTeste::soltarTudo() {
+    QMetaObject::invokeMethod(this, [this] {
+        for (const auto& u : inibicoes_->todas()) inibicoes_->tirar(u.biscoito);
+    }, Qt::BlockingQueuedConnection);
+}
+
 // --- logind
 
+namespace {
+
+// logind's own order of the lock types, as ListInhibitors writes them.
+QString naOrdemDoLogind(const QString& what) {
+    static const QStringList ordem{"shutdown", "sleep", "idle", "handle-power-key", "handle-suspend-key",
+                                   "handle-hibernate-key", "handle-lid-switch"};
+    const QStringList partes = what.split(':', Qt::SkipEmptyParts);
+    QStringList saida;
+    for (const QString& tipo : ordem)
+        if (partes.contains(tipo)) saida << tipo;
+    return saida.join(':');
+}
+
+bool fechouDoOutroLado(int leitura) {
+    if (leitura < 0) return true;
+    pollfd p{leitura, POLLIN, 0};
+    return ::poll(&p, 1, 0) == 1 && (p.revents & POLLHUP);
+}
+
+}  // namespace
+
+LogindDeTeste::LogindDeTeste(Registro& registro) : registro_(registro) {
+    qDBusRegisterMetaType<TravaListada>();
+    qDBusRegisterMetaType<QList<TravaListada>>();
+}
+
 LogindDeTeste::~LogindDeTeste() {
-    for (int fd : leituras_) ::close(fd);
+    for (const Trava& t : travas_)
+        if (t.leitura >= 0) ::close(t.leitura);
 }
 
 std::size_t LogindDeTeste::travasEntregues() const {
     std::lock_guard<std::mutex> g(tranca_);
-    return leituras_.size();
+    return travas_.size();
 }
 
 bool LogindDeTeste::fechada(std::size_t i, std::chrono::milliseconds limite) const {
     int fd;
     {
         std::lock_guard<std::mutex> g(tranca_);
-        fd = leituras_.at(i);
+        fd = travas_.at(i).leitura;
     }
+    if (fd < 0) return true;
     pollfd p{fd, POLLIN, 0};
     return ::poll(&p, 1, static_cast<int>(limite.count())) == 1 && (p.revents & POLLHUP);
+}
+
+std::vector<std::string> LogindDeTeste::seguras() const {
+    std::lock_guard<std::mutex> g(tranca_);
+    std::vector<std::string> oQue;
+    for (const Trava& t : travas_)
+        if (!fechouDoOutroLado(t.leitura)) oQue.push_back(t.oQue.toStdString());
+    return oQue;
+}
+
+void LogindDeTeste::fecharTudo() {
+    std::lock_guard<std::mutex> g(tranca_);
+    for (Trava& t : travas_) {
+        if (t.leitura >= 0) ::close(t.leitura);
+        t.leitura = -1;
+    }
 }
 
 QDBusUnixFileDescriptor LogindDeTeste::Inhibit(const QString& what, const QString& who, const QString& why,
                                                const QString& mode) {
     registro_.anotar("logind.Inhibit " + what.toStdString() + " " + who.toStdString() + " " + why.toStdString() +
                      " " + mode.toStdString());
-    if (resposta.load() == Resposta::erro) {
-        sendErrorReply(QDBusError::AccessDenied, "not allowed");
+    if (resposta.load() == Resposta::erro || (negarSono.load() && what.split(':').contains("sleep"))) {
+        sendErrorReply(QDBusError::AccessDenied, "Permission denied");
         return {};
     }
     int extremos[2];
@@ -173,9 +396,34 @@ QDBusUnixFileDescriptor LogindDeTeste::Inhibit(const QString& what, const QStrin
     }
     QDBusUnixFileDescriptor escrita(extremos[1]);  // a copy of its own
     ::close(extremos[1]);
+    const QString dono = message().service();
+    const uint pid = connection().interface()->servicePid(dono).value();
+    const uint uid = connection().interface()->serviceUid(dono).value();
     std::lock_guard<std::mutex> g(tranca_);
-    leituras_.push_back(extremos[0]);
+    travas_.push_back({extremos[0], naOrdemDoLogind(what), who, why, mode, uid, pid, !esquecer.load()});
     return escrita;
+}
+
+QList<TravaListada> LogindDeTeste::ListInhibitors() {
+    std::lock_guard<std::mutex> g(tranca_);
+    QList<TravaListada> lista;
+    for (const Trava& t : travas_)
+        if (t.listada && !fechouDoOutroLado(t.leitura)) lista.push_back({t.oQue, t.quem, t.porque, t.modo, t.uid, t.pid});
+    return lista;
+}
+
+QDBusArgument& operator<<(QDBusArgument& arg, const TravaListada& t) {
+    arg.beginStructure();
+    arg << t.oQue << t.quem << t.porque << t.modo << t.uid << t.pid;
+    arg.endStructure();
+    return arg;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& arg, TravaListada& t) {
+    arg.beginStructure();
+    arg >> t.oQue >> t.quem >> t.porque >> t.modo >> t.uid >> t.pid;
+    arg.endStructure();
+    return arg;
 }
 
 // --- the thread
@@ -203,6 +451,26 @@ void Pares::publicar(QDBusConnection& barramento, const QString& servico, const 
     if (!caminho.isEmpty() && !barramento.registerObject(caminho, par, QDBusConnection::ExportAllSlots))
         throw std::runtime_error("cannot export the test peer");
     if (!barramento.registerService(servico)) throw std::runtime_error("cannot own the test peer's name");
+}
+
+PowerDevilDeTeste* Pares::powerDevil(QDBusConnection barramento) {
+    PowerDevilDeTeste* par = nullptr;
+    noFio([&] {
+        par = new PowerDevilDeTeste(barramento, registro);
+        par->setParent(raiz_);
+    });
+    publicar(barramento, "org.kde.Solid.PowerManagement.PolicyAgent", "/org/kde/Solid/PowerManagement/PolicyAgent", par);
+    return par;
+}
+
+SessaoGnomeDeTeste* Pares::sessaoGnome(QDBusConnection barramento) {
+    SessaoGnomeDeTeste* par = nullptr;
+    noFio([&] {
+        par = new SessaoGnomeDeTeste(barramento, registro);
+        par->setParent(raiz_);
+    });
+    publicar(barramento, "org.gnome.SessionManager", "/org/gnome/SessionManager", par);
+    return par;
 }
 
 PortalDeTeste* Pares::portal(QDBusConnection barramento, const QString& caminho) {

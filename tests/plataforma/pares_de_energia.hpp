@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QThread>
 #include <QVariantMap>
+#include <QDBusArgument>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -17,7 +18,7 @@
 #include <vector>
 
 // Test stand-ins for the services that hold power assertions: the desktop portal's Inhibit, the
-// ScreenSaver idle inhibition and logind. They run on a thread of their own (Pares) so that the
+// ScreenSaver idle inhibition, PowerDevil, gnome-session and logind. They run on a thread of their own (Pares) so that the
 // adapter's blocking calls from the test's thread get answered.
 
 // Every call the peers received, in the order they received it, shared by all peers of a test.
@@ -101,7 +102,8 @@ private:
     QString dono_;
 };
 
-// org.freedesktop.ScreenSaver at /org/freedesktop/ScreenSaver; cookies count up from 0.
+// org.freedesktop.ScreenSaver at /org/freedesktop/ScreenSaver; cookies count up from 0. Like
+// xscreensaver, it refuses a call without an application name.
 class ProtetorDeTelaDeTeste : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.ScreenSaver")
@@ -119,28 +121,140 @@ private:
     uint proximo_ = 0;
 };
 
+// What a desktop service holds for its callers, each hold dropped when its caller leaves the
+// bus, as PowerDevil and gnome-session do.
+class Inibicoes : public QObject {
+    Q_OBJECT
+public:
+    struct Uma {
+        uint biscoito;
+        QString dono;  // the caller's unique name
+        uint tipos;
+        QString app, motivo;
+        bool valendo;  // enforced already
+    };
+    Inibicoes(QDBusConnection barramento, QObject* pai);
+
+    uint juntar(const QString& dono, uint tipos, const QString& app, const QString& motivo, bool valendo);
+    // Whether it was there.
+    bool tirar(uint biscoito);
+    void valer(uint biscoito);
+    std::vector<Uma> todas() const;
+    // Called after each change, on the peers' thread.
+    std::function<void()> aoMudar;
+
+private:
+    QDBusConnection barramento_;
+    mutable std::mutex tranca_;
+    std::vector<Uma> lista_;
+    uint proximo_ = 1;
+    class QDBusServiceWatcher* vigia_;
+};
+
+struct ParDeTextos {
+    QString a, b;
+};
+
+// One line of logind's ListInhibitors.
+struct TravaListada {
+    QString oQue, quem, porque, modo;
+    uint uid, pid;
+};
+
+// PowerDevil's org.kde.Solid.PowerManagement.PolicyAgent at
+// /org/kde/Solid/PowerManagement/PolicyAgent. Like PowerDevil, it enforces an inhibition
+// `atraso` ms after it answers (PowerDevil waits 5 s), and then tells InhibitionsChanged.
+class PowerDevilDeTeste : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.Solid.PowerManagement.PolicyAgent")
+public:
+    PowerDevilDeTeste(QDBusConnection barramento, Registro& registro);
+
+    std::atomic<Resposta> resposta{Resposta::aceitar};
+    std::atomic<int> atraso{100};
+    // The policies it enforces: an odd PowerDevil answers for the others and holds nothing.
+    std::atomic<uint> aplicadas{7};
+    Inibicoes* inibicoes() { return inibicoes_; }
+    // Drops every inhibition, as PowerDevil does when the one who asked is gone.
+    void soltarTudo();
+
+public slots:
+    uint AddInhibition(uint types, const QString& appName, const QString& reason);
+    void ReleaseInhibition(uint cookie);
+    bool HasInhibition(uint types);
+    QList<ParDeTextos> ListInhibitions();
+
+private:
+    void mudou();
+
+    QDBusConnection barramento_;
+    Registro& registro_;
+    Inibicoes* inibicoes_;
+};
+
+// gnome-session's org.gnome.SessionManager at /org/gnome/SessionManager: Inhibit refuses an
+// empty application id, as gnome-session does; IsInhibited is true when any hold has any of
+// the flags asked about.
+class SessaoGnomeDeTeste : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.gnome.SessionManager")
+public:
+    SessaoGnomeDeTeste(QDBusConnection barramento, Registro& registro);
+
+    std::atomic<Resposta> resposta{Resposta::aceitar};
+    Inibicoes* inibicoes() { return inibicoes_; }
+    void soltarTudo();
+
+public slots:
+    uint Inhibit(const QString& app_id, uint toplevel_xid, const QString& reason, uint flags);
+    void Uninhibit(uint inhibit_cookie);
+    bool IsInhibited(uint flags);
+
+private:
+    QDBusConnection barramento_;
+    Registro& registro_;
+    Inibicoes* inibicoes_;
+};
+
 // org.freedesktop.login1.Manager at /org/freedesktop/login1. Each lock handed out is the write
-// end of a pipe whose read end the peer keeps, so the test sees when the last copy is closed.
+// end of a pipe whose read end the peer keeps, so the test sees when the last copy is closed;
+// ListInhibitors lists the locks whose write end is still open, with the caller's pid, and
+// `what` in logind's own order ("sleep:idle").
 class LogindDeTeste : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Manager")
 public:
-    explicit LogindDeTeste(Registro& registro) : registro_(registro) {}
+    explicit LogindDeTeste(Registro& registro);
     ~LogindDeTeste() override;
 
     std::atomic<Resposta> resposta{Resposta::aceitar};
+    // Refuses "sleep" locks, as polkit does for users outside an active session.
+    std::atomic<bool> negarSono{false};
+    // Hands the lock out without keeping it: ListInhibitors never shows it.
+    std::atomic<bool> esquecer{false};
 
     std::size_t travasEntregues() const;
     // Whether every copy of lock `i` is closed, waiting for it at most `limite`.
     bool fechada(std::size_t i, std::chrono::milliseconds limite) const;
+    // The whats of the locks held now, in logind's words.
+    std::vector<std::string> seguras() const;
+    // Closes its end of every lock, as logind does when it goes.
+    void fecharTudo();
 
 public slots:
     QDBusUnixFileDescriptor Inhibit(const QString& what, const QString& who, const QString& why, const QString& mode);
+    QList<TravaListada> ListInhibitors();
 
 private:
+    struct Trava {
+        int leitura;  // -1 once closed here
+        QString oQue, quem, porque, modo;
+        uint uid, pid;
+        bool listada;
+    };
     Registro& registro_;
     mutable std::mutex tranca_;
-    std::vector<int> leituras_;
+    std::vector<Trava> travas_;
 };
 
 // The peers of one test and the thread that serves them. Peers are made on that thread and
@@ -159,6 +273,8 @@ public:
     PortalDeTeste* portal(QDBusConnection barramento, const QString& caminho = "/org/freedesktop/portal/desktop");
     ProtetorDeTelaDeTeste* protetorDeTela(QDBusConnection barramento);
     LogindDeTeste* logind(QDBusConnection barramento);
+    PowerDevilDeTeste* powerDevil(QDBusConnection barramento);
+    SessaoGnomeDeTeste* sessaoGnome(QDBusConnection barramento);
 
 private:
     void noFio(const std::function<void()>& tarefa);
@@ -167,3 +283,10 @@ private:
     QThread fio_;
     QObject* raiz_;
 };
+
+QDBusArgument& operator<<(QDBusArgument& arg, const ParDeTextos& par);
+const QDBusArgument& operator>>(const QDBusArgument& arg, ParDeTextos& par);
+Q_DECLARE_METATYPE(ParDeTextos)
+QDBusArgument& operator<<(QDBusArgument& arg, const TravaListada& t);
+const QDBusArgument& operator>>(const QDBusArgument& arg, TravaListada& t);
+Q_DECLARE_METATYPE(TravaListada)

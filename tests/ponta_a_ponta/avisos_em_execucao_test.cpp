@@ -149,14 +149,14 @@ TEST(AvisosEmExecucao, DunstShowsTheNoticeWithTheAppIconAndDesligarReleasesTheLo
     };
 
     Pares pares;
-    pares.portal(sessao.conectar(QStringLiteral("e2e-aviso-portal")));
+    pares.sessaoGnome(sessao.conectar(QStringLiteral("e2e-aviso-sessao-gnome")));
     Processo nembra;
     nembra.p.setProcessEnvironment(ambiente);
     nembra.p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     nembra.p.start(NEMBRA_EXECUTAVEL, {});
     ASSERT_TRUE(nembra.p.waitForStarted());
 
-    ASSERT_TRUE(pares.registro.esperar([](const auto& l) { return tem(l, "portal.Inhibit"); }, 20s))
+    ASSERT_TRUE(pares.registro.esperar([](const auto& l) { return tem(l, "gnome.Inhibit"); }, 20s))
         << "no inhibition was asked for";
     ASSERT_TRUE(esperarAte([&] { return fs::exists(visto); }, 20000)) << "dunst showed no notice of ours";
     ASSERT_TRUE(esperarAte([&] { return dunstctl({"count", "displayed"}) == QStringLiteral("1"); }, 20000))
@@ -176,7 +176,7 @@ TEST(AvisosEmExecucao, DunstShowsTheNoticeWithTheAppIconAndDesligarReleasesTheLo
         fs::path(NEMBRA_PACOTE) / "Contents/Resources/icons/hicolor/scalable/apps/com.sorvane.nembra.svg";
     ASSERT_TRUE(fs::exists(iconeDoApp));
     EXPECT_EQ(fs::weakly_canonical(aviso.at("ICONE")), fs::canonical(iconeDoApp)) << aviso.at("ICONE");
-    EXPECT_FALSE(tem(pares.registro.linhas(), "portal.Close"));
+    EXPECT_FALSE(tem(pares.registro.linhas(), "gnome.Uninhibit"));
 
     // The notice offers its one action by its title...
     ASSERT_TRUE(dunstctl({"context"}));
@@ -186,7 +186,7 @@ TEST(AvisosEmExecucao, DunstShowsTheNoticeWithTheAppIconAndDesligarReleasesTheLo
     EXPECT_NE(ler(menu).find(",desligar]"), std::string::npos) << ler(menu);
     // ... and "desligar" is the action dunst's action command invokes.
     ASSERT_TRUE(dunstctl({"action", "0"}));
-    EXPECT_TRUE(pares.registro.esperar([](const auto& l) { return tem(l, "portal.Close"); }, 20s))
+    EXPECT_TRUE(pares.registro.esperar([](const auto& l) { return tem(l, "gnome.Uninhibit"); }, 20s))
         << "Desligar did not release the lock";
 
     EXPECT_TRUE(nembra.parar());

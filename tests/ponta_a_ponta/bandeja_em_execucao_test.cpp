@@ -1,5 +1,5 @@
-// The real bundle on a private X server, private buses with a test portal, and folders of its
-// own. In trayer's XEmbed tray a click with xdotool must open the eye and ask the portal for an
+// The real bundle on a private X server, private buses with a test session manager, and folders of its
+// own. In trayer's XEmbed tray a click with xdotool must open the eye and ask the session manager for an
 // inhibition; with a test watcher on the bus the bundle is a StatusNotifierItem that a test host
 // reads and clicks. The tray's screenshots are kept under the build's screens/ folder.
 #include <gtest/gtest.h>
@@ -39,7 +39,7 @@ const QString caminhoDoItem = QStringLiteral("/StatusNotifierItem");
 
 bool temInhibit(const std::vector<std::string>& linhas) {
     for (const auto& l : linhas)
-        if (l.rfind("portal.Inhibit", 0) == 0) return true;
+        if (l.rfind("gnome.Inhibit", 0) == 0) return true;
     return false;
 }
 
@@ -65,7 +65,7 @@ std::string mapasDoSvg(const QProcess& processo) {
     return achados;
 }
 
-// The bundle's world: X server, buses, portal, folders, environment. Whatever it starts, it stops.
+// The bundle's world: X server, buses, session manager, folders, environment. Whatever it starts, it stops.
 class Mundo : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -80,7 +80,7 @@ protected:
         ASSERT_FALSE(x.nome().empty()) << "Xvfb did not start";
         // Named connections outlive a test in this process; each test names its own.
         static int vez = 0;
-        pares.portal(sessao.conectar(QStringLiteral("e2e-portal-%1").arg(++vez)));
+        pares.sessaoGnome(sessao.conectar(QStringLiteral("e2e-sessao-gnome-%1").arg(++vez)));
 
         ambiente.insert("DISPLAY", QString::fromStdString(x.nome()));
         QDir().mkpath(telas);

@@ -1,5 +1,5 @@
 // The real bundle controlled from outside: its command line and its control interface on a
-// private session bus, with the portal stand-in holding the machine awake.
+// private session bus, with the gnome-session stand-in holding the machine awake.
 #include <gtest/gtest.h>
 
 #include <QDBusConnectionInterface>
@@ -50,12 +50,12 @@ public slots:
 
 int numeroDeInhibits(const std::vector<std::string>& linhas, const std::string& bandeiras) {
     int n = 0;
-    for (const auto& l : linhas) n += l.rfind("portal.Inhibit " + bandeiras + " ", 0) == 0;
+    for (const auto& l : linhas) n += l.rfind("gnome.Inhibit ", 0) == 0 && l.ends_with(" " + bandeiras);
     return n;
 }
 int numeroDeCloses(const std::vector<std::string>& linhas) {
     int n = 0;
-    for (const auto& l : linhas) n += l.rfind("portal.Close", 0) == 0;
+    for (const auto& l : linhas) n += l.rfind("gnome.Uninhibit", 0) == 0;
     return n;
 }
 
@@ -68,7 +68,7 @@ protected:
     BarramentoPrivado sistema;
     QProcessEnvironment ambiente;
     Pares pares;
-    PortalDeTeste* portal = nullptr;
+    SessaoGnomeDeTeste* sessaoGnome = nullptr;
     QDBusConnection prova{QString()};
     QProcess nembra;
 
@@ -90,7 +90,7 @@ protected:
             prefs.avisar = false;
             prepararPreferencias(base, prefs);
         }
-        portal = pares.portal(sessao->conectar("e2e-portal"));
+        sessaoGnome = pares.sessaoGnome(sessao->conectar("e2e-sessao-gnome"));
         prova = sessao->conectar("prova");
         if (ativavel) {
             // What the bus starts runs in the bundle's test environment.
@@ -322,10 +322,10 @@ TEST_F(ControleEmExecucao, BadLengthsAreRefusedOnTheBusAndOnTheCommandLine) {
     EXPECT_TRUE(nembraCom({"--help"}).saida.startsWith("Usage: nembra [command]\n"));
 }
 
-// The machine cannot be held (the portal refuses, and there is no logind or screen saver to
+// The machine cannot be held (the session manager refuses, and there is no logind to
 // fall back on): `on` says so in the copy's words and fails, and the bus method answers the same.
 TEST_F(ControleEmExecucao, OnFailsWhenNothingHoldsTheMachine) {
-    portal->resposta = Resposta::erro;
+    sessaoGnome->resposta = Resposta::erro;
     abrir();
     const Saida s = nembraCom({"on", "15m"});
     EXPECT_EQ(s.codigo, 1) << s.erros.toStdString();

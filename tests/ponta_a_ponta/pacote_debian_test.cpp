@@ -1,5 +1,5 @@
 // The Debian package end to end: scripts/package builds it, apt installs it on this machine,
-// /usr/bin/nembra runs on a private X server with a real tray, private buses and the test portal
+// /usr/bin/nembra runs on a private X server with a real tray, private buses and the test session manager
 // (the eye docks, a click holds the machine, the launcher's call reopens it), the installed bus
 // activation file starts it again for a status notifier host, and apt removes it, leaving
 // nothing of it under /usr. Installing needs root (or sudo without a password); the test removes
@@ -290,9 +290,9 @@ TEST_F(PacoteDebian, BuildInstallRunRemove) {
     EXPECT_EQ(metainfo.codigo, 0) << metainfo.texto.toStdString();
 
     // Run /usr/bin/nembra in a world of its own: the eye docks in the tray and a click holds the
-    // machine at the test portal.
+    // machine at the test session manager.
     const fs::path base = raiz.path().toStdString();
-    pares.portal(sessao.conectar(QStringLiteral("pacote-debian-portal")));
+    pares.sessaoGnome(sessao.conectar(QStringLiteral("pacote-debian-sessao-gnome")));
     QProcessEnvironment ambiente = ambienteDoPacote(base, sessao, sistema);
     ambiente.insert("DISPLAY", QString::fromStdString(x.nome()));
     const fs::path preferencias = base / "config/com.sorvane.nembra.plist";
@@ -328,11 +328,11 @@ TEST_F(PacoteDebian, BuildInstallRunRemove) {
     EXPECT_TRUE(pares.registro.esperar(
         [](const std::vector<std::string>& linhas) {
             for (const auto& l : linhas)
-                if (l.rfind("portal.Inhibit", 0) == 0) return true;
+                if (l.rfind("gnome.Inhibit", 0) == 0) return true;
             return false;
         },
         20s))
-        << "the click asked the portal for no inhibition";
+        << "the click asked the session manager for no inhibition";
 
     // Opening it again from the launcher (the entry is D-Bus activatable) reopens the running
     // copy: its welcome window shows.

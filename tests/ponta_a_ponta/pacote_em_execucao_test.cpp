@@ -2,6 +2,9 @@
 // folders: nothing of the user's session is touched.
 #include <gtest/gtest.h>
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <csignal>
@@ -13,6 +16,7 @@
 #include "tests/plataforma/pares_de_energia.hpp"
 #include "tests/ponta_a_ponta/ambiente_do_pacote.hpp"
 #include "tests/support/barramento_privado.hpp"
+#include "tests/support/laco_de_eventos.hpp"
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
@@ -21,12 +25,12 @@ namespace {
 
 bool temInhibit(const std::vector<std::string>& linhas) {
     for (const auto& l : linhas) {
-        if (l.rfind("portal.Inhibit", 0) == 0) return true;
+        if (l.rfind("gnome.Inhibit", 0) == 0) return true;
     }
     return false;
 }
 bool temClose(const std::vector<std::string>& linhas) {
-    return !linhas.empty() && linhas.back().rfind("portal.Close", 0) == 0;
+    return !linhas.empty() && linhas.back().rfind("gnome.Uninhibit", 0) == 0;
 }
 
 }  // namespace
@@ -61,7 +65,7 @@ TEST(PacoteEmExecucao, SigtermReleasesTheLock) {
     }
 
     Pares pares;
-    pares.portal(sessao.conectar("e2e-portal"));
+    pares.sessaoGnome(sessao.conectar("e2e-sessao-gnome"));
 
     QProcess nembra;
     nembra.setProcessEnvironment(ambiente);
@@ -69,7 +73,17 @@ TEST(PacoteEmExecucao, SigtermReleasesTheLock) {
     nembra.start(NEMBRA_EXECUTAVEL, {});
     ASSERT_TRUE(nembra.waitForStarted());
 
-    const bool segurou = pares.registro.esperar(temInhibit, 20s);
+    // Held once the copy says so on its control interface: the session manager's yes is only
+    // the first half of it.
+    const QDBusConnection olhar = sessao.conectar("e2e-olhar");
+    auto acordado = [&] {
+        QDBusMessage m = QDBusMessage::createMethodCall("com.sorvane.nembra", "/com/sorvane/nembra",
+                                                        "org.freedesktop.DBus.Properties", "Get");
+        m << "com.sorvane.nembra.Controle" << "Acordado";
+        const QDBusMessage r = QDBusConnection(olhar).call(m, QDBus::Block, 1000);
+        return !r.arguments().isEmpty() && r.arguments().first().value<QDBusVariant>().variant().toBool();
+    };
+    const bool segurou = pares.registro.esperar(temInhibit, 20s) && esperarAte(acordado, 20000);
     if (segurou) ::kill(static_cast<pid_t>(nembra.processId()), SIGTERM);
     const bool soltou = segurou && pares.registro.esperar(temClose, 10s);
     const bool terminou = nembra.waitForFinished(10000);

@@ -1,5 +1,5 @@
 // The real bundle in the status areas of the panels Debian ships, each on a private X server and
-// private buses with a test portal: xfce4-panel's status tray, lxqt-panel's status notifier and
+// private buses with a test session manager: xfce4-panel's status tray, lxqt-panel's status notifier and
 // gtk-sni-tray. None of them asks the item for its menu; they draw the exported one. A left
 // click toggles, the host's right-click menu starts a half-hour session, and the eye keeps its
 // shape after the host's recolouring. Screens are kept under the build's screens/ folder.
@@ -53,7 +53,7 @@ protected:
         ASSERT_FALSE(x.nome().empty()) << "Xvfb did not start";
         static int vez = 0;
         ++vez;
-        pares.portal(sessao.conectar(QStringLiteral("paineis-portal-%1").arg(vez)));
+        pares.sessaoGnome(sessao.conectar(QStringLiteral("paineis-sessao-gnome-%1").arg(vez)));
         conexao = sessao.conectar(QStringLiteral("paineis-teste-%1").arg(vez));
         host = std::make_unique<HostDeTeste>(sessao, QStringLiteral("paineis-host-%1").arg(vez));
         ambiente.insert("DISPLAY", QString::fromStdString(x.nome()));
@@ -150,9 +150,9 @@ TEST_P(PainelDeVerdade, AClickTogglesAndTheHostsMenuStartsAHalfHourSession) {
     EXPECT_EQ(qvariant_cast<QDBusObjectPath>(doItem("Menu")).path(), "/MenuBar");
     EXPECT_FALSE(doItem("ItemIsMenu").toBool());
 
-    // Left click: held through the portal, the eye opens.
+    // Left click: held through the session manager, the eye opens.
     ASSERT_TRUE(clicar("1"));
-    EXPECT_TRUE(pares.registro.esperar([](const auto& l) { return contar(l, "portal.Inhibit") == 1; }, 10s))
+    EXPECT_TRUE(pares.registro.esperar([](const auto& l) { return contar(l, "gnome.Inhibit") == 1; }, 10s))
         << "the click asked for no inhibition";
     ASSERT_TRUE(outroOlho(fechado, 15)) << "the eye did not open (or looks like the closed one)";
     const QImage aberto = painel->telaParada();
@@ -160,9 +160,9 @@ TEST_P(PainelDeVerdade, AClickTogglesAndTheHostsMenuStartsAHalfHourSession) {
 
     // Left click again: released, closed.
     ASSERT_TRUE(clicar("1"));
-    EXPECT_TRUE(pares.registro.esperar([](const auto& l) { return contar(l, "portal.Close") == 1; }, 10s));
+    EXPECT_TRUE(pares.registro.esperar([](const auto& l) { return contar(l, "gnome.Uninhibit") == 1; }, 10s));
     ASSERT_TRUE(outroOlho(aberto, 15)) << "the eye did not close";
-    EXPECT_EQ(contar(pares.registro.linhas(), "portal.Inhibit"), 1u);
+    EXPECT_EQ(contar(pares.registro.linhas(), "gnome.Inhibit"), 1u);
 
     // Right click: the host draws our exported menu below its strip; its "30 min", chosen with
     // the keyboard as a person could (past the header line, the switch and "15 min"), starts
@@ -174,7 +174,7 @@ TEST_P(PainelDeVerdade, AClickTogglesAndTheHostsMenuStartsAHalfHourSession) {
     ASSERT_TRUE(comMenu) << "no menu opened";
     guardar(*comMenu, "menu");
     ASSERT_TRUE(painel->rodar("xdotool", {"key", "Down", "Down", "Down", "Return"}));
-    EXPECT_TRUE(pares.registro.esperar([](const auto& l) { return contar(l, "portal.Inhibit") == 2; }, 10s))
+    EXPECT_TRUE(pares.registro.esperar([](const auto& l) { return contar(l, "gnome.Inhibit") == 2; }, 10s))
         << "\"30 min\" asked for no inhibition";
     EXPECT_TRUE(esperarAte([&] { return doItem("XAyatanaLabel").toString() == u" 30min"; }, 10000));
 
@@ -188,9 +188,9 @@ TEST_P(PainelDeVerdade, AClickTogglesAndTheHostsMenuStartsAHalfHourSession) {
     // that click is all that happened, and no menu of ours is on the screen.
     ASSERT_TRUE(clicar("2"));
     ASSERT_TRUE(clicar("1"));
-    EXPECT_TRUE(pares.registro.esperar([](const auto& l) { return contar(l, "portal.Close") == 2; }, 10s));
+    EXPECT_TRUE(pares.registro.esperar([](const auto& l) { return contar(l, "gnome.Uninhibit") == 2; }, 10s));
     EXPECT_TRUE(esperarAte([&] { return doItem("IconName").toString() == u"nembra-normal-symbolic"; }, 10000));
-    EXPECT_EQ(contar(pares.registro.linhas(), "portal.Inhibit"), 2u);
+    EXPECT_EQ(contar(pares.registro.linhas(), "gnome.Inhibit"), 2u);
     const QString janelas = painel->ler("xwininfo", {"-root", "-tree"}).value_or(QString());
     static const QRegularExpression menuNosso(R"re(\("Nembra" "Nembra"\)\s+(\d{3,})x(\d{3,})\+)re");
     EXPECT_FALSE(menuNosso.match(janelas).hasMatch()) << janelas.toStdString();
@@ -206,7 +206,7 @@ TEST_P(OlhoNoPainel, TheOpenEyeShowsItsPupilTheClosedOneNone) {
     EXPECT_FALSE(formaFechada.pupilaVisivel);
 
     ASSERT_TRUE(clicar("1"));
-    ASSERT_TRUE(pares.registro.esperar([](const auto& l) { return contar(l, "portal.Inhibit") == 1; }, 10s));
+    ASSERT_TRUE(pares.registro.esperar([](const auto& l) { return contar(l, "gnome.Inhibit") == 1; }, 10s));
     const auto aberto = painel->esperarTela([&](const QImage& t) { return formaDoOlho(t, faixa, fundo).pupilaVisivel; });
     const QImage ultima = aberto ? *aberto : painel->tela();
     guardar(ultima, "forma-aberto");

@@ -1,7 +1,7 @@
 // One copy per login session, with the real bundle. Each test runs copies of a bundle of its own
 // (hard links to the built one, so its processes are told apart by their executable's path) in
 // login sessions of its own: a private X server, private session and system buses, a home and a
-// test portal. These copies carry no mark of a test run, so the rule itself runs; what it reaches
+// test session manager. These copies carry no mark of a test run, so the rule itself runs; what it reaches
 // is the session bus it was given, so it can close no copy of the user's or of another test.
 #include <gtest/gtest.h>
 
@@ -84,7 +84,7 @@ std::string variavelDe(pid_t pid, const std::string& nome) {
 
 bool terminouBem(QProcess& p) { return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0; }
 
-// One login session of the user: display, buses, home, portal, and a chosen app running, so a
+// One login session of the user: display, buses, home, session manager, and a chosen app running, so a
 // copy holds the machine awake from its first reading. Whatever it starts, it stops.
 class Sessao {
 public:
@@ -115,7 +115,7 @@ public:
             prefs.avisar = false;
             prepararPreferencias(base_, prefs, identificador.toStdString());
         }
-        portal_ = pares.portal(barramento.conectar(QStringLiteral("uma-copia-portal-%1").arg(vez)));
+        sessaoGnome_ = pares.sessaoGnome(barramento.conectar(QStringLiteral("uma-copia-sessao-gnome-%1").arg(vez)));
         olhar_ = QStringLiteral("uma-copia-olhar-%1").arg(vez);
         conexao_ = barramento.conectar(olhar_);
     }
@@ -151,21 +151,18 @@ public:
     pid_t processoDe(const QString& unico) const {
         return static_cast<pid_t>(conexao_.interface()->servicePid(unico).value());
     }
-    // The copy `p` holds the machine awake through this session's portal.
+    // The copy `p` holds the machine awake through this session's session manager.
     bool segura(const QProcess& p) const {
         const auto unico = conexao_.interface()->serviceOwner(identificador);
         if (dono() != static_cast<pid_t>(p.processId())) return false;
-        for (const auto& pedido : portal_->pedidos()) {
-            if (pedido.remetente != unico.value()) continue;
-            for (const auto& aberto : portal_->abertos()) {
-                if (aberto == pedido.caminho) return true;
-            }
+        for (const auto& u : sessaoGnome_->inibicoes()->todas()) {
+            if (u.dono == unico.value()) return true;
         }
         return false;
     }
     bool algumFechamento() const {
         for (const auto& l : pares.registro.linhas()) {
-            if (l.rfind("portal.Close", 0) == 0) return true;
+            if (l.rfind("gnome.Uninhibit", 0) == 0) return true;
         }
         return false;
     }
@@ -190,7 +187,7 @@ private:
     QTemporaryDir raiz_;
     fs::path base_;
     QProcess app_;
-    PortalDeTeste* portal_ = nullptr;
+    SessaoGnomeDeTeste* sessaoGnome_ = nullptr;
     QString olhar_;
     QDBusConnection conexao_{QString()};
     std::vector<std::unique_ptr<QProcess>> copias_;
