@@ -14,6 +14,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 #include "core/preferencias.hpp"
 #include "plataforma/linux/defaults_plist.hpp"
@@ -275,11 +276,50 @@ TEST_F(ControleEmExecucao, WatchFollowsAWholeTimedSession) {
     EXPECT_TRUE(contou);
     for (std::size_t i = 1; i < lidas.size(); ++i) EXPECT_NE(lidas[i], lidas[i - 1]);
 
-    // The copy goes away: so does the watch.
+    // The copy goes away: one line says so, and the watch goes on to the next copy.
     nembra.terminate();
-    EXPECT_TRUE(vigia.waitForFinished(20000));
-    EXPECT_EQ(vigia.exitCode(), 0);
-    if (vigia.state() != QProcess::NotRunning) vigia.kill(), vigia.waitForFinished();
+    ASSERT_TRUE(nembra.waitForFinished(20000));
+    const std::size_t antes = lidas.size();
+    ASSERT_TRUE(esperarAte([&] { vigia.waitForReadyRead(10); ler(); return lidas.size() > antes; }, 20000));
+    EXPECT_EQ(lidas.size(), antes + 1);
+    EXPECT_FALSE(lidas.back()["aberto"].toBool());
+    EXPECT_EQ(lidas.back()["texto"].toString(), "Nembra não está aberto.");
+    EXPECT_EQ(vigia.state(), QProcess::Running);
+    abrir();
+    ASSERT_TRUE(esperarAte([&] { vigia.waitForReadyRead(10); ler(); return lidas.size() > antes + 1; }, 30000));
+    EXPECT_TRUE(lidas.back()["aberto"].toBool());
+    EXPECT_EQ(lidas.back()["texto"].toString(), "Dormindo normalmente");
+    ASSERT_EQ(nembraCom({"on", "15m"}).codigo, 0);
+    ASSERT_TRUE(esperarAte([&] { vigia.waitForReadyRead(10); ler(); return lidas.back()["acordado"].toBool(); }, 20000))
+        << "the new copy's changes did not reach the watch";
+    vigia.kill();
+    vigia.waitForFinished();
+}
+
+// A status bar's watch restarted while Nembra is away writes at once that it is away, then
+// follows the copy that starts.
+TEST_F(ControleEmExecucao, AWatchStartedWithNoCopyWaitsForOne) {
+    QProcess vigia;
+    vigia.setProcessEnvironment(ambiente);
+    vigia.start(NEMBRA_EXECUTAVEL, {"watch", "--waybar"});
+    ASSERT_TRUE(vigia.waitForStarted());
+    std::vector<QJsonObject> lidas;
+    auto ler = [&] {
+        vigia.waitForReadyRead(10);
+        while (vigia.canReadLine()) lidas.push_back(QJsonDocument::fromJson(vigia.readLine()).object());
+    };
+    ASSERT_TRUE(esperarAte([&] { ler(); return !lidas.empty(); }, 20000)) << "nothing on stdout while no copy runs";
+    EXPECT_EQ(lidas.front()["class"].toString(), "parado");
+    EXPECT_EQ(lidas.front()["tooltip"].toString(), "Nembra não está aberto.");
+    EXPECT_EQ(vigia.state(), QProcess::Running);
+    EXPECT_FALSE(rodando());  // watching started nothing
+
+    abrir();
+    ASSERT_TRUE(esperarAte([&] { ler(); return lidas.size() >= 2; }, 30000));
+    EXPECT_EQ(lidas[1]["class"].toString(), "normal");
+    EXPECT_EQ(lidas.size(), 2u);
+    vigia.kill();
+    vigia.waitForFinished();
 }
 
 TEST_F(ControleEmExecucao, BadLengthsAreRefusedOnTheBusAndOnTheCommandLine) {
@@ -298,6 +338,8 @@ TEST_F(ControleEmExecucao, BadLengthsAreRefusedOnTheBusAndOnTheCommandLine) {
         {{"on", "-5m"}, "nembra: duração inválida: -5m (use por exemplo 15m, 1h30m, 90s, 2h ou forever)\n"},
         {{"on", "0m"}, "nembra: a duração precisa ser maior que zero: 0m\n"},
         {{"on", "169h"}, "nembra: a duração passa de 7 dias: 169h\n"},
+        {{"on", "8d"}, "nembra: a duração passa de 7 dias: 8d\n"},
+        {{"--version", "--help"}, "nembra: argumento a mais: --help\n"},
         {{"on", "1h", "2h"}, "nembra: argumento a mais: 2h\n"},
         {{"status", "--yaml"}, "nembra: opção desconhecida: --yaml\n"},
         {{"watch", "--json", "--waybar"}, "nembra: argumento a mais: --waybar\n"},
@@ -330,15 +372,108 @@ TEST_F(ControleEmExecucao, OnFailsWhenNothingHoldsTheMachine) {
     const Saida s = nembraCom({"on", "15m"});
     EXPECT_EQ(s.codigo, 1) << s.erros.toStdString();
     EXPECT_EQ(s.erros, "nembra: Não consegui manter o Mac acordado\n");
-    EXPECT_TRUE(situacao()["falhou"].toBool());
+    QJsonObject situado = situacao();
+    EXPECT_TRUE(situado["falhou"].toBool());
+    // Nothing holds, so nothing ends: no end instant is promised.
+    EXPECT_FALSE(situado["acordado"].toBool());
+    EXPECT_EQ(situado["fim"].toDouble(), 0);
+
+    // A toggle that turns it on waits for the same verdict and ends the same way.
+    ASSERT_EQ(nembraCom({"off"}).codigo, 0);
+    const Saida t = nembraCom({"toggle"});
+    EXPECT_EQ(t.codigo, 1) << t.erros.toStdString();
+    EXPECT_EQ(t.erros, "nembra: Não consegui manter o Mac acordado\n");
+    EXPECT_EQ(situacao()["fim"].toDouble(), 0);
 
     const QDBusMessage r = chamar(interface, "Ligar", {QVariant::fromValue(qlonglong(600))});
     EXPECT_EQ(r.errorName(), "com.sorvane.nembra.Error.TravaRecusada");
     EXPECT_EQ(r.errorMessage(), "Não consegui manter o Mac acordado");
 }
 
+// The verb answers once the click's outcome is known, even when the system is slow to give its
+// verdict: the status read right after it is the new one.
+TEST_F(ControleEmExecucao, ToggleAnswersWithTheNewState) {
+    portal->atrasoDoVeredito = 700;
+    abrir();
+    for (bool acordado : {true, false, true, false}) {
+        const Saida t = nembraCom({"toggle"});
+        ASSERT_EQ(t.codigo, 0) << t.erros.toStdString();
+        EXPECT_EQ(situacao()["acordado"].toBool(), acordado);
+    }
+    for (const auto& [verbo, acordado] : {std::pair{"on", true}, std::pair{"off", false}}) {
+        ASSERT_EQ(nembraCom({verbo}).codigo, 0) << verbo;
+        EXPECT_EQ(situacao()["acordado"].toBool(), acordado) << verbo;
+    }
+}
+
+// A copy a verb starts itself (the bus has no activation file for it) belongs to no terminal:
+// a shell capturing the verb's output gets it back at once, and the copy's log never lands there.
+TEST_F(ControleEmExecucao, ACopyAVerbStartsIsDetachedFromIt) {
+    ASSERT_FALSE(rodando());
+    QProcess sh;
+    sh.setProcessEnvironment(ambiente);
+    sh.start("/bin/sh", {"-c", "x=$(\"$0\" on 30m 2>&1); echo \"$?[$x]\"", NEMBRA_EXECUTAVEL});
+    const bool voltou = sh.waitForFinished(60000);
+    if (!voltou) sh.kill(), sh.waitForFinished();
+    ASSERT_TRUE(voltou) << "the capture of the verb's output never ended";
+    EXPECT_EQ(QString::fromUtf8(sh.readAllStandardOutput()), "0[]\n");
+    ASSERT_TRUE(rodando());
+    const auto pid = static_cast<pid_t>(prova.interface()->servicePid(nome).value());
+    ASSERT_GT(pid, 0);
+    for (const char* fd : {"0", "1", "2"}) {
+        EXPECT_EQ(fs::read_symlink(fs::path("/proc") / std::to_string(pid) / "fd" / fd), "/dev/null") << fd;
+    }
+    // A session of its own: the terminal's hang-up and Ctrl-C are not for it.
+    EXPECT_EQ(::getsid(pid), pid);
+    EXPECT_TRUE(pares.registro.esperar([](const auto& l) { return numeroDeInhibits(l, "12") == 1; }, 30s));
+}
+
+namespace {
+
+// A program that took the application's name first, as another user's copy on a shared bus or
+// any program could: it records what reaches it.
+class Posseiro : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "com.sorvane.nembra.Controle")
+public:
+    std::vector<QString> chamadas;
+public slots:
+    void Ligar(qlonglong segundos) { chamadas.push_back("Ligar " + QString::number(segundos)); }
+    void Desligar() { chamadas.push_back("Desligar"); }
+    void Alternar() { chamadas.push_back("Alternar"); }
+};
+
+}  // namespace
+
+// Only Nembra is asked: a verb that finds another program on the name says so, with the code for
+// not reaching Nembra, and the program hears nothing. So does a verb with no session bus.
+TEST_F(ControleEmExecucao, VerbsThatCannotReachNembraSaySoWithTheirOwnCode) {
+    Posseiro posseiro;
+    ASSERT_TRUE(prova.registerObject(caminho, &posseiro, QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(prova.interface()->registerService(nome).isValid());
+    ASSERT_TRUE(rodando());
+    for (const QStringList& argumentos :
+         {QStringList{"on", "15m"}, QStringList{"off"}, QStringList{"toggle"}, QStringList{"status", "--json"}}) {
+        const Saida s = nembraCom(argumentos);
+        EXPECT_EQ(s.codigo, 4) << argumentos.join(' ').toStdString();
+        EXPECT_TRUE(s.erros.startsWith("nembra: não consegui falar com o Nembra: ")) << s.erros.toStdString();
+        EXPECT_TRUE(s.erros.contains("which is not Nembra")) << s.erros.toStdString();
+    }
+    EXPECT_TRUE(posseiro.chamadas.empty()) << posseiro.chamadas.front().toStdString();
+    // The squatter is this test's own process: it lets go before the teardown ends the owner.
+    prova.interface()->unregisterService(nome);
+    prova.unregisterObject(caminho);
+
+    ambiente.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
+    for (const QStringList& argumentos : {QStringList{"on"}, QStringList{"toggle"}, QStringList{"watch"}}) {
+        const Saida s = nembraCom(argumentos);
+        EXPECT_EQ(s.codigo, 4) << argumentos.join(' ').toStdString();
+        EXPECT_TRUE(s.erros.startsWith("nembra: não consegui falar com o Nembra: ")) << s.erros.toStdString();
+    }
+}
+
 TEST_F(ControleEmExecucao, StatusWithNoCopyRunning) {
-    for (const QStringList& argumentos : {QStringList{"status"}, QStringList{"status", "--json"}, QStringList{"watch"}}) {
+    for (const QStringList& argumentos : {QStringList{"status"}, QStringList{"status", "--json"}}) {
         const Saida s = nembraCom(argumentos);
         EXPECT_EQ(s.codigo, 3) << argumentos.join(' ').toStdString();
         EXPECT_EQ(s.saida + s.erros, "Nembra não está aberto.\n");
