@@ -8,8 +8,10 @@
 #include <QDBusVariant>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QDBusObjectPath>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -19,7 +21,9 @@
 #include "core/preferencias.hpp"
 #include "plataforma/linux/defaults_plist.hpp"
 #include "plataforma/linux/lancador_xdg.hpp"
+#include "plataforma/linux/tipos_dbus_menu.hpp"
 #include "tests/plataforma/pares_de_energia.hpp"
+#include "tests/plataforma/pares_sni.hpp"
 #include "tests/ponta_a_ponta/ambiente_do_pacote.hpp"
 #include "tests/support/barramento_privado.hpp"
 #include "tests/support/laco_de_eventos.hpp"
@@ -77,13 +81,13 @@ protected:
 
     // The bus may start the bundle itself through an activation file, as the user's does once
     // it is installed.
-    void preparar(bool ativavel) {
+    void preparar(bool ativavel, bool deTodosOsUsuarios = false) {
         fs::create_directories(servicos);
         if (ativavel) {
             std::ofstream(servicos / "com.sorvane.nembra.service")
                 << "[D-BUS Service]\nName=com.sorvane.nembra\nExec='" << NEMBRA_EXECUTAVEL << "'\n";
         }
-        sessao = std::make_unique<BarramentoPrivado>(QString::fromStdString(servicos.string()));
+        sessao = std::make_unique<BarramentoPrivado>(QString::fromStdString(servicos.string()), deTodosOsUsuarios);
         ambiente = ambienteDoPacote(base, *sessao, sistema);
         ambiente.insert("QT_QPA_PLATFORM", "offscreen");
         {
@@ -546,6 +550,132 @@ TEST_F(ControleEmExecucao, TheLauncherEntrysActionsThroughGlib) {
     r = chamar("org.freedesktop.Application", "ActivateAction", {QString("sair"), QVariantList{}, QVariantMap{}});
     EXPECT_EQ(r.errorName(), "org.freedesktop.DBus.Error.InvalidArgs");
     EXPECT_EQ(nembra.state(), QProcess::Running);
+}
+
+namespace {
+
+// A bus every user of the machine may reach, as a bus shared between users is.
+class ControleNumBarramentoDeTodos : public ControleEmExecucao {
+protected:
+    void SetUp() override { preparar(false, true); }
+};
+
+// The methods an object offers, by interface, with the signature of each input argument.
+struct Metodo {
+    QString interface, nome;
+    QStringList argumentos;
+};
+std::vector<Metodo> metodosDe(QDBusConnection& c, const QString& servico, const QString& caminho) {
+    const QDBusMessage r = c.call(QDBusMessage::createMethodCall(servico, caminho, "org.freedesktop.DBus.Introspectable",
+                                                                 "Introspect"));
+    std::vector<Metodo> metodos;
+    if (r.type() != QDBusMessage::ReplyMessage) return metodos;
+    QXmlStreamReader xml(r.arguments().value(0).toString());
+    QString interface;
+    while (!xml.atEnd()) {
+        if (!xml.readNextStartElement()) continue;
+        if (xml.name() == u"interface") interface = xml.attributes().value("name").toString();
+        if (xml.name() == u"method") metodos.push_back({interface, xml.attributes().value("name").toString(), {}});
+        if (xml.name() == u"arg" && !metodos.empty() && xml.attributes().value("direction") != u"out")
+            metodos.back().argumentos << xml.attributes().value("type").toString();
+    }
+    return metodos;
+}
+
+// gdbus's text for a value of a whole argument's type; none for a type no method of ours takes.
+std::optional<QString> valorDe(const QString& tipo) {
+    if (tipo.startsWith(u"a{")) return QStringLiteral("{}");
+    if (tipo.startsWith(u'a')) return QStringLiteral("[]");
+    static const std::map<QString, QString> simples{{"i", "0"},   {"u", "0"},    {"x", "0"},   {"t", "0"},
+                                                    {"n", "0"},   {"q", "0"},    {"y", "0"},   {"d", "0"},
+                                                    {"b", "false"}, {"s", "''"}, {"o", "'/'"}, {"v", "<0>"}};
+    if (auto it = simples.find(tipo); it != simples.end()) return it->second;
+    return std::nullopt;
+}
+
+}  // namespace
+
+// One caller check for every method the application exports: a program of another user calls
+// each, on each object, and every call is refused; the copy neither toggled nor quit.
+TEST_F(ControleNumBarramentoDeTodos, EveryExportedMethodRefusesAnotherUser) {
+    if (::geteuid() != 0) GTEST_SKIP() << "becoming another user to call from needs root";
+    plataforma::dbusmenu::registrarTipos();
+    ambiente.insert("XDG_CURRENT_DESKTOP", "ubuntu:GNOME");
+    WatcherDeTeste watcher(*sessao, "e2e-watcher");
+    abrir();
+    ASSERT_TRUE(esperarAte([&] { return !watcher.registros.empty(); }, 20000)) << "the item never registered";
+    const QString item = watcher.registros[0].servico;
+    auto caminhoDoMenu = [&] {
+        const QDBusMessage r = prova.call(QDBusMessage::createMethodCall(item, "/StatusNotifierItem",
+                                                                         "org.freedesktop.DBus.Properties", "Get")
+                                          << QString("org.kde.StatusNotifierItem") << QString("Menu"));
+        return qvariant_cast<QDBusObjectPath>(qvariant_cast<QDBusVariant>(r.arguments().value(0)).variant()).path();
+    };
+    const QString pathDoMenu = caminhoDoMenu();
+    ASSERT_FALSE(pathDoMenu.isEmpty());
+
+    // As another user, the way any program of theirs would call.
+    auto comoOutro = [&](const QString& servico, const QString& objeto, const QString& metodo, const QStringList& args) {
+        QProcess p;
+        p.setProcessEnvironment(ambiente);
+        p.start("setpriv", QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", "gdbus", "call", "--address",
+                                       sessao->endereco(), "--dest", servico, "--object-path", objeto, "--method", metodo}
+                               << args);
+        EXPECT_TRUE(p.waitForFinished(20000));
+        return QString::fromUtf8(p.readAllStandardError() + p.readAllStandardOutput());
+    };
+
+    struct Objeto {
+        QString servico, caminho;
+    };
+    const std::vector<Objeto> objetos{{nome, caminho}, {item, "/StatusNotifierItem"}, {item, pathDoMenu}};
+    QStringList chamados;
+    for (const auto& o : objetos) {
+        for (const auto& m : metodosDe(prova, o.servico, o.caminho)) {
+            if (m.interface.startsWith(u"org.freedesktop.DBus.")) continue;  // the bus library's own
+            QStringList args;
+            for (const QString& tipo : m.argumentos) {
+                const auto v = valorDe(tipo);
+                if (!v) ADD_FAILURE() << "no value for " << tipo.toStdString() << " of " << m.nome.toStdString();
+                args << v.value_or(QString());
+            }
+            const QString metodo = m.interface + u'.' + m.nome;
+            const QString resposta = comoOutro(o.servico, o.caminho, metodo, args);
+            EXPECT_TRUE(resposta.contains("org.freedesktop.DBus.Error.AccessDenied"))
+                << metodo.toStdString() << " on " << o.caminho.toStdString() << ": " << resposta.toStdString();
+            chamados << metodo;
+        }
+    }
+    for (const char* esperado : {"com.sorvane.nembra.Controle.Ligar", "org.freedesktop.Application.ActivateAction",
+                                 "org.kde.StatusNotifierItem.Activate", "com.canonical.dbusmenu.Event"}) {
+        EXPECT_TRUE(chamados.contains(QString::fromLatin1(esperado))) << esperado;
+    }
+
+    // The menu's own quit item, chosen by the other user, quits nothing.
+    ASSERT_EQ(prova.call(QDBusMessage::createMethodCall(item, pathDoMenu, "com.canonical.dbusmenu", "AboutToShow") << 0)
+                  .type(),
+              QDBusMessage::ReplyMessage);
+    const QDBusMessage l = prova.call(QDBusMessage::createMethodCall(item, pathDoMenu, "com.canonical.dbusmenu", "GetLayout")
+                                      << 0 << -1 << QStringList());
+    ASSERT_EQ(l.type(), QDBusMessage::ReplyMessage) << l.errorMessage().toStdString();
+    int sair = -1;
+    for (const auto& f : qdbus_cast<plataforma::dbusmenu::ItemDoLayout>(l.arguments().at(1)).filhos)
+        if (f.propriedades.value("label").toString() == u"Sair do Nembra") sair = f.id;
+    ASSERT_GE(sair, 0);
+    EXPECT_TRUE(comoOutro(item, pathDoMenu, "com.canonical.dbusmenu.Event",
+                          {QString::number(sair), "'clicked'", "<0>", "0"})
+                    .contains("org.freedesktop.DBus.Error.AccessDenied"));
+    rodarLaco(500);
+    EXPECT_EQ(nembra.state(), QProcess::Running);
+    EXPECT_FALSE(situacao()["acordado"].toBool());
+    EXPECT_EQ(numeroDeInhibits(linhas(), "12"), 0);
+
+    // The same click from this user holds the machine: the calls above were refused, not lost.
+    EXPECT_EQ(prova.call(QDBusMessage::createMethodCall(item, "/StatusNotifierItem", "org.kde.StatusNotifierItem", "Activate")
+                         << 0 << 0)
+                  .type(),
+              QDBusMessage::ReplyMessage);
+    EXPECT_TRUE(pares.registro.esperar([](const auto& l) { return numeroDeInhibits(l, "12") == 1; }, 20s));
 }
 
 // The entry the installer writes for the real bundle, with its actions, as the desktop's own
