@@ -21,7 +21,8 @@ std::optional<std::string> iniciarDesligado(const std::filesystem::path& program
     }
     int erro = 0;
     for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
-        if (erro == 0) erro = posix_spawn_file_actions_addopen(&acoes, fd, "/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY, 0);
+        const int modo = fd == STDIN_FILENO ? O_RDONLY : O_WRONLY;
+        if (erro == 0) erro = posix_spawn_file_actions_addopen(&acoes, fd, "/dev/null", modo, 0);
     }
     // Signals as a fresh process has them: nothing blocked, nothing ignored that the caller
     // (a shell running it in the background, say) chose to ignore.
@@ -30,7 +31,9 @@ std::optional<std::string> iniciarDesligado(const std::filesystem::path& program
     sigfillset(&todos);
     if (erro == 0) erro = posix_spawnattr_setsigmask(&atributos, &vazio);
     if (erro == 0) erro = posix_spawnattr_setsigdefault(&atributos, &todos);
-    if (erro == 0) erro = posix_spawnattr_setflags(&atributos, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    if (erro == 0) {
+        erro = posix_spawnattr_setflags(&atributos, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    }
     pid_t pid = 0;
     const std::string caminho = programa.string();
     char* argumentos[] = {const_cast<char*>(caminho.c_str()), nullptr};

@@ -63,20 +63,21 @@ TEST(AlertasQt, EscapeAndClosingAnswerTheLastButton) {
 
 // SIGTERM or SIGINT while an alert is up quits the application, by the normal path.
 TEST(AlertasQt, TheApplicationQuitsOnSigtermOrSigintWhileAnAlertIsUp) {
-    for (int sinal : {SIGTERM, SIGINT})
-    for (const auto& botoes : alertas) {
-        plataforma::SinaisDeTermino sinais([](int) { QCoreApplication::quit(); });
-        plataforma::AlertasQt a;
-        int resposta = -2;
-        QTimer::singleShot(0, [&] { resposta = a.mostrar(plataforma::Alerta{"Mensagem", "Texto", botoes}); });
-        quandoAbrir([sinal](QMessageBox&) { ::raise(sinal); });
-        // Should the quit be refused, the run still ends, with a code of its own.
-        QTimer limite;
-        limite.setSingleShot(true);
-        QObject::connect(&limite, &QTimer::timeout, [] { QCoreApplication::exit(7); });
-        limite.start(5000);
-        const int codigo = QApplication::exec();
-        EXPECT_EQ(codigo, 0) << botoes.front() << ", signal " << sinal << ": the quit was refused";
-        EXPECT_EQ(resposta, static_cast<int>(botoes.size()) - 1) << botoes.front();
+    for (int sinal : {SIGTERM, SIGINT}) {
+        for (const auto& botoes : alertas) {
+            plataforma::SinaisDeTermino sinais([](int) { QCoreApplication::quit(); });
+            plataforma::AlertasQt a;
+            int resposta = -2;
+            QTimer::singleShot(0, [&] { resposta = a.mostrar(plataforma::Alerta{"Mensagem", "Texto", botoes}); });
+            quandoAbrir([sinal](QMessageBox&) { ::raise(sinal); });
+            // Should the quit be refused, the run still ends, with a code of its own.
+            QTimer limite;
+            limite.setSingleShot(true);
+            QObject::connect(&limite, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+            limite.start(5000);
+            const int codigo = QApplication::exec();
+            EXPECT_EQ(codigo, 0) << botoes.front() << ", signal " << sinal << ": the quit was refused";
+            EXPECT_EQ(resposta, static_cast<int>(botoes.size()) - 1) << botoes.front();
+        }
     }
 }
