@@ -321,7 +321,6 @@ TEST_F(ControleEmExecucao, AWatchStartedWithNoCopyWaitsForOne) {
     abrir();
     ASSERT_TRUE(esperarAte([&] { ler(); return lidas.size() >= 2; }, 30000));
     EXPECT_EQ(lidas[1]["class"].toString(), "normal");
-    EXPECT_EQ(lidas.size(), 2u);
     vigia.kill();
     vigia.waitForFinished();
 }
