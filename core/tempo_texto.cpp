@@ -57,6 +57,13 @@ std::string faltam(double segundos, const Localizacao& pacote) {
 }
 
 std::string duracao(double segundos, const Localizacao& pacote) {
+    // Under an hour, a length that is not whole minutes keeps its seconds: a session of 29 s is
+    // not one of "0 min", nor one of 90 s one of "2 min".
+    const long long s = inteiroLimitado(std::round(segundos));
+    if (s % 60 != 0 && s > -3600 && s < 3600) {
+        if (s > -60 && s < 60) return localizado(pacote, "%lld s", {s});
+        return localizado(pacote, "%lld min %lld s", {s / 60, s % 60});
+    }
     const long long m = inteiroLimitado(std::round(segundos / 60));
     if (m >= 60 || m <= -60) {
         const long long h = m / 60;

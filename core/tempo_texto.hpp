@@ -26,7 +26,8 @@ std::string curto(double segundos, const Localizacao& pacote);
 std::string selo(double segundos);
 // "Faltam 12 min".
 std::string faltam(double segundos, const Localizacao& pacote);
-// The length of a session to the nearest minute: "1 h 30 min".
+// The length of a session: "1 h 30 min" to the nearest minute from an hour on; below, with its
+// seconds when it has any: "1 min 30 s", "29 s".
 std::string duracao(double segundos, const Localizacao& pacote);
 // "Acordado até 14:30", with the time of day as `hora` writes it.
 std::string ate(double instante, const Localizacao& pacote, const HoraCurta& hora);

@@ -74,4 +74,55 @@ std::string utf8Reparado(std::string_view texto) {
     return r;
 }
 
+std::string utf8Mostravel(std::string_view texto, std::size_t maximo) {
+    static constexpr char hexa[] = "0123456789abcdef";
+    const auto byte = [](std::string& r, unsigned char c) {
+        r += "\\x";
+        r += hexa[c >> 4];
+        r += hexa[c & 0xF];
+    };
+    std::string r;
+    std::size_t caracteres = 0;
+    std::size_t i = 0;
+    while (i < texto.size()) {
+        if (caracteres == maximo) {
+            r += "\u2026";
+            break;
+        }
+        ++caracteres;
+        std::size_t invalidos = 0;
+        const std::size_t n = sequenciaEm(texto, i, invalidos);
+        if (n == 0) {
+            for (std::size_t k = 0; k < invalidos; ++k) byte(r, static_cast<unsigned char>(texto[i + k]));
+            i += invalidos;
+            continue;
+        }
+        const auto c = static_cast<unsigned char>(texto[i]);
+        if (n == 1) {
+            switch (c) {
+                case '\\': r += "\\\\"; break;
+                case '\n': r += "\\n"; break;
+                case '\r': r += "\\r"; break;
+                case '\t': r += "\\t"; break;
+                default:
+                    if (c < 0x20 || c == 0x7F) {
+                        byte(r, c);
+                    } else {
+                        r += static_cast<char>(c);
+                    }
+            }
+        } else if (n == 2 && c == 0xC2 && static_cast<unsigned char>(texto[i + 1]) < 0xA0) {
+            // The C1 controls, U+0080 to U+009F: terminals act on some of them too.
+            const auto d = static_cast<unsigned char>(texto[i + 1]);
+            r += "\\u00";
+            r += hexa[d >> 4];
+            r += hexa[d & 0xF];
+        } else {
+            r.append(texto, i, n);
+        }
+        i += n;
+    }
+    return r;
+}
+
 }  // namespace lumora

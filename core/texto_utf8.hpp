@@ -13,4 +13,9 @@ bool utf8Valido(std::string_view texto);
 // standard recommends (the way Qt, browsers and Python decode). Valid text comes back unchanged.
 std::string utf8Reparado(std::string_view texto);
 
+// `texto` fit to be echoed on one line of a terminal: at most `maximo` characters, then "…";
+// a backslash, control characters (newlines and escape sequences among them) and the bytes of
+// ill-formed pieces written as escapes ("\\", "\n", "\x1b", "\u0085", "\xff").
+std::string utf8Mostravel(std::string_view texto, std::size_t maximo);
+
 }  // namespace lumora

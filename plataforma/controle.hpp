@@ -53,24 +53,27 @@ public:
     virtual void publicar(const SituacaoDeControle& situacao) = 0;
 };
 
-// Another program's side: asks the running copy, as the command line does.
+// Another program's side: asks the running copy, as the command line does. Only a copy that is
+// Nembra is asked: an owner of the name that is some other program is a failure to reach it.
 class ClienteDeControle {
 public:
     virtual ~ClienteDeControle() = default;
 
-    // Each request starts a copy when none runs, then asks it; an error text when it could not.
-    // Turning on answers once the lock has: a lock the system refused is a failure too.
+    // Each request starts a copy when none runs, then asks it, and answers once the copy's lock
+    // has: a lock the system refused is a failure too.
     virtual std::optional<FalhaDoPedido> ligar(long long segundos) = 0;
-    virtual std::optional<std::string> desligar() = 0;
-    virtual std::optional<std::string> alternar() = 0;
+    virtual std::optional<FalhaDoPedido> desligar() = 0;
+    virtual std::optional<FalhaDoPedido> alternar() = 0;
 
-    // Whether a copy runs now; starts none.
+    // Whether anything owns the application's name now; starts none.
     virtual bool rodando() = 0;
     // The running copy's situation; none, with the error, when it could not be read.
     virtual std::optional<SituacaoDeControle> situacao(std::string& erro) = 0;
-    // Calls `aoMudar` with the situation now and after each change, until the copy leaves the
-    // bus or the bus goes away; false at once, with the error, when no copy could be followed.
-    virtual bool seguir(const std::function<void(const SituacaoDeControle&)>& aoMudar, std::string& erro) = 0;
+    // Follows Nembra across quits and starts: `aoMudar` with a copy's situation when it is found
+    // and after each of its changes, `aoParar` whenever no copy runs (at the start too). Returns
+    // only when the bus goes away, with the error.
+    virtual void seguir(const std::function<void(const SituacaoDeControle&)>& aoMudar,
+                        const std::function<void()>& aoParar, std::string& erro) = 0;
 };
 
 }  // namespace plataforma

@@ -35,7 +35,8 @@ plataforma::SituacaoDeControle situacao(const AppDelegate& app) {
     plataforma::SituacaoDeControle s;
     s.acordado = app.trava.modoAtual().has_value();
     s.falhou = app.falhou;
-    if (d.fim) s.fimEmMs = std::llround(*d.fim * 1000);
+    // An end is promised only while something holds: a refused lock ends nothing.
+    if (d.fim && s.acordado) s.fimEmMs = std::llround(*d.fim * 1000);
     if (d.motivo) {
         const auto g = d.motivo->qualGatilho();
         s.motivo = g ? std::string(g->rawValue()) : "manual";

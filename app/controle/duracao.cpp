@@ -8,8 +8,8 @@ Lida ler(std::string_view texto) {
     if (texto == "forever") return Lida{0};
     if (texto.empty()) return formato;
 
-    static constexpr std::string_view unidades = "hms";
-    static constexpr long long fatores[] = {3600, 60, 1};
+    static constexpr std::string_view unidades = "dhms";
+    static constexpr long long fatores[] = {24 * 3600, 3600, 60, 1};
     std::size_t proxima = 0;  // units must come in order, each once
     long long total = 0;
     std::size_t i = 0;

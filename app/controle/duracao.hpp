@@ -4,7 +4,7 @@
 #include <string_view>
 
 // The length of a session asked for from outside the menu: the command line's "15m", "1h30m",
-// "90s", "2h" or "forever", and the seconds the bus's Ligar takes (0 = until turned off).
+// "90s", "2h", "1d" or "forever", and the seconds the bus's Ligar takes (0 = until turned off).
 namespace lumora::Duracao {
 
 // Longer than this is surely a mistake (a typo, milliseconds for seconds), never a wish.
@@ -19,8 +19,8 @@ struct Lida {
     Problema problema = Problema::formato;
 };
 
-// Seconds for a text of hours, minutes and seconds in that order, each at most once, each a
-// whole number ("1h30m", "90s", "2h"), or 0 for "forever". Nothing else reads: not a length of
+// Seconds for a text of days, hours, minutes and seconds in that order, each at most once, each
+// a whole number ("1h30m", "90s", "2h", "7d"), or 0 for "forever". Nothing else reads: not a length of
 // zero, nor one past `maximo`.
 Lida ler(std::string_view texto);
 

@@ -7,6 +7,7 @@
 #include "app/controle/duracao.hpp"
 #include "core/formato.hpp"
 #include "core/tempo_texto.hpp"
+#include "core/texto_utf8.hpp"
 #include "plataforma/relogio.hpp"
 
 namespace lumora::LinhaDeComando {
@@ -20,17 +21,36 @@ constexpr const char* uso =
     "Uso: nembra [comando]\n"
     "Sem comando, abre o Nembra.\n"
     "\n"
-    "  on [DURAÇÃO]             mantém o computador acordado por DURAÇÃO: 15m, 1h30m, 90s, 2h\n"
+    "  on [DURAÇÃO]             mantém o computador acordado por DURAÇÃO: 15m, 1h30m, 90s, 2h, 1d\n"
     "                           ou forever (sem DURAÇÃO, até você desligar)\n"
     "  off                      desliga\n"
     "  toggle                   liga ou desliga, como um clique no ícone\n"
     "  status [--json]          diz como está; sai com 3 quando o Nembra não está aberto\n"
     "  watch [--json|--waybar]  uma linha a cada mudança, para barras de status\n"
     "  --help                   mostra esta ajuda\n"
-    "  --version                mostra a versão";
+    "  --version                mostra a versão\n"
+    "\n"
+    "Códigos de saída:\n"
+    "  0  feito\n"
+    "  1  o sistema não deixou manter o computador acordado\n"
+    "  2  argumentos errados (nada foi pedido ao Nembra)\n"
+    "  3  o Nembra não está aberto (status)\n"
+    "  4  não consegui falar com o Nembra (sem barramento da sessão, ou quem responde não é ele)";
 
+// How much of an argument an error line repeats: enough to recognise it.
+constexpr std::size_t tamanhoNoErro = 80;
+
+// The argument goes back to the terminal escaped and cut: whatever it holds, it cannot move the
+// cursor, colour the screen or flood it.
 std::string erroSobre(const Localizacao& textos, const char* chave, const std::string& argumento) {
-    return localizado(textos, chave, {argumento});
+    return localizado(textos, chave, {utf8Mostravel(argumento, tamanhoNoErro)});
+}
+
+// The program's own options are known everywhere: after a verb they are one argument too many,
+// not an unknown option.
+bool opcaoDoPrograma(std::string_view a) {
+    return std::find(plataforma::verbosDaLinhaDeComando.begin(), plataforma::verbosDaLinhaDeComando.end(), a) !=
+           plataforma::verbosDaLinhaDeComando.end();
 }
 
 // What may follow a verb that takes only options: `permitidas` and nothing else, at most one.
@@ -41,7 +61,8 @@ std::optional<std::string> opcao(const std::vector<std::string>& args, std::init
         bool conhecida = false;
         for (const char* p : permitidas) conhecida = conhecida || a == p;
         if (!conhecida) {
-            return erroSobre(textos, a.starts_with("-") ? "opção desconhecida: %@" : "argumento a mais: %@", a);
+            const bool desconhecida = a.starts_with("-") && !opcaoDoPrograma(a);
+            return erroSobre(textos, desconhecida ? "opção desconhecida: %@" : "argumento a mais: %@", a);
         }
         if (escolhida) return erroSobre(textos, "argumento a mais: %@", a);
         escolhida = a;
@@ -104,8 +125,9 @@ std::string linha(const plataforma::SituacaoDeControle& s, Formato formato, doub
     switch (formato) {
         case Formato::texto: return s.texto;
         case Formato::json:
-            return nlohmann::json{{"acordado", s.acordado}, {"falhou", s.falhou}, {"fim", s.fimEmMs},
-                                  {"motivo", s.motivo},     {"modo", s.modo},     {"texto", s.texto}}
+            return nlohmann::json{{"aberto", true},       {"acordado", s.acordado}, {"falhou", s.falhou},
+                                  {"fim", s.fimEmMs},     {"motivo", s.motivo},     {"modo", s.modo},
+                                  {"texto", s.texto}}
                 .dump();
         case Formato::waybar: {
             const std::string classe = s.falhou ? "falhou" : s.acordado ? "acordado" : "normal";
@@ -121,68 +143,79 @@ std::string linha(const plataforma::SituacaoDeControle& s, Formato formato, doub
     return {};
 }
 
+std::string linhaParado(Formato formato, const Localizacao& textos) {
+    const std::string frase = textos.texto("Nembra não está aberto.");
+    switch (formato) {
+        case Formato::texto: return frase;
+        case Formato::json:
+            return nlohmann::json{{"aberto", false}, {"acordado", false}, {"falhou", false}, {"fim", 0},
+                                  {"motivo", ""},    {"modo", ""},        {"texto", frase}}
+                .dump();
+        case Formato::waybar:
+            return nlohmann::json{{"text", textos.texto("parado")}, {"tooltip", frase}, {"class", "parado"}, {"alt", "parado"}}
+                .dump();
+    }
+    return {};
+}
+
 int executar(const std::vector<std::string>& argumentos, plataforma::ClienteDeControle& cliente,
              const plataforma::Relogio& relogio, const Localizacao& textos, const std::string& versao, Saidas saidas) {
     const auto lido = ler(argumentos, textos);
     if (const auto* erro = std::get_if<std::string>(&lido)) {
         std::fprintf(saidas.erros, "nembra: %s\n", erro->c_str());
-        return 2;
+        return Saida::argumentosRuins;
     }
     const Comando c = std::get<Comando>(lido);
     const auto falhaDeConversa = [&](const std::string& erro) {
         std::fprintf(saidas.erros, "nembra: %s\n", localizado(textos, "não consegui falar com o Nembra: %@", {erro}).c_str());
-        return 1;
+        return Saida::semConversa;
     };
-    const auto naoAberto = [&] {
+    const auto dizerQueNaoEstaAberto = [&] {
         std::fprintf(c.formato == Formato::texto ? saidas.saida : saidas.erros, "%s\n",
                      textos.texto("Nembra não está aberto.").c_str());
-        return 3;
+        return Saida::naoAberto;
     };
 
     switch (c.verbo) {
-        case Verbo::ajuda: std::fprintf(saidas.saida, "%s\n", textos.texto(uso).c_str()); return 0;
-        case Verbo::versao: std::fprintf(saidas.saida, "Nembra %s\n", versao.c_str()); return 0;
-        case Verbo::ligar: {
-            const auto falha = cliente.ligar(c.segundos);
-            if (!falha) return 0;
+        case Verbo::ajuda: std::fprintf(saidas.saida, "%s\n", textos.texto(uso).c_str()); return Saida::feito;
+        case Verbo::versao: std::fprintf(saidas.saida, "Nembra %s\n", versao.c_str()); return Saida::feito;
+        case Verbo::ligar:
+        case Verbo::desligar:
+        case Verbo::alternar: {
+            const auto falha = c.verbo == Verbo::ligar      ? cliente.ligar(c.segundos)
+                               : c.verbo == Verbo::desligar ? cliente.desligar()
+                                                            : cliente.alternar();
+            if (!falha) return Saida::feito;
             if (!falha->trava) return falhaDeConversa(falha->texto);
             // Taken, but nothing holds the machine: the copy's own sentence says so.
             std::fprintf(saidas.erros, "nembra: %s\n", falha->texto.c_str());
-            return 1;
-        }
-        case Verbo::desligar:
-        case Verbo::alternar: {
-            const auto erro = c.verbo == Verbo::desligar ? cliente.desligar() : cliente.alternar();
-            return erro ? falhaDeConversa(*erro) : 0;
+            return Saida::travaRecusada;
         }
         case Verbo::situacao: {
-            if (!cliente.rodando()) return naoAberto();
+            if (!cliente.rodando()) return dizerQueNaoEstaAberto();
             std::string erro;
             const auto s = cliente.situacao(erro);
-            if (!s) return cliente.rodando() ? falhaDeConversa(erro) : naoAberto();
+            if (!s) return cliente.rodando() ? falhaDeConversa(erro) : dizerQueNaoEstaAberto();
             std::fprintf(saidas.saida, "%s\n", linha(*s, c.formato, relogio.agora(), textos).c_str());
-            return 0;
+            return Saida::feito;
         }
         case Verbo::seguir: {
-            if (!cliente.rodando()) return naoAberto();
             std::string anterior;
             bool primeira = true;
+            const auto escrever = [&](const std::string& l) {
+                if (!primeira && l == anterior) return;
+                primeira = false;
+                anterior = l;
+                std::fprintf(saidas.saida, "%s\n", l.c_str());
+                std::fflush(saidas.saida);
+            };
             std::string erro;
-            const bool seguiu = cliente.seguir(
-                [&](const plataforma::SituacaoDeControle& s) {
-                    const std::string l = linha(s, c.formato, relogio.agora(), textos);
-                    if (!primeira && l == anterior) return;
-                    primeira = false;
-                    anterior = l;
-                    std::fprintf(saidas.saida, "%s\n", l.c_str());
-                    std::fflush(saidas.saida);
-                },
-                erro);
-            if (seguiu) return 0;
-            return cliente.rodando() ? falhaDeConversa(erro) : naoAberto();
+            cliente.seguir([&](const plataforma::SituacaoDeControle& s) { escrever(linha(s, c.formato, relogio.agora(), textos)); },
+                           [&] { escrever(linhaParado(c.formato, textos)); }, erro);
+            return falhaDeConversa(erro);
         }
     }
-    return 2;
+    return Saida::argumentosRuins;
 }
 
 }  // namespace lumora::LinhaDeComando

@@ -35,6 +35,8 @@ std::variant<Comando, std::string> ler(const std::vector<std::string>& argumento
 // One line for `status` and `watch` in a format (no newline).
 std::string linha(const plataforma::SituacaoDeControle& s, Comando::Formato formato, double agora,
                   const Localizacao& textos);
+// The line `watch` writes while no copy runs: the class "parado" for status bars.
+std::string linhaParado(Comando::Formato formato, const Localizacao& textos);
 
 // What the program and its tools write and read.
 struct Saidas {
@@ -42,8 +44,17 @@ struct Saidas {
     std::FILE* erros = stderr;
 };
 
-// Runs the arguments: 0 done, 1 the running copy could not be reached, 2 bad arguments
-// (nothing sent), 3 `status` or `watch` while no copy runs.
+// How the verbs end, as `--help` lists them.
+namespace Saida {
+inline constexpr int feito = 0;
+inline constexpr int travaRecusada = 1;    // taken, but the system would not hold the machine awake
+inline constexpr int argumentosRuins = 2;  // nothing was sent
+inline constexpr int naoAberto = 3;        // `status` while no copy runs
+inline constexpr int semConversa = 4;      // no session bus, or what answers is not Nembra
+}  // namespace Saida
+
+// Runs the arguments and answers one of the `Saida` codes. `watch` follows Nembra across quits
+// and starts, and ends only when the session bus goes away.
 int executar(const std::vector<std::string>& argumentos, plataforma::ClienteDeControle& cliente,
              const plataforma::Relogio& relogio, const Localizacao& textos, const std::string& versao,
              Saidas saidas = {});

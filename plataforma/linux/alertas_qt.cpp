@@ -28,6 +28,10 @@ int AlertasQt::mostrar(const Alerta& alerta) {
         botoes.push_back(b);
     }
     if (botoes.empty()) caixa.addButton(QMessageBox::Ok);
+    // Escape and the window's close button are the last button, the one that changes nothing.
+    // Without one a message box ignores both, and also the close that quitting asks of every
+    // window, so the application could not quit while it is up.
+    if (!botoes.empty()) caixa.setEscapeButton(botoes.back());
     caixa.exec();
     for (std::size_t i = 0; i < botoes.size(); ++i) {
         if (caixa.clickedButton() == botoes[i]) return static_cast<int>(i);

@@ -1,6 +1,6 @@
 #include "plataforma/linux/aplicativo_freedesktop.hpp"
 
-#include <unistd.h>
+#include "plataforma/linux/chamada_do_usuario.hpp"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -64,11 +64,7 @@ bool AplicativoFreedesktop::consumirInicioPeloBarramento() {
 }
 
 bool AplicativoFreedesktop::chamadaDoUsuario() {
-    if (!calledFromDBus()) return true;
-    const auto uid = connection().interface()->serviceUid(message().service());
-    if (uid.isValid() && uid.value() == static_cast<uint>(::geteuid())) return true;
-    sendErrorReply(QDBusError::AccessDenied, QStringLiteral("only this user may open the application"));
-    return false;
+    return !calledFromDBus() || plataforma::chamadaDoUsuario(connection(), message());
 }
 
 void AplicativoFreedesktop::reabrir(const QVariantMap& dados) {

@@ -5,11 +5,12 @@
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QEventLoop>
-#include <QProcess>
 #include <QTimer>
 
 #include "plataforma/linux/aplicativo_freedesktop.hpp"
 #include "plataforma/linux/controle_dbus.hpp"
+#include "plataforma/linux/copias_no_barramento.hpp"
+#include "plataforma/linux/inicio_desligado.hpp"
 
 namespace plataforma {
 
@@ -49,16 +50,41 @@ public slots:
 
 }  // namespace
 
-ClienteDeControleDbus::ClienteDeControleDbus(QDBusConnection conexao, QString nome, std::filesystem::path executavel)
+ClienteDeControleDbus::ClienteDeControleDbus(QDBusConnection conexao, QString nome, std::filesystem::path executavel,
+                                             std::filesystem::path proc)
     : conexao_(std::move(conexao)),
       nome_(std::move(nome)),
       caminho_(AplicativoFreedesktop::caminhoDoObjeto(nome_)),
-      executavel_(std::move(executavel)) {}
+      executavel_(std::move(executavel)),
+      proc_(std::move(proc)) {}
 
 bool ClienteDeControleDbus::rodando() {
     if (!conexao_.isConnected()) return false;
     const auto dono = conexao_.interface()->isServiceRegistered(nome_);
     return dono.isValid() && dono.value();
+}
+
+QString ClienteDeControleDbus::copiaDoNembra(std::string& erro) {
+    if (!conexao_.isConnected()) {
+        erro = "no session bus";
+        return {};
+    }
+    CopiasNoBarramento copias(conexao_, nome_, proc_);
+    const auto dono = copias.dono();
+    if (!dono) {
+        // An owner the bus would not describe (or one already gone) is not known to be Nembra.
+        if (!copias.donoAtual().isEmpty()) {
+            erro = nome_.toStdString() + " is owned by " + copias.donoAtual().toStdString() + ", which is not Nembra";
+        }
+        return {};
+    }
+    if (dono->encerrado()) return {};
+    if (!dono->pacote() || dono->identificador() != nome_.toStdString()) {
+        erro = nome_.toStdString() + " is owned by process " + std::to_string(dono->processo()) +
+               ", which is not Nembra";
+        return {};
+    }
+    return copias.donoAtual();
 }
 
 bool ClienteDeControleDbus::esperarONome(int limiteMs) {
@@ -72,23 +98,40 @@ bool ClienteDeControleDbus::esperarONome(int limiteMs) {
     return rodando();
 }
 
-std::optional<FalhaDoPedido> ClienteDeControleDbus::pedir(const QString& metodo, const QVariantList& argumentos) {
-    if (!conexao_.isConnected()) return FalhaDoPedido{false, "no session bus"};
-    auto chamada = QDBusMessage::createMethodCall(nome_, caminho_, interfaceDoControle, metodo);
-    chamada.setArguments(argumentos);
-    chamada.setAutoStartService(true);
-    QDBusMessage resposta = conexao_.call(chamada, QDBus::Block, limiteDoInicioMs);
-    if (resposta.type() == QDBusMessage::ErrorMessage &&
-        resposta.errorName() == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") && !executavel_.empty()) {
+QString ClienteDeControleDbus::iniciar(std::string& erro) {
+    auto inicio = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                                 QStringLiteral("org.freedesktop.DBus"), QStringLiteral("StartServiceByName"));
+    inicio << nome_ << 0u;
+    const QDBusMessage resposta = conexao_.call(inicio, QDBus::Block, limiteDoInicioMs);
+    if (resposta.type() == QDBusMessage::ErrorMessage) {
+        if (resposta.errorName() != QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") || executavel_.empty()) {
+            erro = resposta.errorMessage().toStdString();
+            return {};
+        }
         // No activation file: start the bundle ourselves, detached, as a desktop would.
-        if (!QProcess::startDetached(QString::fromStdString(executavel_.string()), {})) {
-            return FalhaDoPedido{false, "could not start " + executavel_.string()};
+        if (auto falha = iniciarDesligado(executavel_)) {
+            erro = *falha;
+            return {};
         }
         if (!esperarONome(limiteDoInicioMs)) {
-            return FalhaDoPedido{false, executavel_.string() + " did not come up on the session bus"};
+            erro = executavel_.string() + " did not come up on the session bus";
+            return {};
         }
-        resposta = conexao_.call(chamada, QDBus::Block, limiteDoInicioMs);
     }
+    QString unico = copiaDoNembra(erro);
+    if (unico.isEmpty() && erro.empty()) erro = nome_.toStdString() + " went away as soon as it started";
+    return unico;
+}
+
+std::optional<FalhaDoPedido> ClienteDeControleDbus::pedir(const QString& metodo, const QVariantList& argumentos) {
+    std::string erro;
+    QString unico = copiaDoNembra(erro);
+    if (unico.isEmpty() && erro.empty()) unico = iniciar(erro);
+    if (unico.isEmpty()) return FalhaDoPedido{false, erro};
+    auto chamada = QDBusMessage::createMethodCall(unico, caminho_, interfaceDoControle, metodo);
+    chamada.setArguments(argumentos);
+    chamada.setAutoStartService(false);
+    const QDBusMessage resposta = conexao_.call(chamada, QDBus::Block, limiteDoInicioMs);
     if (resposta.type() == QDBusMessage::ErrorMessage) {
         return FalhaDoPedido{resposta.errorName() == QLatin1String(erroDaTravaRecusada),
                              resposta.errorMessage().toStdString()};
@@ -99,17 +142,11 @@ std::optional<FalhaDoPedido> ClienteDeControleDbus::pedir(const QString& metodo,
 std::optional<FalhaDoPedido> ClienteDeControleDbus::ligar(long long segundos) {
     return pedir(QStringLiteral("Ligar"), {QVariant::fromValue(static_cast<qlonglong>(segundos))});
 }
-std::optional<std::string> ClienteDeControleDbus::desligar() {
-    if (auto falha = pedir(QStringLiteral("Desligar"), {})) return falha->texto;
-    return std::nullopt;
-}
-std::optional<std::string> ClienteDeControleDbus::alternar() {
-    if (auto falha = pedir(QStringLiteral("Alternar"), {})) return falha->texto;
-    return std::nullopt;
-}
+std::optional<FalhaDoPedido> ClienteDeControleDbus::desligar() { return pedir(QStringLiteral("Desligar"), {}); }
+std::optional<FalhaDoPedido> ClienteDeControleDbus::alternar() { return pedir(QStringLiteral("Alternar"), {}); }
 
-std::optional<SituacaoDeControle> ClienteDeControleDbus::situacao(std::string& erro) {
-    auto chamada = QDBusMessage::createMethodCall(nome_, caminho_, propriedades, QStringLiteral("GetAll"));
+std::optional<SituacaoDeControle> ClienteDeControleDbus::situacaoDe(const QString& unico, std::string& erro) {
+    auto chamada = QDBusMessage::createMethodCall(unico, caminho_, propriedades, QStringLiteral("GetAll"));
     chamada << interfaceDoControle;
     chamada.setAutoStartService(false);
     const QDBusMessage resposta = conexao_.call(chamada, QDBus::Block, 10000);
@@ -122,28 +159,26 @@ std::optional<SituacaoDeControle> ClienteDeControleDbus::situacao(std::string& e
     return s;
 }
 
-bool ClienteDeControleDbus::seguir(const std::function<void(const SituacaoDeControle&)>& aoMudar, std::string& erro) {
-    const QString dono = conexao_.isConnected() ? conexao_.interface()->serviceOwner(nome_).value() : QString();
-    if (dono.isEmpty()) {
-        erro = "not running";
-        return false;
+std::optional<SituacaoDeControle> ClienteDeControleDbus::situacao(std::string& erro) {
+    const QString unico = copiaDoNembra(erro);
+    if (unico.isEmpty()) {
+        if (erro.empty()) erro = "not running";
+        return std::nullopt;
     }
+    return situacaoDe(unico, erro);
+}
+
+void ClienteDeControleDbus::seguir(const std::function<void(const SituacaoDeControle&)>& aoMudar,
+                                   const std::function<void()>& aoParar, std::string& erro) {
     QEventLoop laco;
-    SituacaoDeControle atual;
-    Ouvinte ouvinte;
-    ouvinte.aoMudar = [&](const QVariantMap& valores) {
-        aplicar(atual, valores);
-        aoMudar(atual);
-    };
-    // Signals of this copy only (its unique name), listened to before the first reading so that
-    // no change falls between them.
-    if (!conexao_.connect(dono, caminho_, propriedades, QStringLiteral("PropertiesChanged"), &ouvinte,
-                          SLOT(mudou(QString, QVariantMap, QStringList)))) {
-        erro = conexao_.lastError().message().toStdString();
-        return false;
-    }
-    QDBusServiceWatcher vigia(dono, conexao_, QDBusServiceWatcher::WatchForUnregistration);
-    QObject::connect(&vigia, &QDBusServiceWatcher::serviceUnregistered, &laco, &QEventLoop::quit);
+    // Any change of the name's owner ends what is being followed, or the wait for a copy. Watched
+    // before the first look, so no change falls between them.
+    bool mudou = false;
+    QDBusServiceWatcher vigia(nome_, conexao_, QDBusServiceWatcher::WatchForOwnerChange);
+    QObject::connect(&vigia, &QDBusServiceWatcher::serviceOwnerChanged, &laco, [&] {
+        mudou = true;
+        laco.quit();
+    });
     // The bus itself going away leaves no signal: look now and then.
     QTimer bus;
     QObject::connect(&bus, &QTimer::timeout, &laco, [&] {
@@ -151,15 +186,39 @@ bool ClienteDeControleDbus::seguir(const std::function<void(const SituacaoDeCont
     });
     bus.start(1000);
 
-    const auto primeira = situacao(erro);
-    if (primeira) {
-        atual = *primeira;
-        aoMudar(atual);
-        if (rodando()) laco.exec();
+    while (conexao_.isConnected()) {
+        mudou = false;
+        std::string naoENembra;
+        const QString unico = copiaDoNembra(naoENembra);
+        std::optional<SituacaoDeControle> primeira;
+        SituacaoDeControle atual;
+        Ouvinte ouvinte;
+        ouvinte.aoMudar = [&](const QVariantMap& valores) {
+            aplicar(atual, valores);
+            aoMudar(atual);
+        };
+        // Signals of this copy only (its unique name), listened to before the first reading so
+        // that no change falls between them.
+        const bool ouvindo =
+            !unico.isEmpty() && conexao_.connect(unico, caminho_, propriedades, QStringLiteral("PropertiesChanged"),
+                                                 &ouvinte, SLOT(mudou(QString, QVariantMap, QStringList)));
+        if (ouvindo) {
+            std::string semLeitura;
+            primeira = situacaoDe(unico, semLeitura);
+        }
+        if (primeira) {
+            atual = *primeira;
+            aoMudar(atual);
+        } else {
+            aoParar();
+        }
+        if (!mudou && conexao_.isConnected()) laco.exec();
+        if (ouvindo) {
+            conexao_.disconnect(unico, caminho_, propriedades, QStringLiteral("PropertiesChanged"), &ouvinte,
+                                SLOT(mudou(QString, QVariantMap, QStringList)));
+        }
     }
-    conexao_.disconnect(dono, caminho_, propriedades, QStringLiteral("PropertiesChanged"), &ouvinte,
-                        SLOT(mudou(QString, QVariantMap, QStringList)));
-    return primeira.has_value();
+    erro = "the session bus went away";
 }
 
 }  // namespace plataforma

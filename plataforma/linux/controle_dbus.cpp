@@ -1,7 +1,5 @@
 #include "plataforma/linux/controle_dbus.hpp"
 
-#include <unistd.h>
-
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVariant>
@@ -11,6 +9,7 @@
 #include <utility>
 
 #include "plataforma/linux/aplicativo_freedesktop.hpp"
+#include "plataforma/linux/chamada_do_usuario.hpp"
 
 namespace plataforma {
 
@@ -73,10 +72,7 @@ void ControleDbus::recusar(const QDBusMessage& chamada, QDBusError::ErrorType ti
 
 bool ControleDbus::chamadaDoUsuario(const QDBusMessage& chamada) {
     aplicativo_.atendeuOutraInterface();
-    const auto uid = QDBusConnection(aplicativo_.conexao()).interface()->serviceUid(chamada.service());
-    if (uid.isValid() && uid.value() == static_cast<uint>(::geteuid())) return true;
-    recusar(chamada, QDBusError::AccessDenied, QStringLiteral("only this user may control the application"));
-    return false;
+    return plataforma::chamadaDoUsuario(aplicativo_.conexao(), chamada);
 }
 
 void ControleDbus::Ligar(qlonglong segundos, const QDBusMessage& chamada) {
@@ -85,8 +81,13 @@ void ControleDbus::Ligar(qlonglong segundos, const QDBusMessage& chamada) {
         recusar(chamada, QDBusError::InvalidArgs, QString::fromStdString(*recusa));
         return;
     }
-    // A session the system does not hold is no success: the answer waits for the lock's, which
-    // reaches publicar with the redraw it causes (at once, when it came at once).
+    responderComATrava(chamada);
+}
+
+void ControleDbus::responderComATrava(const QDBusMessage& chamada) {
+    // A session the system does not hold is no success, and a caller that reads the situation
+    // next must find what it asked for: the answer waits for the lock's, which reaches publicar
+    // with the redraw it causes (at once, when it came at once).
     chamada.setDelayedReply(true);
     esperando_.push_back(chamada);
     responderAsEsperas();
@@ -104,11 +105,15 @@ void ControleDbus::responderAsEsperas() {
 }
 
 void ControleDbus::Desligar(const QDBusMessage& chamada) {
-    if (chamadaDoUsuario(chamada)) pedidos_.desligar();
+    if (!chamadaDoUsuario(chamada)) return;
+    pedidos_.desligar();
+    responderComATrava(chamada);
 }
 
 void ControleDbus::Alternar(const QDBusMessage& chamada) {
-    if (chamadaDoUsuario(chamada)) pedidos_.alternar();
+    if (!chamadaDoUsuario(chamada)) return;
+    pedidos_.alternar();
+    responderComATrava(chamada);
 }
 
 std::optional<QString> ControleDbus::acionar(const QString& nome, const QVariantList& parametro) {

@@ -17,7 +17,7 @@ class AplicativoFreedesktop;
 // com.sorvane.nembra.Controle beside org.freedesktop.Application, on the application's own
 // object and bus name: the methods Ligar(x), Desligar() and Alternar(), the read-only
 // properties of SituacaoDeControle with one PropertiesChanged per change, and the desktop
-// entry's actions through ActivateAction. Ligar answers once the lock has: with the error
+// entry's actions through ActivateAction. Each method answers once the lock has: with the error
 // `erroDaTrava` and the status sentence when the system refused it. Only this user's programs may call it; it lives as
 // long as the application's object.
 class ControleDbus : public QDBusAbstractAdaptor, public Controle {
@@ -62,12 +62,13 @@ private:
     bool chamadaDoUsuario(const QDBusMessage& chamada);
     void recusar(const QDBusMessage& chamada, QDBusError::ErrorType tipo, const QString& motivo);
     std::optional<QString> acionar(const QString& nome, const QVariantList& parametro);
+    void responderComATrava(const QDBusMessage& chamada);
     void responderAsEsperas();
 
     AplicativoFreedesktop& aplicativo_;
     PedidosDeControle pedidos_;
     SituacaoDeControle situacao_;
-    // Ligar calls whose answer waits for the lock's.
+    // Calls whose answer waits for the lock's.
     std::vector<QDBusMessage> esperando_;
 };
 

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <utility>
 
+#include "plataforma/linux/chamada_do_usuario.hpp"
 #include "plataforma/linux/cor_do_painel.hpp"
 #include "plataforma/linux/lugar_do_menu.hpp"
 #include "plataforma/linux/menu_dbus.hpp"
@@ -89,24 +90,33 @@ public:
     QString Vazio() const { return {}; }
     plataforma::sni::Pixmaps Nenhum() const { return {}; }
 
+    // Each method takes its call's message last (an adaptor has no QDBusContext of its own), for
+    // the caller check every exported method makes.
 public slots:
-    void Activate(int x, int y) { item_->clicar(std::nullopt, QPoint(x, y)); }
-    void ContextMenu(int x, int y) { item_->clicar(CliqueNoItem{CliqueNoItem::Botao::direito, false}, QPoint(x, y)); }
+    void Activate(int x, int y, const QDBusMessage& chamada) {
+        if (doUsuario(chamada)) item_->clicar(std::nullopt, QPoint(x, y));
+    }
+    void ContextMenu(int x, int y, const QDBusMessage& chamada) {
+        if (doUsuario(chamada)) item_->clicar(CliqueNoItem{CliqueNoItem::Botao::direito, false}, QPoint(x, y));
+    }
     // A middle click: nothing of ours, on every host.
-    void SecondaryActivate(int x, int y) {
+    void SecondaryActivate(int x, int y, const QDBusMessage& chamada) {
         Q_UNUSED(x);
         Q_UNUSED(y);
-        item_->token_.clear();
+        if (doUsuario(chamada)) item_->token_.clear();
     }
-    void XAyatanaSecondaryActivate(uint timestamp) {
+    void XAyatanaSecondaryActivate(uint timestamp, const QDBusMessage& chamada) {
         Q_UNUSED(timestamp);
-        item_->token_.clear();
+        if (doUsuario(chamada)) item_->token_.clear();
     }
     // Sent before the click it is meant for; the window that click opens is activated with it.
-    void ProvideXdgActivationToken(const QString& token) { item_->token_ = token; }
-    void Scroll(int delta, const QString& orientation) {
+    void ProvideXdgActivationToken(const QString& token, const QDBusMessage& chamada) {
+        if (doUsuario(chamada)) item_->token_ = token;
+    }
+    void Scroll(int delta, const QString& orientation, const QDBusMessage& chamada) {
         Q_UNUSED(delta);
         Q_UNUSED(orientation);
+        doUsuario(chamada);
     }
 
 signals:
@@ -119,6 +129,8 @@ signals:
     void XAyatanaNewLabel(const QString& label, const QString& guide);
 
 private:
+    bool doUsuario(const QDBusMessage& chamada) { return chamadaDoUsuario(item_->conexao_, chamada); }
+
     ItemDeStatusSni* item_;
 };
 

@@ -1,5 +1,7 @@
 #include "plataforma/linux/menu_dbus.hpp"
 
+#include "plataforma/linux/chamada_do_usuario.hpp"
+
 #include <QActionGroup>
 #include <QBuffer>
 #include <QDBusAbstractAdaptor>
@@ -91,16 +93,19 @@ public:
 public slots:
     uint GetLayout(int parentId, int recursionDepth, const QStringList& propertyNames,
                    plataforma::dbusmenu::ItemDoLayout& layout) {
+        if (!menu_->doUsuario()) return 0;
         if (!menu_->layout(parentId, recursionDepth, propertyNames, layout)) semId(parentId);
         return menu_->revisao_;
     }
 
     plataforma::dbusmenu::ListaDePropriedades GetGroupProperties(const QList<int>& ids,
                                                                 const QStringList& propertyNames) {
+        if (!menu_->doUsuario()) return {};
         return menu_->propriedadesDe(ids, propertyNames);
     }
 
     QDBusVariant GetProperty(int id, const QString& name) {
+        if (!menu_->doUsuario()) return QDBusVariant(QString());
         QVariant valor;
         if (!menu_->propriedade(id, name, valor)) {
             menu_->recusar(QDBusError::errorString(QDBusError::InvalidArgs),
@@ -113,11 +118,13 @@ public slots:
     void Event(int id, const QString& eventId, const QDBusVariant& data, uint timestamp) {
         Q_UNUSED(data);
         Q_UNUSED(timestamp);
+        if (!menu_->doUsuario()) return;
         if (!menu_->evento(id, eventId)) semId(id);
     }
 
     QList<int> EventGroup(const plataforma::dbusmenu::ListaDeEventos& events) {
         QList<int> erros;
+        if (!menu_->doUsuario()) return erros;
         for (const auto& e : events)
             if (!menu_->evento(e.id, e.evento)) erros.append(e.id);
         if (!events.isEmpty() && erros.size() == events.size())
@@ -127,6 +134,7 @@ public slots:
 
     bool AboutToShow(int id) {
         bool precisa = false;
+        if (!menu_->doUsuario()) return precisa;
         if (!menu_->vaiMostrar(id, precisa)) semId(id);
         return precisa;
     }
@@ -134,6 +142,7 @@ public slots:
     QList<int> AboutToShowGroup(const QList<int>& ids, QList<int>& idErrors) {
         QList<int> atualizar;
         idErrors.clear();
+        if (!menu_->doUsuario()) return atualizar;
         // The root last: its new build would leave the other ids of the group unknown.
         for (int id : ids) {
             bool precisa = false;
@@ -160,6 +169,8 @@ private:
 
     MenuDBus* menu_;
 };
+
+bool MenuDBus::doUsuario() { return !calledFromDBus() || chamadaDoUsuario(connection(), message()); }
 
 MenuDBus::MenuDBus(QDBusConnection conexao, QString caminho, QObject* pai)
     : QObject(pai), conexao_(std::move(conexao)), caminho_(std::move(caminho)) {

@@ -72,6 +72,8 @@ private:
 
     // Answers the call being handled with an error.
     void recusar(const QString& nome, const QString& mensagem) { sendErrorReply(nome, mensagem); }
+    // The caller check of every method; the call was answered when false.
+    bool doUsuario();
 
     bool construir();
     void garantirConstruido();

@@ -45,6 +45,14 @@
         <translation>%lld min</translation>
     </message>
     <message>
+        <source>%lld min %lld s</source>
+        <translation>%lld min %lld s</translation>
+    </message>
+    <message>
+        <source>%lld s</source>
+        <translation>%lld s</translation>
+    </message>
+    <message>
         <source>Acordado até %@</source>
         <translation>Awake until %@</translation>
     </message>
@@ -386,25 +394,39 @@
         <source>Uso: nembra [comando]
 Sem comando, abre o Nembra.
 
-  on [DURAÇÃO]             mantém o computador acordado por DURAÇÃO: 15m, 1h30m, 90s, 2h
+  on [DURAÇÃO]             mantém o computador acordado por DURAÇÃO: 15m, 1h30m, 90s, 2h, 1d
                            ou forever (sem DURAÇÃO, até você desligar)
   off                      desliga
   toggle                   liga ou desliga, como um clique no ícone
   status [--json]          diz como está; sai com 3 quando o Nembra não está aberto
   watch [--json|--waybar]  uma linha a cada mudança, para barras de status
   --help                   mostra esta ajuda
-  --version                mostra a versão</source>
+  --version                mostra a versão
+
+Códigos de saída:
+  0  feito
+  1  o sistema não deixou manter o computador acordado
+  2  argumentos errados (nada foi pedido ao Nembra)
+  3  o Nembra não está aberto (status)
+  4  não consegui falar com o Nembra (sem barramento da sessão, ou quem responde não é ele)</source>
         <translation>Usage: nembra [command]
 With no command, opens Nembra.
 
-  on [DURATION]            keeps the computer awake for DURATION: 15m, 1h30m, 90s, 2h
+  on [DURATION]            keeps the computer awake for DURATION: 15m, 1h30m, 90s, 2h, 1d
                            or forever (with no DURATION, until you turn it off)
   off                      turns it off
   toggle                   turns it on or off, like a click on the icon
   status [--json]          says how it is; exits with 3 when Nembra is not running
   watch [--json|--waybar]  one line per change, for status bars
   --help                   shows this help
-  --version                shows the version</translation>
+  --version                shows the version
+
+Exit codes:
+  0  done
+  1  the system would not keep the computer awake
+  2  bad arguments (nothing was asked of Nembra)
+  3  Nembra is not running (status)
+  4  could not reach Nembra (no session bus, or what answers is not Nembra)</translation>
     </message>
     <message>
         <source>comando desconhecido: %@ (veja nembra --help)</source>
@@ -449,6 +471,10 @@ With no command, opens Nembra.
     <message>
         <source>falhou</source>
         <translation>failed</translation>
+    </message>
+    <message>
+        <source>parado</source>
+        <translation>stopped</translation>
     </message>
     <message>
         <source>Ligar por 30 min</source>

@@ -29,7 +29,9 @@ TEST(Duracao, ReadsHoursMinutesAndSecondsInOrder) {
         {"", {}},           {"15", {}},         {"m", {}},            {"15x", {}},
         {"1m1h", {}},       {"1h1h", {}},       {"-5m", {}},          {"+5m", {}},
         {"1.5h", {}},       {" 15m", {}},       {"15m ", {}},         {"15M", {}},
-        {"Forever", {}},    {"1d", {}},
+        {"Forever", {}},    {"7d", 604800},     {"1d12h", 129600},    {"1d0h30m", 88200},
+        {"8d", {}, P::longaDemais},             {"0d", {}, P::zero},  {"1h1d", {}},
+        {"1d1d", {}},       {"1D", {}},
     };
     for (const auto& c : casos) {
         const Duracao::Lida lida = Duracao::ler(c.texto);
@@ -58,6 +60,7 @@ TEST(LinhaDeComando, ReadsEachVerbAndNamesWhatIsWrong) {
         {{"on", "forever"}, {Verbo::ligar, 0}},
         {{"on", "1h30m"}, {Verbo::ligar, 5400}},
         {{"on", "8000m"}, {Verbo::ligar, 480000}},
+        {{"on", "7d"}, {Verbo::ligar, 604800}},
         {{"off"}, {Verbo::desligar}},
         {{"toggle"}, {Verbo::alternar}},
         {{"status"}, {Verbo::situacao, 0, Formato::texto}},
@@ -82,6 +85,9 @@ TEST(LinhaDeComando, ReadsEachVerbAndNamesWhatIsWrong) {
         {{"status", "--json", "--json"}, "argumento a mais: --json"},
         {{"watch", "x"}, "argumento a mais: x"},
         {{"--version", "x"}, "argumento a mais: x"},
+        {{"--version", "--help"}, "argumento a mais: --help"},
+        {{"off", "-h"}, "argumento a mais: -h"},
+        {{"status", "--version"}, "argumento a mais: --version"},
         {{"--verbose"}, "opção desconhecida: --verbose"},
         {{"start"}, "comando desconhecido: start (veja nembra --help)"},
     };
@@ -97,6 +103,36 @@ TEST(LinhaDeComando, ReadsEachVerbAndNamesWhatIsWrong) {
     // Errors come from the string table.
     TextosDeTeste ingles(std::map<std::string, std::string, std::less<>>{{"argumento a mais: %@", "unexpected argument: %@"}});
     EXPECT_EQ(std::get<std::string>(LinhaDeComando::ler({"off", "x"}, ingles)), "unexpected argument: x");
+}
+
+// Whatever an argument holds reaches the terminal as visible text on the one error line, and
+// only its first characters.
+TEST(LinhaDeComando, ArgumentsComeBackEscapedAndCut) {
+    TextosDeTeste textos;
+    const std::string longo(100 * 1024, 'x');
+    const std::string comAcento = std::string(79, 'a') + "\u00e7\u00e3o";
+    struct Caso {
+        std::vector<std::string> argumentos;
+        std::string erro;
+    };
+    const std::vector<Caso> casos{
+        {{"\x1b[2J\x1b]0;titulo\x07"}, "comando desconhecido: \\x1b[2J\\x1b]0;titulo\\x07 (veja nembra --help)"},
+        {{"on", "1\nh"}, "duração inválida: 1\\nh (use por exemplo 15m, 1h30m, 90s, 2h ou forever)"},
+        {{"off", "a\r\tb\x7f"}, "argumento a mais: a\\r\\tb\\x7f"},
+        {{"\xff\xfe-x"}, "comando desconhecido: \\xff\\xfe-x (veja nembra --help)"},
+        {{"--\xe2\x82"}, "opção desconhecida: --\\xe2\\x82"},
+        {{"status", "\xc2\x9b" "31m"}, "argumento a mais: \\u009b31m"},
+        {{"off", "c:\\temp"}, "argumento a mais: c:\\\\temp"},
+        {{"off", "ação"}, "argumento a mais: ação"},
+        {{"off", longo}, "argumento a mais: " + std::string(80, 'x') + "\u2026"},
+        // Cut between characters, never inside one.
+        {{"off", comAcento}, "argumento a mais: " + std::string(79, 'a') + "\u00e7\u2026"},
+    };
+    for (const auto& c : casos) {
+        const auto lido = LinhaDeComando::ler(c.argumentos, textos);
+        ASSERT_TRUE(std::holds_alternative<std::string>(lido)) << c.erro;
+        EXPECT_EQ(std::get<std::string>(lido), c.erro);
+    }
 }
 
 TEST(LinhaDeComando, QtsOwnOptionsStartTheApplication) {
@@ -115,7 +151,8 @@ TEST(LinhaDeComando, LinesForStatusBars) {
                                                "telaAcesa", "Faltam 25 min"};
     EXPECT_EQ(LinhaDeComando::linha(sessao, Formato::texto, agora, textos), "Faltam 25 min");
     EXPECT_EQ(nlohmann::json::parse(LinhaDeComando::linha(sessao, Formato::json, agora, textos)),
-              (nlohmann::json{{"acordado", true},
+              (nlohmann::json{{"aberto", true},
+                              {"acordado", true},
                               {"falhou", false},
                               {"fim", 1'001'500'000},
                               {"motivo", "manual"},
@@ -137,6 +174,21 @@ TEST(LinhaDeComando, LinesForStatusBars) {
     EXPECT_EQ(waybar(recusado)["text"], "falhou");
     EXPECT_EQ(waybar(plataforma::SituacaoDeControle{})["class"], "normal");
     EXPECT_EQ(waybar(plataforma::SituacaoDeControle{})["text"], "desligado");
+
+    // No copy: a class of its own, and the same sentence `status` says.
+    TextosDeTeste ingles(std::map<std::string, std::string, std::less<>>{{"parado", "stopped"},
+                                                                         {"Nembra não está aberto.", "Nembra is not running."}});
+    EXPECT_EQ(LinhaDeComando::linhaParado(Formato::texto, textos), "Nembra não está aberto.");
+    EXPECT_EQ(nlohmann::json::parse(LinhaDeComando::linhaParado(Formato::waybar, ingles)),
+              (nlohmann::json{{"text", "stopped"}, {"tooltip", "Nembra is not running."}, {"class", "parado"}, {"alt", "parado"}}));
+    EXPECT_EQ(nlohmann::json::parse(LinhaDeComando::linhaParado(Formato::json, textos)),
+              (nlohmann::json{{"aberto", false},
+                              {"acordado", false},
+                              {"falhou", false},
+                              {"fim", 0},
+                              {"motivo", ""},
+                              {"modo", ""},
+                              {"texto", "Nembra não está aberto."}}));
 }
 
 namespace {
@@ -147,35 +199,33 @@ public:
     bool aberto = true;
     std::optional<std::string> falha;
     bool recusarATrava = false;
-    std::vector<plataforma::SituacaoDeControle> mudancas;
+    // What a watch sees, in order: a copy's situation, or none while no copy runs.
+    std::vector<std::optional<plataforma::SituacaoDeControle>> mudancas;
     std::vector<std::string> pedidos;
 
-    std::optional<plataforma::FalhaDoPedido> ligar(long long s) override {
-        if (auto erro = pedir("ligar " + std::to_string(s))) return plataforma::FalhaDoPedido{false, *erro};
-        if (recusarATrava) return plataforma::FalhaDoPedido{true, "Não consegui manter o Mac acordado"};
-        return std::nullopt;
-    }
-    std::optional<std::string> desligar() override { return pedir("desligar"); }
-    std::optional<std::string> alternar() override { return pedir("alternar"); }
+    std::optional<plataforma::FalhaDoPedido> ligar(long long s) override { return pedir("ligar " + std::to_string(s)); }
+    std::optional<plataforma::FalhaDoPedido> desligar() override { return pedir("desligar"); }
+    std::optional<plataforma::FalhaDoPedido> alternar() override { return pedir("alternar"); }
     bool rodando() override { return aberto; }
     std::optional<plataforma::SituacaoDeControle> situacao(std::string& erro) override {
         if (falha) erro = *falha;
         if (falha || mudancas.empty()) return std::nullopt;
         return mudancas.front();
     }
-    bool seguir(const std::function<void(const plataforma::SituacaoDeControle&)>& aoMudar, std::string& erro) override {
-        if (falha) {
-            erro = *falha;
-            return false;
+    void seguir(const std::function<void(const plataforma::SituacaoDeControle&)>& aoMudar,
+                const std::function<void()>& aoParar, std::string& erro) override {
+        if (!falha) {
+            for (const auto& m : mudancas) m ? aoMudar(*m) : aoParar();
         }
-        for (const auto& m : mudancas) aoMudar(m);
-        return true;
+        erro = falha.value_or("the session bus went away");
     }
 
 private:
-    std::optional<std::string> pedir(std::string p) {
+    std::optional<plataforma::FalhaDoPedido> pedir(std::string p) {
         pedidos.push_back(std::move(p));
-        return falha;
+        if (falha) return plataforma::FalhaDoPedido{false, *falha};
+        if (recusarATrava) return plataforma::FalhaDoPedido{true, "Não consegui manter o Mac acordado"};
+        return std::nullopt;
     }
 };
 
@@ -220,26 +270,44 @@ TEST(LinhaDeComando, ExitCodesAndWhatIsSent) {
     EXPECT_EQ(executar({"--version"}, cliente).saida, "Nembra 1.2\n");
     EXPECT_EQ(executar({"--help"}, cliente).saida.rfind("Uso: nembra [comando]\n", 0), 0u);
 
-    // Taken, but the system would not hold the machine: said in the copy's words, exit 1.
+    // Taken, but the system would not hold the machine: said in the copy's words, exit 1,
+    // whichever verb asked.
     cliente.recusarATrava = true;
-    const Execucao recusada = executar({"on", "15m"}, cliente);
-    EXPECT_EQ(recusada.codigo, 1);
-    EXPECT_EQ(recusada.erros, "nembra: Não consegui manter o Mac acordado\n");
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"on", "15m"}, {"toggle"}}) {
+        const Execucao recusada = executar(args, cliente);
+        EXPECT_EQ(recusada.codigo, 1) << args[0];
+        EXPECT_EQ(recusada.erros, "nembra: Não consegui manter o Mac acordado\n");
+    }
     cliente.recusarATrava = false;
 
-    // The copy could not be reached.
+    // The copy could not be reached: a code of its own, for every verb that talks to it.
     cliente.falha = "no session bus";
-    const Execucao semBus = executar({"toggle"}, cliente);
-    EXPECT_EQ(semBus.codigo, 1);
-    EXPECT_EQ(semBus.erros, "nembra: não consegui falar com o Nembra: no session bus\n");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"toggle"}, {"on"}, {"off"}, {"status"}, {"watch", "--json"}}) {
+        const Execucao semBus = executar(args, cliente);
+        EXPECT_EQ(semBus.codigo, LinhaDeComando::Saida::semConversa) << args[0];
+        EXPECT_NE(semBus.codigo, LinhaDeComando::Saida::travaRecusada);
+        EXPECT_EQ(semBus.erros, "nembra: não consegui falar com o Nembra: no session bus\n") << args[0];
+    }
 
-    // No copy: status and watch say so and exit 3.
+    // No copy: status says so and exits 3.
     cliente.falha.reset();
     cliente.aberto = false;
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"status"}, {"watch", "--waybar"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"status"}, {"status", "--json"}}) {
         const Execucao r = executar(args, cliente);
         EXPECT_EQ(r.codigo, 3);
         EXPECT_EQ(r.saida + r.erros, "Nembra não está aberto.\n");
+    }
+}
+
+// The exit codes `--help` lists are the ones the verbs use.
+TEST(LinhaDeComando, TheHelpListsEveryExitCode) {
+    ClienteDeTeste cliente;
+    const std::string ajuda = executar({"--help"}, cliente).saida;
+    for (int codigo : {LinhaDeComando::Saida::feito, LinhaDeComando::Saida::travaRecusada,
+                       LinhaDeComando::Saida::argumentosRuins, LinhaDeComando::Saida::naoAberto,
+                       LinhaDeComando::Saida::semConversa}) {
+        EXPECT_NE(ajuda.find("\n  " + std::to_string(codigo) + "  "), std::string::npos) << codigo;
     }
 }
 
@@ -252,8 +320,38 @@ TEST(LinhaDeComando, WatchWritesOneLinePerChange) {
     cliente.mudancas = {a, b, soModo, a};
     EXPECT_EQ(executar({"watch"}, cliente).saida, "Dormindo normalmente\nAcordado até você desligar\nDormindo normalmente\n");
     const Execucao json = executar({"watch", "--json"}, cliente);
-    EXPECT_EQ(json.codigo, 0);
     EXPECT_EQ(std::count(json.saida.begin(), json.saida.end(), '\n'), 4);
     cliente.mudancas = {b};
     EXPECT_EQ(executar({"status"}, cliente).saida, "Acordado até você desligar\n");
+}
+
+// Nembra quits and starts again while a status bar watches: one line says it stopped, and the
+// new copy's lines follow; a watch started with no copy says so at once and waits.
+TEST(LinhaDeComando, WatchFollowsNembraAcrossQuitsAndStarts) {
+    ClienteDeTeste cliente;
+    const plataforma::SituacaoDeControle a{false, false, 0, "", "telaAcesa", "Dormindo normalmente"};
+    const plataforma::SituacaoDeControle b{true, false, 0, "manual", "telaAcesa", "Acordado até você desligar"};
+    const std::optional<plataforma::SituacaoDeControle> parado;
+    struct Caso {
+        std::vector<std::optional<plataforma::SituacaoDeControle>> mudancas;
+        std::string linhas;
+    };
+    const std::vector<Caso> casos{
+        {{b, parado, a}, "Acordado até você desligar\nNembra não está aberto.\nDormindo normalmente\n"},
+        {{parado, b}, "Nembra não está aberto.\nAcordado até você desligar\n"},
+        // Asked again while it stays away: still one line.
+        {{a, parado, parado, a}, "Dormindo normalmente\nNembra não está aberto.\nDormindo normalmente\n"},
+    };
+    for (const auto& c : casos) {
+        cliente.mudancas = c.mudancas;
+        const Execucao r = executar({"watch"}, cliente);
+        EXPECT_EQ(r.saida, c.linhas);
+        // It ends only when the bus does, which is no longer talking to Nembra.
+        EXPECT_EQ(r.codigo, LinhaDeComando::Saida::semConversa);
+    }
+    cliente.mudancas = {b, parado};
+    const Execucao waybar = executar({"watch", "--waybar"}, cliente);
+    const auto fim = waybar.saida.rfind('\n', waybar.saida.size() - 2);
+    ASSERT_NE(fim, std::string::npos);
+    EXPECT_EQ(nlohmann::json::parse(waybar.saida.substr(fim + 1))["class"], "parado");
 }

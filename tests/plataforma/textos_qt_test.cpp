@@ -86,6 +86,8 @@ TEST(TextosQt, WithoutATableKeysStandForThemselves) {
     EXPECT_FALSE(semTabela.temTabela());
     EXPECT_EQ(TempoTexto::faltam(5400, semTabela), "Faltam 1 h 30 min");
     EXPECT_EQ(Aviso::tempoAcabou(900).corpo(Modo::telaAcesa, std::nullopt, semTabela), "O tempo de 15 min acabou.");
+    EXPECT_EQ(Aviso::tempoAcabou(29).corpo(Modo::telaAcesa, std::nullopt, semTabela), "O tempo de 29 s acabou.");
+    EXPECT_EQ(Aviso::tempoAcabou(90).corpo(Modo::telaAcesa, std::nullopt, semTabela), "O tempo de 1 min 30 s acabou.");
     EXPECT_EQ(semTabela.inteiro(1234567), "1.234.567");
 
     const TextosQt estragado("/nao/existe/Localizable.qm", QLocale(QLocale::English));
@@ -117,6 +119,9 @@ TEST(TextosQt, TextsWithTheEnglishTable) {
          "The charger was connected, so the screen will stay on."},
         {Aviso::desligou(Gatilho::app).corpo(Modo::telaAcesa, std::nullopt, t), "The chosen apps were closed."},
         {Aviso::tempoAcabou(900).corpo(Modo::telaAcesa, std::nullopt, t), "Your 15 min session has ended."},
+        // Sessions the command line makes: under a minute, and not whole minutes.
+        {Aviso::tempoAcabou(29).corpo(Modo::telaAcesa, std::nullopt, t), "Your 29 s session has ended."},
+        {Aviso::tempoAcabou(90).corpo(Modo::telaAcesa, std::nullopt, t), "Your 1 min 30 s session has ended."},
         // Whole numbers are written the English way; the two-digit minutes stay as they are.
         {TempoTexto::curto(3600.0 * 1234 + 60, t), "1,234h01"},
     };

@@ -13,7 +13,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <csignal>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 
 #include "core/preferencias.hpp"
@@ -365,4 +367,55 @@ TEST_F(Mundo, UnderGnomeTheBundleExportsItsMenu) {
     EXPECT_EQ(host.uma(item, caminhoDoItem, interfaceDoItem, "IconName").toString(), "nembra-acordado-symbolic");
 
     terminarNembraBem();
+}
+
+// A crash report is offered at start; sending it with no mail program leads to the browser
+// route's alert, with its three answers. SIGTERM while that alert is up ends the run the normal
+// way: the lock the verb asked for meanwhile is released and the exit is clean.
+TEST_F(Mundo, SigtermWhileTheReportMailsAlertIsUpQuitsAndReleasesTheLock) {
+    const fs::path base = raiz.path().toStdString();
+    const fs::path relatorios = base / "estado/com.sorvane.nembra/DiagnosticReports";
+    fs::create_directories(relatorios);
+    std::ofstream(relatorios / "Nembra-2027-01-02-101010.ips") << "{\"bug_type\":\"309\"}\nbacktrace\n";
+    {
+        plataforma::DefaultsEmPlist defaults(base / "config", "com.sorvane.nembra");
+        defaults.gravar("sorvkit.relatorioDeErroVistoAte", lumora::Valor(lumora::Data{0}));
+    }
+    iniciarNembra();
+
+    // The crash alert, then, once it is answered with its first button, another window of ours.
+    std::vector<QString> ids;
+    ASSERT_TRUE(esperarAte([&] { ids.clear(); return !janelasDoNembra(false, &ids).empty(); }, 30000))
+        << "no crash alert";
+    const QString doAviso = ids.front();
+    rodar("xdotool", {"windowfocus", "--sync", doAviso});
+    rodar("xdotool", {"key", "--window", doAviso, "Return"});
+    ASSERT_TRUE(esperarAte(
+        [&] {
+            ids.clear();
+            janelasDoNembra(false, &ids);
+            return !ids.empty() && std::find(ids.begin(), ids.end(), doAviso) == ids.end();
+        },
+        20000))
+        << "the browser route's alert did not come up";
+    tela("alerta-do-navegador.png");
+
+    // The alert is modal, but the copy still serves the command line.
+    QProcess on;
+    on.setProcessEnvironment(ambiente);
+    on.start(NEMBRA_EXECUTAVEL, {"on", "15m"});
+    ASSERT_TRUE(on.waitForFinished(30000));
+    ASSERT_EQ(on.exitCode(), 0) << on.readAllStandardError().toStdString();
+    ASSERT_TRUE(pares.registro.esperar(temInhibit, 10s));
+
+    ::kill(static_cast<pid_t>(nembra.processId()), SIGTERM);
+    const bool terminou = nembra.waitForFinished(10000);
+    EXPECT_TRUE(terminou) << "still running with the alert up";
+    EXPECT_TRUE(pares.registro.esperar(
+        [](const auto& l) { return !l.empty() && l.back().rfind("gnome.Uninhibit", 0) == 0; }, 5s))
+        << ::testing::PrintToString(pares.registro.linhas());
+    if (terminou) {
+        EXPECT_EQ(nembra.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(nembra.exitCode(), 0);
+    }
 }

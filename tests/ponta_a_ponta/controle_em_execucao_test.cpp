@@ -8,17 +8,22 @@
 #include <QDBusVariant>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QDBusObjectPath>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 #include "core/preferencias.hpp"
 #include "plataforma/linux/defaults_plist.hpp"
 #include "plataforma/linux/lancador_xdg.hpp"
+#include "plataforma/linux/tipos_dbus_menu.hpp"
 #include "tests/plataforma/pares_de_energia.hpp"
+#include "tests/plataforma/pares_sni.hpp"
 #include "tests/ponta_a_ponta/ambiente_do_pacote.hpp"
 #include "tests/support/barramento_privado.hpp"
 #include "tests/support/laco_de_eventos.hpp"
@@ -76,13 +81,13 @@ protected:
 
     // The bus may start the bundle itself through an activation file, as the user's does once
     // it is installed.
-    void preparar(bool ativavel) {
+    void preparar(bool ativavel, bool deTodosOsUsuarios = false) {
         fs::create_directories(servicos);
         if (ativavel) {
             std::ofstream(servicos / "com.sorvane.nembra.service")
                 << "[D-BUS Service]\nName=com.sorvane.nembra\nExec='" << NEMBRA_EXECUTAVEL << "'\n";
         }
-        sessao = std::make_unique<BarramentoPrivado>(QString::fromStdString(servicos.string()));
+        sessao = std::make_unique<BarramentoPrivado>(QString::fromStdString(servicos.string()), deTodosOsUsuarios);
         ambiente = ambienteDoPacote(base, *sessao, sistema);
         ambiente.insert("QT_QPA_PLATFORM", "offscreen");
         {
@@ -275,11 +280,49 @@ TEST_F(ControleEmExecucao, WatchFollowsAWholeTimedSession) {
     EXPECT_TRUE(contou);
     for (std::size_t i = 1; i < lidas.size(); ++i) EXPECT_NE(lidas[i], lidas[i - 1]);
 
-    // The copy goes away: so does the watch.
+    // The copy goes away: one line says so, and the watch goes on to the next copy.
     nembra.terminate();
-    EXPECT_TRUE(vigia.waitForFinished(20000));
-    EXPECT_EQ(vigia.exitCode(), 0);
-    if (vigia.state() != QProcess::NotRunning) vigia.kill(), vigia.waitForFinished();
+    ASSERT_TRUE(nembra.waitForFinished(20000));
+    const std::size_t antes = lidas.size();
+    ASSERT_TRUE(esperarAte([&] { vigia.waitForReadyRead(10); ler(); return lidas.size() > antes; }, 20000));
+    EXPECT_EQ(lidas.size(), antes + 1);
+    EXPECT_FALSE(lidas.back()["aberto"].toBool());
+    EXPECT_EQ(lidas.back()["texto"].toString(), "Nembra não está aberto.");
+    EXPECT_EQ(vigia.state(), QProcess::Running);
+    abrir();
+    ASSERT_TRUE(esperarAte([&] { vigia.waitForReadyRead(10); ler(); return lidas.size() > antes + 1; }, 30000));
+    EXPECT_TRUE(lidas.back()["aberto"].toBool());
+    EXPECT_EQ(lidas.back()["texto"].toString(), "Dormindo normalmente");
+    ASSERT_EQ(nembraCom({"on", "15m"}).codigo, 0);
+    ASSERT_TRUE(esperarAte([&] { vigia.waitForReadyRead(10); ler(); return lidas.back()["acordado"].toBool(); }, 20000))
+        << "the new copy's changes did not reach the watch";
+    vigia.kill();
+    vigia.waitForFinished();
+}
+
+// A status bar's watch restarted while Nembra is away writes at once that it is away, then
+// follows the copy that starts.
+TEST_F(ControleEmExecucao, AWatchStartedWithNoCopyWaitsForOne) {
+    QProcess vigia;
+    vigia.setProcessEnvironment(ambiente);
+    vigia.start(NEMBRA_EXECUTAVEL, {"watch", "--waybar"});
+    ASSERT_TRUE(vigia.waitForStarted());
+    std::vector<QJsonObject> lidas;
+    auto ler = [&] {
+        vigia.waitForReadyRead(10);
+        while (vigia.canReadLine()) lidas.push_back(QJsonDocument::fromJson(vigia.readLine()).object());
+    };
+    ASSERT_TRUE(esperarAte([&] { ler(); return !lidas.empty(); }, 20000)) << "nothing on stdout while no copy runs";
+    EXPECT_EQ(lidas.front()["class"].toString(), "parado");
+    EXPECT_EQ(lidas.front()["tooltip"].toString(), "Nembra não está aberto.");
+    EXPECT_EQ(vigia.state(), QProcess::Running);
+    EXPECT_FALSE(rodando());  // watching started nothing
+
+    abrir();
+    ASSERT_TRUE(esperarAte([&] { ler(); return lidas.size() >= 2; }, 30000));
+    EXPECT_EQ(lidas[1]["class"].toString(), "normal");
+    vigia.kill();
+    vigia.waitForFinished();
 }
 
 TEST_F(ControleEmExecucao, BadLengthsAreRefusedOnTheBusAndOnTheCommandLine) {
@@ -298,6 +341,8 @@ TEST_F(ControleEmExecucao, BadLengthsAreRefusedOnTheBusAndOnTheCommandLine) {
         {{"on", "-5m"}, "nembra: duração inválida: -5m (use por exemplo 15m, 1h30m, 90s, 2h ou forever)\n"},
         {{"on", "0m"}, "nembra: a duração precisa ser maior que zero: 0m\n"},
         {{"on", "169h"}, "nembra: a duração passa de 7 dias: 169h\n"},
+        {{"on", "8d"}, "nembra: a duração passa de 7 dias: 8d\n"},
+        {{"--version", "--help"}, "nembra: argumento a mais: --help\n"},
         {{"on", "1h", "2h"}, "nembra: argumento a mais: 2h\n"},
         {{"status", "--yaml"}, "nembra: opção desconhecida: --yaml\n"},
         {{"watch", "--json", "--waybar"}, "nembra: argumento a mais: --waybar\n"},
@@ -330,15 +375,109 @@ TEST_F(ControleEmExecucao, OnFailsWhenNothingHoldsTheMachine) {
     const Saida s = nembraCom({"on", "15m"});
     EXPECT_EQ(s.codigo, 1) << s.erros.toStdString();
     EXPECT_EQ(s.erros, "nembra: Não consegui manter o Mac acordado\n");
-    EXPECT_TRUE(situacao()["falhou"].toBool());
+    QJsonObject situado = situacao();
+    EXPECT_TRUE(situado["falhou"].toBool());
+    // Nothing holds, so nothing ends: no end instant is promised.
+    EXPECT_FALSE(situado["acordado"].toBool());
+    EXPECT_EQ(situado["fim"].toDouble(), 0);
+
+    // A toggle that turns it on waits for the same verdict and ends the same way.
+    ASSERT_EQ(nembraCom({"off"}).codigo, 0);
+    const Saida t = nembraCom({"toggle"});
+    EXPECT_EQ(t.codigo, 1) << t.erros.toStdString();
+    EXPECT_EQ(t.erros, "nembra: Não consegui manter o Mac acordado\n");
+    EXPECT_EQ(situacao()["fim"].toDouble(), 0);
 
     const QDBusMessage r = chamar(interface, "Ligar", {QVariant::fromValue(qlonglong(600))});
     EXPECT_EQ(r.errorName(), "com.sorvane.nembra.Error.TravaRecusada");
     EXPECT_EQ(r.errorMessage(), "Não consegui manter o Mac acordado");
 }
 
+// The verb answers once the click's outcome is known, even when the system is slow to give its
+// verdict: the status read right after it is the new one.
+TEST_F(ControleEmExecucao, ToggleAnswersWithTheNewState) {
+    // PowerDevil comes first, and takes its time to show a hold it answered for.
+    pares.powerDevil(sessao->conectar("e2e-powerdevil"))->atraso = 700;
+    abrir();
+    for (bool acordado : {true, false, true, false}) {
+        const Saida t = nembraCom({"toggle"});
+        ASSERT_EQ(t.codigo, 0) << t.erros.toStdString();
+        EXPECT_EQ(situacao()["acordado"].toBool(), acordado);
+    }
+    for (const auto& [verbo, acordado] : {std::pair{"on", true}, std::pair{"off", false}}) {
+        ASSERT_EQ(nembraCom({verbo}).codigo, 0) << verbo;
+        EXPECT_EQ(situacao()["acordado"].toBool(), acordado) << verbo;
+    }
+}
+
+// A copy a verb starts itself (the bus has no activation file for it) belongs to no terminal:
+// a shell capturing the verb's output gets it back at once, and the copy's log never lands there.
+TEST_F(ControleEmExecucao, ACopyAVerbStartsIsDetachedFromIt) {
+    ASSERT_FALSE(rodando());
+    QProcess sh;
+    sh.setProcessEnvironment(ambiente);
+    sh.start("/bin/sh", {"-c", "x=$(\"$0\" on 30m 2>&1); echo \"$?[$x]\"", NEMBRA_EXECUTAVEL});
+    const bool voltou = sh.waitForFinished(60000);
+    if (!voltou) sh.kill(), sh.waitForFinished();
+    ASSERT_TRUE(voltou) << "the capture of the verb's output never ended";
+    EXPECT_EQ(QString::fromUtf8(sh.readAllStandardOutput()), "0[]\n");
+    ASSERT_TRUE(rodando());
+    const auto pid = static_cast<pid_t>(prova.interface()->servicePid(nome).value());
+    ASSERT_GT(pid, 0);
+    for (const char* fd : {"0", "1", "2"}) {
+        EXPECT_EQ(fs::read_symlink(fs::path("/proc") / std::to_string(pid) / "fd" / fd), "/dev/null") << fd;
+    }
+    // A session of its own: the terminal's hang-up and Ctrl-C are not for it.
+    EXPECT_EQ(::getsid(pid), pid);
+    EXPECT_TRUE(pares.registro.esperar([](const auto& l) { return numeroDeInhibits(l, "12") == 1; }, 30s));
+}
+
+namespace {
+
+// A program that took the application's name first, as another user's copy on a shared bus or
+// any program could: it records what reaches it.
+class Posseiro : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "com.sorvane.nembra.Controle")
+public:
+    std::vector<QString> chamadas;
+public slots:
+    void Ligar(qlonglong segundos) { chamadas.push_back("Ligar " + QString::number(segundos)); }
+    void Desligar() { chamadas.push_back("Desligar"); }
+    void Alternar() { chamadas.push_back("Alternar"); }
+};
+
+}  // namespace
+
+// Only Nembra is asked: a verb that finds another program on the name says so, with the code for
+// not reaching Nembra, and the program hears nothing. So does a verb with no session bus.
+TEST_F(ControleEmExecucao, VerbsThatCannotReachNembraSaySoWithTheirOwnCode) {
+    Posseiro posseiro;
+    ASSERT_TRUE(prova.registerObject(caminho, &posseiro, QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(prova.interface()->registerService(nome).isValid());
+    ASSERT_TRUE(rodando());
+    for (const QStringList& argumentos :
+         {QStringList{"on", "15m"}, QStringList{"off"}, QStringList{"toggle"}, QStringList{"status", "--json"}}) {
+        const Saida s = nembraCom(argumentos);
+        EXPECT_EQ(s.codigo, 4) << argumentos.join(' ').toStdString();
+        EXPECT_TRUE(s.erros.startsWith("nembra: não consegui falar com o Nembra: ")) << s.erros.toStdString();
+        EXPECT_TRUE(s.erros.contains("which is not Nembra")) << s.erros.toStdString();
+    }
+    EXPECT_TRUE(posseiro.chamadas.empty()) << posseiro.chamadas.front().toStdString();
+    // The squatter is this test's own process: it lets go before the teardown ends the owner.
+    prova.interface()->unregisterService(nome);
+    prova.unregisterObject(caminho);
+
+    ambiente.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
+    for (const QStringList& argumentos : {QStringList{"on"}, QStringList{"toggle"}, QStringList{"watch"}}) {
+        const Saida s = nembraCom(argumentos);
+        EXPECT_EQ(s.codigo, 4) << argumentos.join(' ').toStdString();
+        EXPECT_TRUE(s.erros.startsWith("nembra: não consegui falar com o Nembra: ")) << s.erros.toStdString();
+    }
+}
+
 TEST_F(ControleEmExecucao, StatusWithNoCopyRunning) {
-    for (const QStringList& argumentos : {QStringList{"status"}, QStringList{"status", "--json"}, QStringList{"watch"}}) {
+    for (const QStringList& argumentos : {QStringList{"status"}, QStringList{"status", "--json"}}) {
         const Saida s = nembraCom(argumentos);
         EXPECT_EQ(s.codigo, 3) << argumentos.join(' ').toStdString();
         EXPECT_EQ(s.saida + s.erros, "Nembra não está aberto.\n");
@@ -411,6 +550,132 @@ TEST_F(ControleEmExecucao, TheLauncherEntrysActionsThroughGlib) {
     r = chamar("org.freedesktop.Application", "ActivateAction", {QString("sair"), QVariantList{}, QVariantMap{}});
     EXPECT_EQ(r.errorName(), "org.freedesktop.DBus.Error.InvalidArgs");
     EXPECT_EQ(nembra.state(), QProcess::Running);
+}
+
+namespace {
+
+// A bus every user of the machine may reach, as a bus shared between users is.
+class ControleNumBarramentoDeTodos : public ControleEmExecucao {
+protected:
+    void SetUp() override { preparar(false, true); }
+};
+
+// The methods an object offers, by interface, with the signature of each input argument.
+struct Metodo {
+    QString interface, nome;
+    QStringList argumentos;
+};
+std::vector<Metodo> metodosDe(QDBusConnection& c, const QString& servico, const QString& caminho) {
+    const QDBusMessage r = c.call(QDBusMessage::createMethodCall(servico, caminho, "org.freedesktop.DBus.Introspectable",
+                                                                 "Introspect"));
+    std::vector<Metodo> metodos;
+    if (r.type() != QDBusMessage::ReplyMessage) return metodos;
+    QXmlStreamReader xml(r.arguments().value(0).toString());
+    QString interface;
+    while (!xml.atEnd()) {
+        if (!xml.readNextStartElement()) continue;
+        if (xml.name() == u"interface") interface = xml.attributes().value("name").toString();
+        if (xml.name() == u"method") metodos.push_back({interface, xml.attributes().value("name").toString(), {}});
+        if (xml.name() == u"arg" && !metodos.empty() && xml.attributes().value("direction") != u"out")
+            metodos.back().argumentos << xml.attributes().value("type").toString();
+    }
+    return metodos;
+}
+
+// gdbus's text for a value of a whole argument's type; none for a type no method of ours takes.
+std::optional<QString> valorDe(const QString& tipo) {
+    if (tipo.startsWith(u"a{")) return QStringLiteral("{}");
+    if (tipo.startsWith(u'a')) return QStringLiteral("[]");
+    static const std::map<QString, QString> simples{{"i", "0"},   {"u", "0"},    {"x", "0"},   {"t", "0"},
+                                                    {"n", "0"},   {"q", "0"},    {"y", "0"},   {"d", "0"},
+                                                    {"b", "false"}, {"s", "''"}, {"o", "'/'"}, {"v", "<0>"}};
+    if (auto it = simples.find(tipo); it != simples.end()) return it->second;
+    return std::nullopt;
+}
+
+}  // namespace
+
+// One caller check for every method the application exports: a program of another user calls
+// each, on each object, and every call is refused; the copy neither toggled nor quit.
+TEST_F(ControleNumBarramentoDeTodos, EveryExportedMethodRefusesAnotherUser) {
+    if (::geteuid() != 0) GTEST_SKIP() << "becoming another user to call from needs root";
+    plataforma::dbusmenu::registrarTipos();
+    ambiente.insert("XDG_CURRENT_DESKTOP", "ubuntu:GNOME");
+    WatcherDeTeste watcher(*sessao, "e2e-watcher");
+    abrir();
+    ASSERT_TRUE(esperarAte([&] { return !watcher.registros.empty(); }, 20000)) << "the item never registered";
+    const QString item = watcher.registros[0].servico;
+    auto caminhoDoMenu = [&] {
+        const QDBusMessage r = prova.call(QDBusMessage::createMethodCall(item, "/StatusNotifierItem",
+                                                                         "org.freedesktop.DBus.Properties", "Get")
+                                          << QString("org.kde.StatusNotifierItem") << QString("Menu"));
+        return qvariant_cast<QDBusObjectPath>(qvariant_cast<QDBusVariant>(r.arguments().value(0)).variant()).path();
+    };
+    const QString pathDoMenu = caminhoDoMenu();
+    ASSERT_FALSE(pathDoMenu.isEmpty());
+
+    // As another user, the way any program of theirs would call.
+    auto comoOutro = [&](const QString& servico, const QString& objeto, const QString& metodo, const QStringList& args) {
+        QProcess p;
+        p.setProcessEnvironment(ambiente);
+        p.start("setpriv", QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", "gdbus", "call", "--address",
+                                       sessao->endereco(), "--dest", servico, "--object-path", objeto, "--method", metodo}
+                               << args);
+        EXPECT_TRUE(p.waitForFinished(20000));
+        return QString::fromUtf8(p.readAllStandardError() + p.readAllStandardOutput());
+    };
+
+    struct Objeto {
+        QString servico, caminho;
+    };
+    const std::vector<Objeto> objetos{{nome, caminho}, {item, "/StatusNotifierItem"}, {item, pathDoMenu}};
+    QStringList chamados;
+    for (const auto& o : objetos) {
+        for (const auto& m : metodosDe(prova, o.servico, o.caminho)) {
+            if (m.interface.startsWith(u"org.freedesktop.DBus.")) continue;  // the bus library's own
+            QStringList args;
+            for (const QString& tipo : m.argumentos) {
+                const auto v = valorDe(tipo);
+                if (!v) ADD_FAILURE() << "no value for " << tipo.toStdString() << " of " << m.nome.toStdString();
+                args << v.value_or(QString());
+            }
+            const QString metodo = m.interface + u'.' + m.nome;
+            const QString resposta = comoOutro(o.servico, o.caminho, metodo, args);
+            EXPECT_TRUE(resposta.contains("org.freedesktop.DBus.Error.AccessDenied"))
+                << metodo.toStdString() << " on " << o.caminho.toStdString() << ": " << resposta.toStdString();
+            chamados << metodo;
+        }
+    }
+    for (const char* esperado : {"com.sorvane.nembra.Controle.Ligar", "org.freedesktop.Application.ActivateAction",
+                                 "org.kde.StatusNotifierItem.Activate", "com.canonical.dbusmenu.Event"}) {
+        EXPECT_TRUE(chamados.contains(QString::fromLatin1(esperado))) << esperado;
+    }
+
+    // The menu's own quit item, chosen by the other user, quits nothing.
+    ASSERT_EQ(prova.call(QDBusMessage::createMethodCall(item, pathDoMenu, "com.canonical.dbusmenu", "AboutToShow") << 0)
+                  .type(),
+              QDBusMessage::ReplyMessage);
+    const QDBusMessage l = prova.call(QDBusMessage::createMethodCall(item, pathDoMenu, "com.canonical.dbusmenu", "GetLayout")
+                                      << 0 << -1 << QStringList());
+    ASSERT_EQ(l.type(), QDBusMessage::ReplyMessage) << l.errorMessage().toStdString();
+    int sair = -1;
+    for (const auto& f : qdbus_cast<plataforma::dbusmenu::ItemDoLayout>(l.arguments().at(1)).filhos)
+        if (f.propriedades.value("label").toString() == u"Sair do Nembra") sair = f.id;
+    ASSERT_GE(sair, 0);
+    EXPECT_TRUE(comoOutro(item, pathDoMenu, "com.canonical.dbusmenu.Event",
+                          {QString::number(sair), "'clicked'", "<0>", "0"})
+                    .contains("org.freedesktop.DBus.Error.AccessDenied"));
+    rodarLaco(500);
+    EXPECT_EQ(nembra.state(), QProcess::Running);
+    EXPECT_FALSE(situacao()["acordado"].toBool());
+    EXPECT_EQ(numeroDeInhibits(linhas(), "12"), 0);
+
+    // The same click from this user holds the machine: the calls above were refused, not lost.
+    EXPECT_EQ(prova.call(QDBusMessage::createMethodCall(item, "/StatusNotifierItem", "org.kde.StatusNotifierItem", "Activate")
+                         << 0 << 0)
+                  .type(),
+              QDBusMessage::ReplyMessage);
+    EXPECT_TRUE(pares.registro.esperar([](const auto& l) { return numeroDeInhibits(l, "12") == 1; }, 20s));
 }
 
 // The entry the installer writes for the real bundle, with its actions, as the desktop's own

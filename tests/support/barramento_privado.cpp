@@ -6,7 +6,10 @@
 
 BarramentoPrivado::BarramentoPrivado() : BarramentoPrivado(QString()) {}
 
-BarramentoPrivado::BarramentoPrivado(const QString& pastaDeServicos) : daemon_(std::make_unique<QProcess>()) {
+BarramentoPrivado::BarramentoPrivado(const QString& pastaDeServicos) : BarramentoPrivado(pastaDeServicos, false) {}
+
+BarramentoPrivado::BarramentoPrivado(const QString& pastaDeServicos, bool deTodosOsUsuarios)
+    : daemon_(std::make_unique<QProcess>()) {
     if (!pasta_.isValid()) throw std::runtime_error("no temporary folder for the test bus");
     const QString config = pasta_.filePath("bus.conf");
     QFile arquivo(config);
@@ -16,19 +19,22 @@ BarramentoPrivado::BarramentoPrivado(const QString& pastaDeServicos) : daemon_(s
                       " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
                       "<busconfig>\n"
                       "  <type>session</type>\n"
-                      "  <listen>unix:dir=%1</listen>\n"
+                      "  <listen>%1</listen>\n"
                       "  <auth>EXTERNAL</auth>\n"
                       "%2"
                       "  <policy context=\"default\">\n"
                       "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
                       "    <allow eavesdrop=\"true\"/>\n"
                       "    <allow own=\"*\"/>\n"
+                      "%3"
                       "  </policy>\n"
                       "</busconfig>\n")
-                      .arg(pasta_.path(),
+                      .arg(// An abstract socket has no folder for other users to be kept out of.
+                           deTodosOsUsuarios ? QStringLiteral("unix:tmpdir=/tmp") : QStringLiteral("unix:dir=") + pasta_.path(),
                            pastaDeServicos.isEmpty()
                                ? QString()
-                               : QStringLiteral("  <servicedir>%1</servicedir>\n").arg(pastaDeServicos.toHtmlEscaped()))
+                               : QStringLiteral("  <servicedir>%1</servicedir>\n").arg(pastaDeServicos.toHtmlEscaped()),
+                           deTodosOsUsuarios ? QStringLiteral("    <allow user=\"*\"/>\n") : QString())
                       .toUtf8());
     arquivo.close();
 

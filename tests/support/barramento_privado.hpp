@@ -12,6 +12,9 @@ public:
     BarramentoPrivado();
     // The same, activating the services of the activation files in that folder (the test's own).
     explicit BarramentoPrivado(const QString& pastaDeServicos);
+    // The same, open to every user of the machine (as a bus shared between users is): its
+    // socket is reachable by all and its policy lets them connect.
+    BarramentoPrivado(const QString& pastaDeServicos, bool deTodosOsUsuarios);
     ~BarramentoPrivado();
     BarramentoPrivado(const BarramentoPrivado&) = delete;
     BarramentoPrivado& operator=(const BarramentoPrivado&) = delete;
