@@ -1,7 +1,6 @@
 #include "plataforma/linux/energia_linux.hpp"
 
 #include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
 #include <QPointer>
 #include <QStringList>
 #include <functional>
@@ -163,11 +162,8 @@ void EnergiaLinux::olhar(const Ponteiro& a) {
                                                         QStringLiteral("/org/freedesktop/DBus"),
                                                         QStringLiteral("org.freedesktop.DBus"), metodo);
         m.setArguments(args);
-        m.setAutoStartService(false);
-        auto* emVoo = new QDBusPendingCallWatcher(
-            barramento.asyncCall(m, static_cast<int>(opcoes_.espera.count())), olhador);
-        QObject::connect(emVoo, &QDBusPendingCallWatcher::finished, olhador,
-                         [emVoo, aoResponder = std::move(aoResponder)] { aoResponder(emVoo->reply()); });
+        energia::chamarSemAtivar(barramento, m, static_cast<int>(opcoes_.espera.count()), olhador,
+                                 std::move(aoResponder));
     };
     auto valido = [](const QDBusMessage& r) { return r.type() == QDBusMessage::ReplyMessage && !r.arguments().isEmpty(); };
     perguntar(sessao_, QStringLiteral("ListNames"), {}, [visto, pronto, valido](const QDBusMessage& r) {

@@ -127,6 +127,19 @@ TEST_F(TravaAdiada, HeldOnlyOnceTheSystemSaysSo) {
     EXPECT_EQ(diario.mensagens(), (std::vector<std::string>{"trava: telaAcesa", "trava: por portal 12"}));
 }
 
+// The system let go and held it again by another way: the same mode, nothing to redraw, and the
+// log names the new way.
+TEST_F(TravaAdiada, HeldAgainByAnotherWayChangesNothingButTheLog) {
+    trava.aplicar(Modo::telaAcesa);
+    ASSERT_TRUE(energia->responder(0, "PowerDevil 4+1, conferido"));
+    energia->soltar(1, 0, "logind idle+sleep, conferido");
+    EXPECT_EQ(trava.modoAtual(), Modo::telaAcesa);
+    EXPECT_EQ(trava.resultado(), true);
+    EXPECT_EQ(mudancas, 1);
+    EXPECT_EQ(diario.mensagens(), (std::vector<std::string>{"trava: telaAcesa", "trava: por PowerDevil 4+1, conferido",
+                                                            "trava: por logind idle+sleep, conferido"}));
+}
+
 TEST_F(TravaAdiada, ASwitchKeepsTheOldOneUntilTheNewOneIsAnswered) {
     trava.aplicar(Modo::telaAcesa);
     energia->responder(0);

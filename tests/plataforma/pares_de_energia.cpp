@@ -454,51 +454,24 @@ void Pares::publicar(QDBusConnection& barramento, const QString& servico, const 
 }
 
 PowerDevilDeTeste* Pares::powerDevil(QDBusConnection barramento) {
-    PowerDevilDeTeste* par = nullptr;
-    noFio([&] {
-        par = new PowerDevilDeTeste(barramento, registro);
-        par->setParent(raiz_);
-    });
-    publicar(barramento, "org.kde.Solid.PowerManagement.PolicyAgent", "/org/kde/Solid/PowerManagement/PolicyAgent", par);
-    return par;
+    return fazer<PowerDevilDeTeste>(barramento, "org.kde.Solid.PowerManagement.PolicyAgent",
+                                    "/org/kde/Solid/PowerManagement/PolicyAgent", barramento, registro);
 }
 
 SessaoGnomeDeTeste* Pares::sessaoGnome(QDBusConnection barramento) {
-    SessaoGnomeDeTeste* par = nullptr;
-    noFio([&] {
-        par = new SessaoGnomeDeTeste(barramento, registro);
-        par->setParent(raiz_);
-    });
-    publicar(barramento, "org.gnome.SessionManager", "/org/gnome/SessionManager", par);
-    return par;
+    return fazer<SessaoGnomeDeTeste>(barramento, "org.gnome.SessionManager", "/org/gnome/SessionManager", barramento,
+                                     registro);
 }
 
 PortalDeTeste* Pares::portal(QDBusConnection barramento, const QString& caminho) {
-    PortalDeTeste* par = nullptr;
-    noFio([&] {
-        par = new PortalDeTeste(barramento, registro);
-        par->setParent(raiz_);
-    });
-    publicar(barramento, "org.freedesktop.portal.Desktop", caminho, par);
-    return par;
+    return fazer<PortalDeTeste>(barramento, "org.freedesktop.portal.Desktop", caminho, barramento, registro);
 }
 
 ProtetorDeTelaDeTeste* Pares::protetorDeTela(QDBusConnection barramento) {
-    ProtetorDeTelaDeTeste* par = nullptr;
-    noFio([&] {
-        par = new ProtetorDeTelaDeTeste(registro);
-        par->setParent(raiz_);
-    });
-    publicar(barramento, "org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver", par);
-    return par;
+    return fazer<ProtetorDeTelaDeTeste>(barramento, "org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver",
+                                        registro);
 }
 
 LogindDeTeste* Pares::logind(QDBusConnection barramento) {
-    LogindDeTeste* par = nullptr;
-    noFio([&] {
-        par = new LogindDeTeste(registro);
-        par->setParent(raiz_);
-    });
-    publicar(barramento, "org.freedesktop.login1", "/org/freedesktop/login1", par);
-    return par;
+    return fazer<LogindDeTeste>(barramento, "org.freedesktop.login1", "/org/freedesktop/login1", registro);
 }

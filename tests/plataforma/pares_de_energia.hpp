@@ -279,6 +279,17 @@ public:
 private:
     void noFio(const std::function<void()>& tarefa);
     static void publicar(QDBusConnection& barramento, const QString& servico, const QString& caminho, QObject* par);
+    // A new peer made on the peers' thread, exported at `caminho` and owning `servico`.
+    template <class Par, class... Args>
+    Par* fazer(QDBusConnection barramento, const QString& servico, const QString& caminho, Args&&... args) {
+        Par* par = nullptr;
+        noFio([&] {
+            par = new Par(std::forward<Args>(args)...);
+            par->setParent(raiz_);
+        });
+        publicar(barramento, servico, caminho, par);
+        return par;
+    }
 
     QThread fio_;
     QObject* raiz_;

@@ -40,8 +40,9 @@ public:
         responderA(id, codigo, std::move(via));
         return true;
     }
-    // The system drops assertion `id`, which had held.
-    void soltar(std::uint32_t id, std::int32_t codigo) { responderA(id, codigo); }
+    // The system drops assertion `id`, which had held: a refusal, or `criada` when it holds it
+    // again by another way.
+    void soltar(std::uint32_t id, std::int32_t codigo, std::string via = {}) { responderA(id, codigo, std::move(via)); }
 
     std::size_t esperando() const { return esperando_.size(); }
 

@@ -9,19 +9,27 @@
 
 namespace plataforma::energia {
 
+void chamarSemAtivar(QDBusConnection barramento, QDBusMessage chamada, int espera, QObject* pai,
+                     std::function<void(const QDBusMessage&)> aoResponder) {
+    chamada.setAutoStartService(false);
+    auto* emVoo = new QDBusPendingCallWatcher(barramento.asyncCall(chamada, espera), pai);
+    QObject::connect(emVoo, &QDBusPendingCallWatcher::finished, pai,
+                     [emVoo, aoResponder = std::move(aoResponder)] {
+                         emVoo->deleteLater();
+                         aoResponder(emVoo->reply());
+                     });
+}
+
 void Segurador::chamar(QDBusConnection barramento, QDBusMessage chamada, AoResponder aoResponder,
                        AoResponder aoSobrar) {
-    chamada.setAutoStartService(false);
-    auto* emVoo = new QDBusPendingCallWatcher(barramento.asyncCall(chamada, contexto_.espera), contexto_.sobrevida);
-    QObject::connect(emVoo, &QDBusPendingCallWatcher::finished, contexto_.sobrevida,
-                     [emVoo, vivo = vivo_, aoResponder = std::move(aoResponder), aoSobrar = std::move(aoSobrar)] {
-                         emVoo->deleteLater();
-                         const QDBusMessage resposta = emVoo->reply();
-                         if (*vivo)
-                             aoResponder(resposta);
-                         else if (aoSobrar)
-                             aoSobrar(resposta);
-                     });
+    chamarSemAtivar(barramento, std::move(chamada), contexto_.espera, contexto_.sobrevida,
+                    [vivo = vivo_, aoResponder = std::move(aoResponder), aoSobrar = std::move(aoSobrar)](
+                        const QDBusMessage& resposta) {
+                        if (*vivo)
+                            aoResponder(resposta);
+                        else if (aoSobrar)
+                            aoSobrar(resposta);
+                    });
 }
 
 void Segurador::chamarTodos(QDBusConnection barramento, std::vector<QDBusMessage> chamadas,

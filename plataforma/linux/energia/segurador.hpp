@@ -100,6 +100,11 @@ private:
     std::shared_ptr<bool> vivo_ = std::make_shared<bool>(true);
 };
 
+// Calls without activating anything and waits at most `espera`; `aoResponder` gets the answer
+// from the event loop, unless `pai` is gone by then.
+void chamarSemAtivar(QDBusConnection barramento, QDBusMessage chamada, int espera, QObject* pai,
+                     std::function<void(const QDBusMessage& resposta)> aoResponder);
+
 // Whether `resposta` is an error because nobody is there to answer (no owner, no such object or
 // method, no bus), because the call ran out of time, or otherwise; as Energia's codes.
 std::int32_t codigoDoErro(const QDBusMessage& resposta);
