@@ -20,10 +20,11 @@ using energia::Segurador;
 
 namespace {
 
-// How the log says a hold was checked.
-QString conferencia(const std::vector<QPointer<Segurador>>& partes) {
+// How the log says a hold was checked: `nomes` are the parts' names, in the order of `partes`.
+QString conferencia(const QStringList& nomes, const std::vector<QPointer<Segurador>>& partes) {
     QStringList com, sem;
-    for (const auto& p : partes) (p->conferido() ? com : sem) << p->nome();
+    for (std::size_t i = 0; i < partes.size(); ++i)
+        (partes[i]->conferido() ? com : sem) << nomes[static_cast<qsizetype>(i)];
     if (sem.isEmpty()) return QStringLiteral("conferido");
     if (com.isEmpty()) return QStringLiteral("sem conferência");
     return QStringLiteral("conferido no ") + com.join(QStringLiteral(", ")) + QStringLiteral("; sem conferência: ") +
@@ -39,6 +40,13 @@ struct EnergiaLinux::Parte {
 
 struct EnergiaLinux::Rota {
     std::vector<Parte> partes;
+    QStringList nomes() const {
+        QStringList n;
+        for (const Parte& p : partes) n << p.nome;
+        return n;
+    }
+    // For the log: "ScreenSaver + logind idle+sleep".
+    QString nome() const { return nomes().join(QStringLiteral(" + ")); }
 };
 
 struct EnergiaLinux::Assercao {
@@ -47,12 +55,11 @@ struct EnergiaLinux::Assercao {
     QString nome;
     AoResponder aoResponder;
     std::vector<Rota> rotas;
-    std::size_t rota = 0;                   // the route being tried or held
-    std::size_t parte = 0;                  // its part being asked for
-    std::int32_t ultimoCodigo = recusada;   // the last refusal's
+    std::size_t rota = 0;                     // the route being tried or held
+    std::size_t parte = 0;                    // its part being asked for
+    std::int32_t ultimoCodigo = recusada;     // the last refusal's
     std::vector<QPointer<Segurador>> partes;  // what it holds or asks for so far
-    bool segura = false;                    // reported as held
-    bool perdida = false;                   // lost once: the next loss is final
+    bool perdida = false;                     // lost once: the next loss is final
     // Moves on whenever what was asked for is given up: answers to an older ask find nobody.
     std::uint64_t vez = 0;
     QStringList tentativas;  // what each route refused, for the log
@@ -165,7 +172,9 @@ void EnergiaLinux::olhar(const Ponteiro& a) {
         energia::chamarSemAtivar(barramento, m, static_cast<int>(opcoes_.espera.count()), olhador,
                                  std::move(aoResponder));
     };
-    auto valido = [](const QDBusMessage& r) { return r.type() == QDBusMessage::ReplyMessage && !r.arguments().isEmpty(); };
+    auto valido = [](const QDBusMessage& r) {
+        return r.type() == QDBusMessage::ReplyMessage && !r.arguments().isEmpty();
+    };
     perguntar(sessao_, QStringLiteral("ListNames"), {}, [visto, pronto, valido](const QDBusMessage& r) {
         if (valido(r)) visto->nomes = r.arguments().first().toStringList();
         pronto();
@@ -183,7 +192,8 @@ void EnergiaLinux::tentar(const Ponteiro& a) {
         assercoes_.erase(a->id);
         const bool nenhuma = a->rotas.empty();
         if (nenhuma) a->tentativas << QStringLiteral("no service that holds it (PowerDevil, gnome-session, logind)");
-        responder(a, Veredito{nenhuma ? semServico : a->ultimoCodigo, a->tentativas.join(QStringLiteral("; ")).toStdString()});
+        responder(a, Veredito{nenhuma ? semServico : a->ultimoCodigo,
+                              a->tentativas.join(QStringLiteral("; ")).toStdString()});
         return;
     }
     a->parte = 0;
@@ -211,19 +221,14 @@ void EnergiaLinux::pedirParte(const Ponteiro& a) {
 void EnergiaLinux::parteSegura(const Ponteiro& a) {
     const Rota& rota = a->rotas[a->rota];
     if (++a->parte < rota.partes.size()) return pedirParte(a);
-    a->segura = true;
     a->tentativas.clear();
-    QStringList nomes;
-    for (const Parte& p : rota.partes) nomes << p.nome;
-    responder(a, Veredito{criada, (nomes.join(QStringLiteral(" + ")) + QStringLiteral(", ") + conferencia(a->partes))
-                                      .toStdString()});
+    responder(
+        a, Veredito{criada, (rota.nome() + QStringLiteral(", ") + conferencia(rota.nomes(), a->partes)).toStdString()});
 }
 
 void EnergiaLinux::parteRecusada(const Ponteiro& a, std::int32_t codigo, const QString& porque) {
     soltarPartes(*a);
-    QStringList nomes;
-    for (const Parte& p : a->rotas[a->rota].partes) nomes << p.nome;
-    a->tentativas << nomes.join(QStringLiteral(" + ")) + QStringLiteral(": ") + porque;
+    a->tentativas << a->rotas[a->rota].nome() + QStringLiteral(": ") + porque;
     a->ultimoCodigo = codigo;
     ++a->rota;
     tentar(a);
@@ -231,13 +236,9 @@ void EnergiaLinux::parteRecusada(const Ponteiro& a, std::int32_t codigo, const Q
 
 void EnergiaLinux::rotaPerdida(const Ponteiro& a, const QString& porque) {
     soltarPartes(*a);
-    QStringList nomes;
-    for (const Parte& p : a->rotas[a->rota].partes) nomes << p.nome;
-    const QString perda = nomes.join(QStringLiteral(" + ")) + QStringLiteral(": lost, ") + porque;
     const bool jaTentou = a->perdida;
-    a->segura = false;
     a->perdida = true;
-    a->tentativas = {perda};
+    a->tentativas = {a->rotas[a->rota].nome() + QStringLiteral(": lost, ") + porque};
     a->ultimoCodigo = recusada;
     if (jaTentou) {
         a->rota = a->rotas.size();

@@ -36,7 +36,9 @@ Resultado executar(const QString& programa, const QStringList& args, const QProc
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAll().toStdString()};
 }
 
-bool temPrograma(const char* nome) { return executar("sh", {"-c", QStringLiteral("command -v %1").arg(nome)}).codigo == 0; }
+bool temPrograma(const char* nome) {
+    return executar("sh", {"-c", QStringLiteral("command -v %1").arg(nome)}).codigo == 0;
+}
 
 const char* nomeDo(AreaDeTrabalhoReal::Tipo tipo) {
     switch (tipo) {
@@ -86,25 +88,28 @@ std::optional<std::string> AreaDeTrabalhoReal::iniciar() {
     pasta_ = modelo;
     QProcessEnvironment o = opcoes_;
     o.insert("MONITOR", o.value("MONITOR", "0"));
-    const Resultado r = executar(kit + "/start.sh",
-                                 {nomeDo(tipo_), QString::fromStdString(usuario_), QString::fromStdString(pasta_.string())},
-                                 o);
+    const Resultado r =
+        executar(kit + "/start.sh",
+                 {nomeDo(tipo_), QString::fromStdString(usuario_), QString::fromStdString(pasta_.string())}, o);
     if (r.codigo != 0) return std::string(nomeDo(tipo_)) + " did not start: " + r.texto + log("session");
     return std::nullopt;
 }
 
 AreaDeTrabalhoReal::Saida AreaDeTrabalhoReal::rodar(const QStringList& comando, int limite) const {
-    const Resultado r = executar(kit + "/in.sh", QStringList{QString::fromStdString(pasta_.string())} + comando, {}, limite);
+    const Resultado r =
+        executar(kit + "/in.sh", QStringList{QString::fromStdString(pasta_.string())} + comando, {}, limite);
     return {r.codigo, r.texto};
 }
 
 long AreaDeTrabalhoReal::fundo(const QString& nome, const QStringList& comando) const {
-    const Resultado r = executar(kit + "/in.sh", QStringList{QString::fromStdString(pasta_.string()), "--bg", nome} + comando);
+    const Resultado r =
+        executar(kit + "/in.sh", QStringList{QString::fromStdString(pasta_.string()), "--bg", nome} + comando);
     return r.codigo == 0 ? std::stol("0" + r.texto) : -1;
 }
 
 std::string AreaDeTrabalhoReal::log(const QString& nome) const {
-    QFile f(QString::fromStdString((pasta_ / (nome == "session" ? "session.log" : "log/" + nome.toStdString() + ".log")).string()));
+    QFile f(QString::fromStdString(
+        (pasta_ / (nome == "session" ? "session.log" : "log/" + nome.toStdString() + ".log")).string()));
     if (!f.open(QIODevice::ReadOnly)) return {};
     return f.readAll().right(4000).toStdString();
 }
@@ -120,8 +125,9 @@ QString AreaDeTrabalhoReal::nembra(const QString& modo) {
                               "<key>boasVindasVista</key><true/><key>avisar</key><false/>"
                               "<key>modo</key><string>%1</string></dict></plist>")
                               .arg(modo);
-    rodar({"sh", "-c", "mkdir -p \"$XDG_CONFIG_HOME\" && cat > \"$XDG_CONFIG_HOME/com.sorvane.nembra.plist\" <<'FIM'\n" +
-                           plist + "\nFIM\n"});
+    rodar({"sh", "-c",
+           "mkdir -p \"$XDG_CONFIG_HOME\" && cat > \"$XDG_CONFIG_HOME/com.sorvane.nembra.plist\" <<'FIM'\n" + plist +
+               "\nFIM\n"});
     return QString::fromStdString((copia / "Contents/MacOS/Nembra").string());
 }
 
@@ -156,7 +162,8 @@ std::optional<std::string> SistemaReal::iniciar() {
     pasta_ = modelo;
     // A rule left by an earlier run that was killed would make sysbus.sh refuse.
     fs::remove("/etc/polkit-1/rules.d/49-desktop-test-kit.rules");
-    const Resultado r = executar(kit + "/sysbus.sh", QStringList{"start", QString::fromStdString(pasta_.string())} + usuarios_);
+    const Resultado r =
+        executar(kit + "/sysbus.sh", QStringList{"start", QString::fromStdString(pasta_.string())} + usuarios_);
     iniciado_ = fs::exists(pasta_ / "pids");
     if (r.codigo != 0) return "the private system bus did not start: " + r.texto;
     return std::nullopt;

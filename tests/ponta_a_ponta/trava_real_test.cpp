@@ -78,10 +78,10 @@ std::vector<std::string> inibidores(const QString& sistema) {
     return lista;
 }
 
-#define PULAR_SE(motivo)                                                   \
-    if (const auto porque = (motivo)) {                                    \
-        std::cout << "[ SKIPPED  ] " << *porque << std::endl;             \
-        GTEST_SKIP() << *porque;                                           \
+#define PULAR_SE(motivo)                                      \
+    if (const auto porque = (motivo)) {                       \
+        std::cout << "[ SKIPPED  ] " << *porque << std::endl; \
+        GTEST_SKIP() << *porque;                              \
     }
 
 }  // namespace
@@ -93,9 +93,9 @@ struct NoLogind {
     const char* nome;
     const char* modo;
     bool direitos;
-    int codigo;            // of `nembra on`
-    std::string listado;   // what logind lists for Nembra
-    bool ociosoDispara;    // swayidle's timeout
+    int codigo;           // of `nembra on`
+    std::string listado;  // what logind lists for Nembra
+    bool ociosoDispara;   // swayidle's timeout
     std::string via;
 };
 
@@ -153,7 +153,7 @@ struct NoDesktop {
     Tipo tipo;
     const char* modo;
     std::vector<std::pair<QStringList, std::string>> perguntas;  // a question, and its answer
-    QString servico;  // whose end is shown as the failure
+    QString servico;                                             // whose end is shown as the failure
     std::string via;
 };
 
@@ -162,12 +162,26 @@ void PrintTo(const NoDesktop& c, std::ostream* os) { *os << c.nome; }
 class TravaRealNoDesktop : public testing::TestWithParam<NoDesktop> {};
 
 QStringList gnome(const QString& metodo, const QString& argumento) {
-    return {"gdbus", "call", "--session", "-d", "org.gnome.SessionManager", "-o", "/org/gnome/SessionManager", "-m",
-            "org.gnome.SessionManager." + metodo, argumento};
+    return {"gdbus",
+            "call",
+            "--session",
+            "-d",
+            "org.gnome.SessionManager",
+            "-o",
+            "/org/gnome/SessionManager",
+            "-m",
+            "org.gnome.SessionManager." + metodo,
+            argumento};
 }
 QStringList powerDevil(const QString& metodo, const QString& argumento = {}) {
-    QStringList c{"gdbus", "call", "--session", "-d", "org.kde.Solid.PowerManagement", "-o",
-                  "/org/kde/Solid/PowerManagement/PolicyAgent", "-m",
+    QStringList c{"gdbus",
+                  "call",
+                  "--session",
+                  "-d",
+                  "org.kde.Solid.PowerManagement",
+                  "-o",
+                  "/org/kde/Solid/PowerManagement/PolicyAgent",
+                  "-m",
                   "org.kde.Solid.PowerManagement.PolicyAgent." + metodo};
     if (!argumento.isEmpty()) c << argumento;
     return c;
@@ -196,31 +210,31 @@ TEST_P(TravaRealNoDesktop, TheVerbsYesIsTheDesktopsStateAndItsEndShowsAsAFailure
 
 INSTANTIATE_TEST_SUITE_P(
     Desktops, TravaRealNoDesktop,
-    testing::Values(
-        NoDesktop{"GnomeScreen",
-                  Tipo::gnome,
-                  "telaAcesa",
-                  {{gnome("IsInhibited", "8"), "(true,)"}, {gnome("IsInhibited", "4"), "(true,)"}},
-                  "gnome-session",
-                  "gnome-session 12, conferido"},
-        NoDesktop{"GnomeSystem",
-                  Tipo::gnome,
-                  "macLigado",
-                  {{gnome("IsInhibited", "8"), "(false,)"}, {gnome("IsInhibited", "4"), "(true,)"}},
-                  "gnome-session",
-                  "gnome-session 4, conferido"},
-        NoDesktop{"PlasmaScreen",
-                  Tipo::plasma,
-                  "telaAcesa",
-                  {{powerDevil("HasInhibition", "4"), "(true,)"},
-                   {powerDevil("HasInhibition", "1"), "(true,)"},
-                   {powerDevil("ListInhibitions"), "([('com.sorvane.nembra', 'Nembra')],)"}},
-                  "powerdevil",
-                  "PowerDevil 4+1, conferido"},
-        NoDesktop{"PlasmaSystem",
-                  Tipo::plasma,
-                  "macLigado",
-                  {{powerDevil("HasInhibition", "4"), "(false,)"}, {powerDevil("HasInhibition", "1"), "(true,)"}},
-                  "powerdevil",
-                  "PowerDevil 1, conferido"}),
+    testing::Values(NoDesktop{"GnomeScreen",
+                              Tipo::gnome,
+                              "telaAcesa",
+                              {{gnome("IsInhibited", "8"), "(true,)"}, {gnome("IsInhibited", "4"), "(true,)"}},
+                              "gnome-session",
+                              "gnome-session 12, conferido"},
+                    NoDesktop{"GnomeSystem",
+                              Tipo::gnome,
+                              "macLigado",
+                              {{gnome("IsInhibited", "8"), "(false,)"}, {gnome("IsInhibited", "4"), "(true,)"}},
+                              "gnome-session",
+                              "gnome-session 4, conferido"},
+                    NoDesktop{"PlasmaScreen",
+                              Tipo::plasma,
+                              "telaAcesa",
+                              {{powerDevil("HasInhibition", "4"), "(true,)"},
+                               {powerDevil("HasInhibition", "1"), "(true,)"},
+                               {powerDevil("ListInhibitions"), "([('com.sorvane.nembra', 'Nembra')],)"}},
+                              "powerdevil",
+                              "PowerDevil 4+1, conferido"},
+                    NoDesktop{
+                        "PlasmaSystem",
+                        Tipo::plasma,
+                        "macLigado",
+                        {{powerDevil("HasInhibition", "4"), "(false,)"}, {powerDevil("HasInhibition", "1"), "(true,)"}},
+                        "powerdevil",
+                        "PowerDevil 1, conferido"}),
     [](const testing::TestParamInfo<NoDesktop>& info) { return std::string(info.param.nome); });

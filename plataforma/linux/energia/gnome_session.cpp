@@ -9,7 +9,6 @@ const QString servico = QStringLiteral("org.gnome.SessionManager");
 std::unique_ptr<Segurador> segurador(Contexto contexto, uint bandeiras) {
     const QString caminho = QStringLiteral("/org/gnome/SessionManager");
     ServicoDeSessao s;
-    s.nome = QStringLiteral("gnome-session %1").arg(bandeiras);
     s.servico = servico;
     s.caminho = caminho;
     s.interface = servico;

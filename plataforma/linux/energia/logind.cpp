@@ -57,11 +57,6 @@ void Logind::devolver() {
     segura_ = false;
 }
 
-QString Logind::nome() const {
-    QString oQue = oQue_;
-    return QStringLiteral("logind ") + oQue.replace(QLatin1Char(':'), QLatin1Char('+'));
-}
-
 void Logind::pedir(AoSegurar aoSegurar, AoPerder aoPerder) {
     aoSegurar_ = std::move(aoSegurar);
     aoPerder_ = std::move(aoPerder);

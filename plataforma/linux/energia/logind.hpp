@@ -24,7 +24,6 @@ public:
     // ListInhibitors lists it (our process, what, block); it is lost when logind closes the other
     // end, or no longer lists it after a restart.
     void pedir(AoSegurar aoSegurar, AoPerder aoPerder) override;
-    QString nome() const override;
     bool conferido() const override { return true; }
 
 private:

@@ -50,8 +50,10 @@ void Portal::devolver() {
     // The portal handles our messages in order and makes the request before it answers: a Close
     // sent now finds it, also while its answer is still on the way.
     const QDBusConnection sessao = contexto().sessao;
-    if (pedido_) fechar(sessao, *pedido_);
-    else if (!previsto_.isEmpty() && !decidido_) fechar(sessao, previsto_);
+    if (pedido_)
+        fechar(sessao, *pedido_);
+    else if (!previsto_.isEmpty() && !decidido_)
+        fechar(sessao, previsto_);
     pedido_.reset();
     segura_ = false;
 }
@@ -65,11 +67,10 @@ void Portal::pedir(AoSegurar aoSegurar, AoPerder aoPerder) {
 
     // Listen where the request will be before asking, so a quick verdict is not missed.
     auto escutar = [this, sessao](const QString& caminho) {
-        ouvir(sessao, QString(), caminho, pedidoDoPortal, QStringLiteral("Response"),
-              [this](const QDBusMessage& m) {
-                  if (m.arguments().isEmpty()) return;
-                  veredito(m.arguments().first().toUInt(), m.service());
-              });
+        ouvir(sessao, QString(), caminho, pedidoDoPortal, QStringLiteral("Response"), [this](const QDBusMessage& m) {
+            if (m.arguments().isEmpty()) return;
+            veredito(m.arguments().first().toUInt(), m.service());
+        });
     };
     escutar(previsto_);
     vigiarDono(sessao, servico, [this](const QString&) {
@@ -86,9 +87,8 @@ void Portal::pedir(AoSegurar aoSegurar, AoPerder aoPerder) {
         aoSegurar_(Energia::criada, {});
     });
 
-    QDBusMessage chamada = QDBusMessage::createMethodCall(servico, caminhoDoPortal,
-                                                          QStringLiteral("org.freedesktop.portal.Inhibit"),
-                                                          QStringLiteral("Inhibit"));
+    QDBusMessage chamada = QDBusMessage::createMethodCall(
+        servico, caminhoDoPortal, QStringLiteral("org.freedesktop.portal.Inhibit"), QStringLiteral("Inhibit"));
     chamada << QString() << bandeiras_
             << QVariantMap{{QStringLiteral("reason"), contexto().nome}, {QStringLiteral("handle_token"), ficha}};
     const QString previsto = previsto_;

@@ -26,7 +26,6 @@ public:
     ~Portal() override;
 
     void pedir(AoSegurar aoSegurar, AoPerder aoPerder) override;
-    QString nome() const override { return QStringLiteral("portal %1").arg(bandeiras_); }
     bool conferido() const override { return false; }
 
 private:
@@ -35,9 +34,9 @@ private:
 
     uint bandeiras_;
     int esperaDoPortal_;
-    QString previsto_;                  // where the portal puts our request
-    std::optional<QString> pedido_;     // the request, once the call answered
-    QString dono_;                      // who answered the call: only it speaks for the request
+    QString previsto_;                                   // where the portal puts our request
+    std::optional<QString> pedido_;                      // the request, once the call answered
+    QString dono_;                                       // who answered the call: only it speaks for the request
     std::vector<std::pair<uint, QString>> antecipados_;  // verdicts heard before the answer
     bool segura_ = false;
     bool decidido_ = false;

@@ -35,8 +35,6 @@ const QString servico = QStringLiteral("org.kde.Solid.PowerManagement.PolicyAgen
 
 std::unique_ptr<Segurador> segurador(Contexto contexto, uint politicas) {
     ServicoDeSessao s;
-    s.nome = politicas == (mudarTela | interromperSessao) ? QStringLiteral("PowerDevil 4+1")
-                                                          : QStringLiteral("PowerDevil %1").arg(politicas);
     s.servico = servico;
     s.caminho = caminho;
     s.interface = interface;
@@ -44,10 +42,12 @@ std::unique_ptr<Segurador> segurador(Contexto contexto, uint politicas) {
     s.argumentos = {politicas, contexto.idDoApp, contexto.nome};
     s.soltar = QStringLiteral("ReleaseInhibition");
     s.sinais = {QStringLiteral("InhibitionsChanged")};
-    s.perguntas.push_back(QDBusMessage::createMethodCall(servico, caminho, interface, QStringLiteral("ListInhibitions")));
+    s.perguntas.push_back(
+        QDBusMessage::createMethodCall(servico, caminho, interface, QStringLiteral("ListInhibitions")));
     for (uint politica : {mudarTela, interromperSessao}) {
         if ((politicas & politica) == 0) continue;
-        s.perguntas.push_back(QDBusMessage::createMethodCall(servico, caminho, interface, QStringLiteral("HasInhibition")));
+        s.perguntas.push_back(
+            QDBusMessage::createMethodCall(servico, caminho, interface, QStringLiteral("HasInhibition")));
         s.perguntas.back() << politica;
     }
     s.mostra = [app = contexto.idDoApp, motivo = contexto.nome](const std::vector<QDBusMessage>& respostas) {

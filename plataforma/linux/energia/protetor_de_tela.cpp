@@ -8,7 +8,6 @@ const QString servico = QStringLiteral("org.freedesktop.ScreenSaver");
 
 std::unique_ptr<Segurador> segurador(Contexto contexto) {
     ServicoDeSessao s;
-    s.nome = QStringLiteral("ScreenSaver");
     s.servico = servico;
     s.caminho = QStringLiteral("/org/freedesktop/ScreenSaver");
     s.interface = servico;

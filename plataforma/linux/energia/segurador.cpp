@@ -13,18 +13,17 @@ void chamarSemAtivar(QDBusConnection barramento, QDBusMessage chamada, int esper
                      std::function<void(const QDBusMessage&)> aoResponder) {
     chamada.setAutoStartService(false);
     auto* emVoo = new QDBusPendingCallWatcher(barramento.asyncCall(chamada, espera), pai);
-    QObject::connect(emVoo, &QDBusPendingCallWatcher::finished, pai,
-                     [emVoo, aoResponder = std::move(aoResponder)] {
-                         emVoo->deleteLater();
-                         aoResponder(emVoo->reply());
-                     });
+    QObject::connect(emVoo, &QDBusPendingCallWatcher::finished, pai, [emVoo, aoResponder = std::move(aoResponder)] {
+        emVoo->deleteLater();
+        aoResponder(emVoo->reply());
+    });
 }
 
 void Segurador::chamar(QDBusConnection barramento, QDBusMessage chamada, AoResponder aoResponder,
                        AoResponder aoSobrar) {
     chamarSemAtivar(barramento, std::move(chamada), contexto_.espera, contexto_.sobrevida,
-                    [vivo = vivo_, aoResponder = std::move(aoResponder), aoSobrar = std::move(aoSobrar)](
-                        const QDBusMessage& resposta) {
+                    [vivo = vivo_, aoResponder = std::move(aoResponder),
+                     aoSobrar = std::move(aoSobrar)](const QDBusMessage& resposta) {
                         if (*vivo)
                             aoResponder(resposta);
                         else if (aoSobrar)
@@ -52,10 +51,9 @@ void Segurador::chamarTodos(QDBusConnection barramento, std::vector<QDBusMessage
 void Segurador::vigiarDono(QDBusConnection barramento, const QString& servico,
                            std::function<void(const QString&)> aoMudar) {
     auto* vigia = new QDBusServiceWatcher(servico, barramento, QDBusServiceWatcher::WatchForOwnerChange, this);
-    QObject::connect(vigia, &QDBusServiceWatcher::serviceOwnerChanged, this,
-                     [aoMudar = std::move(aoMudar)](const QString&, const QString&, const QString& novo) {
-                         aoMudar(novo);
-                     });
+    QObject::connect(
+        vigia, &QDBusServiceWatcher::serviceOwnerChanged, this,
+        [aoMudar = std::move(aoMudar)](const QString&, const QString&, const QString& novo) { aoMudar(novo); });
 }
 
 void Segurador::ouvir(QDBusConnection barramento, const QString& servico, const QString& caminho,
@@ -73,12 +71,10 @@ std::int32_t codigoDoErro(const QDBusMessage& resposta) {
         case QDBusError::UnknownInterface:
         case QDBusError::UnknownMethod:
         case QDBusError::Disconnected:
-        case QDBusError::NoServer:
-            return Energia::semServico;
+        case QDBusError::NoServer: return Energia::semServico;
         case QDBusError::NoReply:
         case QDBusError::Timeout:
-        case QDBusError::TimedOut:
-            return Energia::semResposta;
+        case QDBusError::TimedOut: return Energia::semResposta;
         default:
             if (erro.name() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner")) return Energia::semServico;
             return Energia::erroDoBarramento;

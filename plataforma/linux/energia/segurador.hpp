@@ -29,9 +29,9 @@ private:
 struct Contexto {
     QDBusConnection sessao;
     QDBusConnection sistema;
-    QString idDoApp;  // our desktop-file id: the desktop names its holders by it
-    QString nome;     // the name the user sees ("Nembra")
-    int espera;       // for one call, in milliseconds
+    QString idDoApp;          // our desktop-file id: the desktop names its holders by it
+    QString nome;             // the name the user sees ("Nembra")
+    int espera;               // for one call, in milliseconds
     int esperaDaConferencia;  // for the desktop's state to show a hold it took
     // Outlives every holder: late answers to calls in flight are given back from there.
     QObject* sobrevida;
@@ -56,8 +56,6 @@ public:
     // aoSegurar comes once; aoPerder at most once after a hold, when the desktop lets go of it.
     // Neither comes after the holder is gone.
     virtual void pedir(AoSegurar aoSegurar, AoPerder aoPerder) = 0;
-    // What the log calls this part of a route ("logind idle+sleep").
-    virtual QString nome() const = 0;
     // Whether the hold was seen in the desktop's own state, not only in the service's answer.
     virtual bool conferido() const = 0;
     // Gives back at once what is held; nothing more is reported, and what calls still in flight
@@ -78,8 +76,7 @@ protected:
     // Calls without activating anything, and waits at most `espera`. `aoResponder` runs while
     // this holder lives; `aoSobrar` gets the answer instead once it is gone, to give back what it
     // hands over.
-    void chamar(QDBusConnection barramento, QDBusMessage chamada, AoResponder aoResponder,
-                AoResponder aoSobrar = {});
+    void chamar(QDBusConnection barramento, QDBusMessage chamada, AoResponder aoResponder, AoResponder aoSobrar = {});
     // Calls `metodos` (each a call) together and hands the answers over in the same order, once
     // all are in.
     void chamarTodos(QDBusConnection barramento, std::vector<QDBusMessage> chamadas,

@@ -55,8 +55,10 @@ void SeguradorDeSessao::pedir(AoSegurar aoSegurar, AoPerder aoPerder) {
     vigiarDono(sessao, servico_.servico, [this](const QString&) {
         const bool tinha = biscoito_.has_value();
         biscoito_.reset();
-        if (segura_) perdeu(servico_.servico + QStringLiteral(" left the bus"));
-        else if (tinha) aoSegurar_(Energia::semServico, servico_.servico + QStringLiteral(" left the bus"));
+        if (segura_)
+            perdeu(servico_.servico + QStringLiteral(" left the bus"));
+        else if (tinha)
+            aoSegurar_(Energia::semServico, servico_.servico + QStringLiteral(" left the bus"));
     });
     connect(&prazo_, &QTimer::timeout, this, [this] {
         if (!segura_) aoSegurar_(Energia::recusada, QStringLiteral("answered, but its state never showed it"));
@@ -79,7 +81,8 @@ void SeguradorDeSessao::pedir(AoSegurar aoSegurar, AoPerder aoPerder) {
             conferir();
         },
         [sessao, servico](const QDBusMessage& resposta) {
-            if (const auto biscoito = biscoitoDa(resposta)) QDBusConnection(sessao).send(pedidoDeSoltar(servico, *biscoito));
+            if (const auto biscoito = biscoitoDa(resposta))
+                QDBusConnection(sessao).send(pedidoDeSoltar(servico, *biscoito));
         });
 }
 
@@ -88,8 +91,10 @@ void SeguradorDeSessao::conferir() {
     chamarTodos(contexto().sessao, servico_.perguntas, [this](const std::vector<QDBusMessage>& respostas) {
         if (!biscoito_) return;
         const bool mostra = servico_.mostra(respostas);
-        if (mostra && !segura_) segura();
-        else if (!mostra && segura_) perdeu(QStringLiteral("its state no longer shows it"));
+        if (mostra && !segura_)
+            segura();
+        else if (!mostra && segura_)
+            perdeu(QStringLiteral("its state no longer shows it"));
     });
 }
 

@@ -11,7 +11,6 @@ namespace plataforma::energia {
 
 // How one service of the session hands out a hold as a cookie, and where it shows it.
 struct ServicoDeSessao {
-    QString nome;  // for the log ("PowerDevil 4+1")
     QString servico, caminho, interface;
     QString pedir;  // called with `argumentos`; answers with the cookie (u)
     QVariantList argumentos;
@@ -35,7 +34,6 @@ public:
     ~SeguradorDeSessao() override;
 
     void pedir(AoSegurar aoSegurar, AoPerder aoPerder) override;
-    QString nome() const override { return servico_.nome; }
     bool conferido() const override { return !servico_.perguntas.empty(); }
 
 private:
