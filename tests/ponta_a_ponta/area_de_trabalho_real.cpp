@@ -45,6 +45,7 @@ const char* nomeDo(AreaDeTrabalhoReal::Tipo tipo) {
         case AreaDeTrabalhoReal::Tipo::sway: return "sway";
         case AreaDeTrabalhoReal::Tipo::gnome: return "gnome";
         case AreaDeTrabalhoReal::Tipo::plasma: return "plasma-x11";
+        case AreaDeTrabalhoReal::Tipo::xscreensaver: return "xscreensaver";
     }
     return "";
 }
@@ -57,6 +58,11 @@ std::optional<std::string> AreaDeTrabalhoReal::porQueNao(Tipo tipo) {
     switch (tipo) {
         case Tipo::sway: programas.insert(programas.end(), {"sway", "swayidle"}); break;
         case Tipo::gnome: programas.insert(programas.end(), {"gnome-shell", "gnome-session", "gjs", "gdbus"}); break;
+        case Tipo::xscreensaver:
+            programas.insert(programas.end(), {"xscreensaver", "xscreensaver-command", "Xvfb"});
+            if (!fs::exists("/usr/libexec/xscreensaver/xscreensaver-systemd"))
+                return "xscreensaver-systemd (package xscreensaver) is not installed";
+            break;
         case Tipo::plasma:
             programas.insert(programas.end(), {"plasmashell", "kwin_x11", "kded5", "Xvfb", "gdbus"});
             if (executar("sh", {"-c", "ls /usr/lib/*/libexec/org_kde_powerdevil"}).codigo != 0)
@@ -131,13 +137,8 @@ QString AreaDeTrabalhoReal::nembra(const QString& modo) {
     return QString::fromStdString((copia / "Contents/MacOS/Nembra").string());
 }
 
-long AreaDeTrabalhoReal::pidDe(const QString& nome) const {
-    std::ifstream pids(pasta_ / "pids");
-    long pid;
-    std::string quem;
-    while (pids >> pid >> quem)
-        if (QString::fromStdString(quem) == nome) return pid;
-    return -1;
+void AreaDeTrabalhoReal::encerrar(const QString& programa) const {
+    executar("pkill", {"-TERM", "-u", QString::fromStdString(usuario_), "-f", programa});
 }
 
 std::optional<std::string> SistemaReal::porQueNao() {

@@ -12,7 +12,7 @@
 // stopped, and the user removed, when it goes, also when the test fails. Needs root.
 class AreaDeTrabalhoReal {
 public:
-    enum class Tipo { sway, gnome, plasma };
+    enum class Tipo { sway, gnome, plasma, xscreensaver };
 
     // Why this desktop cannot run on this machine; none when it can.
     static std::optional<std::string> porQueNao(Tipo tipo);
@@ -40,8 +40,9 @@ public:
     // The bundle's executable, as the user reaches it, with Nembra's preferences (the welcome
     // window seen, no notices, `modo`) written in the user's home.
     QString nembra(const QString& modo);
-    // The kit's pid file entry of `nome` (a program the session script started).
-    long pidDe(const QString& nome) const;
+    // Ends (SIGTERM) the user's processes whose command line names `programa`, as a crash or a
+    // stop of that service would.
+    void encerrar(const QString& programa) const;
     const std::filesystem::path& pasta() const { return pasta_; }
     const std::string& usuario() const { return usuario_; }
 

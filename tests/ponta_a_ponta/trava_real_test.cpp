@@ -9,7 +9,6 @@
 #include <QRegularExpression>
 #include <QThread>
 #include <chrono>
-#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -204,7 +203,7 @@ TEST_P(TravaRealNoDesktop, TheVerbsYesIsTheDesktopsStateAndItsEndShowsAsAFailure
     }
     EXPECT_NE(nembra.log().find("trava: por " + caso.via), std::string::npos) << nembra.log();
 
-    ::kill(static_cast<pid_t>(area.pidDe(caso.servico)), SIGTERM);
+    area.encerrar(caso.servico);
     EXPECT_TRUE(esperar([&] { return nembra.falhou(); }, 15000)) << nembra.status() << nembra.log();
 }
 
@@ -238,3 +237,58 @@ INSTANTIATE_TEST_SUITE_P(
                         "powerdevil",
                         "PowerDevil 1, conferido"}),
     [](const testing::TestParamInfo<NoDesktop>& info) { return std::string(info.param.nome); });
+
+// XFCE's way on Debian 12: xscreensaver, with xscreensaver-systemd owning
+// org.freedesktop.ScreenSaver, beside logind. The screen mode holds the screen saver away (it
+// refuses the portal's empty application id, and takes ours) as well as logind's idle and sleep;
+// the system mode lets it blank after its minute. The screen saver going away leaves logind to
+// hold on its own.
+struct NoProtetor {
+    const char* nome;
+    const char* modo;
+    bool apaga;
+    std::string via;
+};
+
+void PrintTo(const NoProtetor& c, std::ostream* os) { *os << c.nome; }
+
+class TravaRealNoProtetor : public testing::TestWithParam<NoProtetor> {};
+
+TEST_P(TravaRealNoProtetor, TheScreenSaverBlanksOnlyWhenTheModeLetsIt) {
+    const NoProtetor& caso = GetParam();
+    PULAR_SE(SistemaReal::porQueNao());
+    PULAR_SE(AreaDeTrabalhoReal::porQueNao(Tipo::xscreensaver));
+    SistemaReal sistema({"nbtravax"});
+    ASSERT_EQ(sistema.iniciar(), std::nullopt);
+    QProcessEnvironment opcoes;
+    opcoes.insert("SYSTEM_BUS", sistema.endereco());
+    AreaDeTrabalhoReal x(Tipo::xscreensaver, "nbtravax", opcoes);
+    ASSERT_EQ(x.iniciar(), std::nullopt);
+    NembraNaArea nembra(x, caso.modo);
+    ASSERT_TRUE(nembra.abrir()) << nembra.log();
+    const auto on = nembra.verbo({"on"});
+    ASSERT_EQ(on.codigo, 0) << on.texto << nembra.log();
+    EXPECT_NE(nembra.log().find("trava: por " + caso.via), std::string::npos) << nembra.log();
+
+    // Idle from now on; the screen saver's shortest timeout is a minute.
+    x.rodar({"xscreensaver-command", "-deactivate"});
+    QThread::msleep(75000);
+    const std::string agora = x.rodar({"xscreensaver-command", "-time"}).texto;
+    EXPECT_EQ(agora.find("non-blanked") == std::string::npos, caso.apaga) << agora;
+
+    if (!caso.apaga) {
+        x.encerrar("xscreensaver-systemd");
+        EXPECT_TRUE(esperar([&] { return nembra.log().find("trava: por logind idle+sleep, conferido") != std::string::npos; },
+                            15000))
+            << nembra.log();
+        EXPECT_FALSE(nembra.falhou()) << nembra.status();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Xscreensaver, TravaRealNoProtetor,
+    testing::Values(NoProtetor{"Screen", "telaAcesa", false,
+                               "ScreenSaver + logind idle+sleep, conferido no logind idle+sleep; sem conferência: "
+                               "ScreenSaver"},
+                    NoProtetor{"System", "macLigado", true, "logind sleep, conferido"}),
+    [](const testing::TestParamInfo<NoProtetor>& info) { return std::string(info.param.nome); });
