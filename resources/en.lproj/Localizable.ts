@@ -255,10 +255,6 @@
         <translation>Settings…</translation>
     </message>
     <message>
-        <source>Procurar atualizações…</source>
-        <translation>Check for Updates…</translation>
-    </message>
-    <message>
         <source>Sair do Nembra</source>
         <translation>Quit Nembra</translation>
     </message>

@@ -81,6 +81,18 @@ TEST(TextosQt, EveryEnglishTranslationIsThereWithTheSamePlaceholders) {
     }
 }
 
+// lrelease warns about a source listed twice and keeps one of them: a later edit of the other
+// would silently not count.
+TEST(TextosQt, EverySourceIsListedOnce) {
+    const auto mensagens = mensagensDoTs();
+    ASSERT_FALSE(mensagens.empty());
+    std::vector<QString> repetidas;
+    for (size_t i = 0; i < mensagens.size(); ++i)
+        for (size_t j = i + 1; j < mensagens.size(); ++j)
+            if (mensagens[i].fonte == mensagens[j].fonte) repetidas.push_back(mensagens[i].fonte);
+    EXPECT_TRUE(repetidas.empty()) << QStringList(repetidas.begin(), repetidas.end()).join(" | ").toStdString();
+}
+
 TEST(TextosQt, WithoutATableKeysStandForThemselves) {
     const TextosQt semTabela(QLocale(QLocale::Portuguese, QLocale::Brazil));
     EXPECT_FALSE(semTabela.temTabela());
