@@ -312,7 +312,11 @@ TEST_F(PortalLinux, AReleaseWhileAskingGivesBackWhatArrivesLater) {
     adaptador().liberarAsseracao(ouvido->id);
     // The handle comes after we stopped wanting it: it is closed as soon as it is in.
     const std::string fechar = "portal.Close " + portal->pedidos()[0].caminho.toStdString();
-    EXPECT_TRUE(esperarAte([&] { return pares->registro.linhas().back() == fechar; }));
+    // The portal lists the request before it writes its line: the lines may still be empty here.
+    EXPECT_TRUE(esperarAte([&] {
+        const auto linhas = pares->registro.linhas();
+        return !linhas.empty() && linhas.back() == fechar;
+    }));
     EXPECT_TRUE(portal->abertos().empty());
     rodarLaco(100);
     EXPECT_TRUE(ouvido->vereditos.empty());
