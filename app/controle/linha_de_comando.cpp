@@ -4,6 +4,7 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 
+#include "app/controle/ajuda.hpp"
 #include "app/controle/duracao.hpp"
 #include "core/formato.hpp"
 #include "core/tempo_texto.hpp"
@@ -15,19 +16,6 @@ namespace {
 
 using Verbo = Comando::Verbo;
 using Formato = Comando::Formato;
-
-constexpr const char* uso =
-    "Uso: nembra [comando]\n"
-    "Sem comando, abre o Nembra.\n"
-    "\n"
-    "  on [DURAÇÃO]             mantém o computador acordado por DURAÇÃO: 15m, 1h30m, 90s, 2h\n"
-    "                           ou forever (sem DURAÇÃO, até você desligar)\n"
-    "  off                      desliga\n"
-    "  toggle                   liga ou desliga, como um clique no ícone\n"
-    "  status [--json]          diz como está; sai com 3 quando o Nembra não está aberto\n"
-    "  watch [--json|--waybar]  uma linha a cada mudança, para barras de status\n"
-    "  --help                   mostra esta ajuda\n"
-    "  --version                mostra a versão";
 
 std::string erroSobre(const Localizacao& textos, const char* chave, const std::string& argumento) {
     return localizado(textos, chave, {argumento});
@@ -126,34 +114,34 @@ int executar(const std::vector<std::string>& argumentos, plataforma::ClienteDeCo
     const auto lido = ler(argumentos, textos);
     if (const auto* erro = std::get_if<std::string>(&lido)) {
         std::fprintf(saidas.erros, "nembra: %s\n", erro->c_str());
-        return 2;
+        return Saida::argumentosRuins;
     }
     const Comando c = std::get<Comando>(lido);
     const auto falhaDeConversa = [&](const std::string& erro) {
         std::fprintf(saidas.erros, "nembra: %s\n", localizado(textos, "não consegui falar com o Nembra: %@", {erro}).c_str());
-        return 1;
+        return Saida::travaRecusada;
     };
     const auto naoAberto = [&] {
         std::fprintf(c.formato == Formato::texto ? saidas.saida : saidas.erros, "%s\n",
                      textos.texto("Nembra não está aberto.").c_str());
-        return 3;
+        return Saida::naoAberto;
     };
 
     switch (c.verbo) {
-        case Verbo::ajuda: std::fprintf(saidas.saida, "%s\n", textos.texto(uso).c_str()); return 0;
-        case Verbo::versao: std::fprintf(saidas.saida, "Nembra %s\n", versao.c_str()); return 0;
+        case Verbo::ajuda: std::fprintf(saidas.saida, "%s\n", Ajuda::texto(textos).c_str()); return Saida::feito;
+        case Verbo::versao: std::fprintf(saidas.saida, "Nembra %s\n", versao.c_str()); return Saida::feito;
         case Verbo::ligar: {
             const auto falha = cliente.ligar(c.segundos);
-            if (!falha) return 0;
+            if (!falha) return Saida::feito;
             if (!falha->trava) return falhaDeConversa(falha->texto);
             // Taken, but nothing holds the machine: the copy's own sentence says so.
             std::fprintf(saidas.erros, "nembra: %s\n", falha->texto.c_str());
-            return 1;
+            return Saida::travaRecusada;
         }
         case Verbo::desligar:
         case Verbo::alternar: {
             const auto erro = c.verbo == Verbo::desligar ? cliente.desligar() : cliente.alternar();
-            return erro ? falhaDeConversa(*erro) : 0;
+            return erro ? falhaDeConversa(*erro) : Saida::feito;
         }
         case Verbo::situacao: {
             if (!cliente.rodando()) return naoAberto();
@@ -161,7 +149,7 @@ int executar(const std::vector<std::string>& argumentos, plataforma::ClienteDeCo
             const auto s = cliente.situacao(erro);
             if (!s) return cliente.rodando() ? falhaDeConversa(erro) : naoAberto();
             std::fprintf(saidas.saida, "%s\n", linha(*s, c.formato, relogio.agora(), textos).c_str());
-            return 0;
+            return Saida::feito;
         }
         case Verbo::seguir: {
             if (!cliente.rodando()) return naoAberto();
@@ -178,11 +166,11 @@ int executar(const std::vector<std::string>& argumentos, plataforma::ClienteDeCo
                     std::fflush(saidas.saida);
                 },
                 erro);
-            if (seguiu) return 0;
+            if (seguiu) return Saida::feito;
             return cliente.rodando() ? falhaDeConversa(erro) : naoAberto();
         }
     }
-    return 2;
+    return Saida::argumentosRuins;
 }
 
 }  // namespace lumora::LinhaDeComando

@@ -42,8 +42,15 @@ struct Saidas {
     std::FILE* erros = stderr;
 };
 
-// Runs the arguments: 0 done, 1 the running copy could not be reached, 2 bad arguments
-// (nothing sent), 3 `status` or `watch` while no copy runs.
+// How the verbs end, as `--help` lists them (app/controle/ajuda.cpp says what each means).
+namespace Saida {
+inline constexpr int feito = 0;
+inline constexpr int travaRecusada = 1;    // the system would not hold the machine, or no copy could be reached
+inline constexpr int argumentosRuins = 2;  // nothing was sent
+inline constexpr int naoAberto = 3;        // `status` or `watch` while no copy runs
+}  // namespace Saida
+
+// Runs the arguments and answers one of the `Saida` codes.
 int executar(const std::vector<std::string>& argumentos, plataforma::ClienteDeControle& cliente,
              const plataforma::Relogio& relogio, const Localizacao& textos, const std::string& versao,
              Saidas saidas = {});

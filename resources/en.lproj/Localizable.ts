@@ -379,28 +379,96 @@
     </message>
     <!-- Command line and the launcher's actions -->
     <message>
-        <source>Uso: nembra [comando]
-Sem comando, abre o Nembra.
-
-  on [DURAÇÃO]             mantém o computador acordado por DURAÇÃO: 15m, 1h30m, 90s, 2h
-                           ou forever (sem DURAÇÃO, até você desligar)
-  off                      desliga
-  toggle                   liga ou desliga, como um clique no ícone
-  status [--json]          diz como está; sai com 3 quando o Nembra não está aberto
-  watch [--json|--waybar]  uma linha a cada mudança, para barras de status
-  --help                   mostra esta ajuda
-  --version                mostra a versão</source>
-        <translation>Usage: nembra [command]
-With no command, opens Nembra.
-
-  on [DURATION]            keeps the computer awake for DURATION: 15m, 1h30m, 90s, 2h
-                           or forever (with no DURATION, until you turn it off)
-  off                      turns it off
-  toggle                   turns it on or off, like a click on the icon
-  status [--json]          says how it is; exits with 3 when Nembra is not running
-  watch [--json|--waybar]  one line per change, for status bars
-  --help                   shows this help
-  --version                shows the version</translation>
+        <source>Uso: nembra [comando]</source>
+        <translation>Usage: nembra [command]</translation>
+    </message>
+    <message>
+        <source>Sem comando, abre o Nembra.</source>
+        <translation>With no command, opens Nembra.</translation>
+    </message>
+    <message>
+        <source>Comandos:</source>
+        <translation>Commands:</translation>
+    </message>
+    <message>
+        <source>on [DURAÇÃO]</source>
+        <translation>on [DURATION]</translation>
+    </message>
+    <message>
+        <source>mantém o computador acordado por DURAÇÃO: 15m, 1h30m, 90s, 2h (até 7 dias) ou forever; sem DURAÇÃO, até você desligar</source>
+        <translation>keeps the computer awake for DURATION: 15m, 1h30m, 90s, 2h (up to 7 days) or forever; with no DURATION, until you turn it off</translation>
+    </message>
+    <message>
+        <source>desliga</source>
+        <translation>turns it off</translation>
+    </message>
+    <message>
+        <source>liga ou desliga, como um clique no ícone</source>
+        <translation>turns it on or off, like a click on the icon</translation>
+    </message>
+    <message>
+        <source>diz como está</source>
+        <translation>says how it is</translation>
+    </message>
+    <message>
+        <source>uma linha a cada mudança, para barras de status, até o Nembra fechar</source>
+        <translation>one line per change, for status bars, until Nembra quits</translation>
+    </message>
+    <message>
+        <source>mostra esta ajuda</source>
+        <translation>shows this help</translation>
+    </message>
+    <message>
+        <source>mostra a versão</source>
+        <translation>shows the version</translation>
+    </message>
+    <message>
+        <source>Opções:</source>
+        <translation>Options:</translation>
+    </message>
+    <message>
+        <source>status e watch: um objeto JSON por linha, com acordado, falhou, fim (milissegundos desde 1970, 0 sem fim), motivo, modo e texto</source>
+        <translation>status and watch: one JSON object per line, with acordado, falhou, fim (milliseconds since 1970, 0 with no end), motivo, modo and texto</translation>
+    </message>
+    <message>
+        <source>watch: o formato de um módulo custom do waybar, com text, tooltip, alt e class (acordado, normal ou falhou)</source>
+        <translation>watch: the format of a waybar custom module, with text, tooltip, alt and class (acordado, normal or falhou)</translation>
+    </message>
+    <message>
+        <source>Códigos de saída:</source>
+        <translation>Exit status:</translation>
+    </message>
+    <message>
+        <source>feito</source>
+        <translation>done</translation>
+    </message>
+    <message>
+        <source>o sistema não deixou manter o computador acordado (on), ou não consegui falar com o Nembra</source>
+        <translation>the system would not keep the computer awake (on), or Nembra could not be reached</translation>
+    </message>
+    <message>
+        <source>argumentos errados; nada foi pedido ao Nembra</source>
+        <translation>bad arguments; nothing was asked of Nembra</translation>
+    </message>
+    <message>
+        <source>o Nembra não está aberto (status, watch)</source>
+        <translation>Nembra is not running (status, watch)</translation>
+    </message>
+    <message>
+        <source>Arquivos:</source>
+        <translation>Files:</translation>
+    </message>
+    <message>
+        <source>as preferências (sem XDG_CONFIG_HOME, em ~/.config)</source>
+        <translation>the preferences (without XDG_CONFIG_HOME, in ~/.config)</translation>
+    </message>
+    <message>
+        <source>existe enquanto o Nembra abre com o computador</source>
+        <translation>there while Nembra opens at login</translation>
+    </message>
+    <message>
+        <source>os relatórios de queda (sem XDG_STATE_HOME, em ~/.local/state)</source>
+        <translation>the crash reports (without XDG_STATE_HOME, in ~/.local/state)</translation>
     </message>
     <message>
         <source>comando desconhecido: %@ (veja nembra --help)</source>

@@ -279,7 +279,7 @@ TEST_F(PacoteDebian, BuildInstallRunRemove) {
                                 "/usr/share/icons/hicolor/48x48/apps/com.sorvane.nembra.png",
                                 "/usr/share/icons/hicolor/scalable/status/nembra-acordado-symbolic.svg",
                                 "/usr/share/icons/hicolor/scalable/status/nembra-normal-symbolic.svg",
-                                "/usr/share/doc/nembra/copyright"}) {
+                                "/usr/share/man/man1/nembra.1.gz", "/usr/share/doc/nembra/copyright"}) {
         EXPECT_TRUE(fs::is_regular_file(arquivo)) << arquivo;
     }
     const Saida entrada = rodar({"desktop-file-validate", "/usr/share/applications/com.sorvane.nembra.desktop"}, 30000);
