@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # `cmake --install` for a distribution's package (NEMBRA_INSTALAR_NO_SISTEMA), under
 # CMAKE_INSTALL_PREFIX: the bundle intact in lib/nembra (it finds its resources relative to
 # itself), the command bin/nembra leading to its executable, and what desktops read from share/:

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The man page, made at build time by help2man from the built program's own `--help` and
 # `--version`, in English, so the two never say different things. The program runs with a
 # configuration folder of its own, whose only preference is the interface language, English

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Nembra's licence, the same in every place that states it, and the SPDX line each source file
 // starts with (scripts/spdx puts it there).
 #include <gtest/gtest.h>

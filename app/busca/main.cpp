@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // nembra-busca ADDRESS LIMIT TIMEOUT_MS: fetches one document for the updater and writes the
 // answer to standard output ("ok <status>" and the body, or "erro <status> <reason>"). It lives
 // apart from the application so the network stack is loaded only while a check runs. It ends

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "plataforma/linux/busca_por_ajudante.hpp"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line's help and the man page made from it at build time.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The updater's fetch through the bundle's helper program: the real helper against a feed on
 // loopback, and helpers that misbehave.
 #include <gtest/gtest.h>

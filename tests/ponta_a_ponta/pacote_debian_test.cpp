@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Debian package end to end: scripts/package builds it, apt installs it, /usr/bin/nembra runs
 // on a private X server with a real tray, private buses and the test portal (the eye docks, a
 // click holds the machine, the launcher's call reopens it), the installed bus activation file

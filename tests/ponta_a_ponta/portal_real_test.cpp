@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real bundle against the real xdg-desktop-portal with its gtk backend, on private buses
 // and a private X server, with the project's logind (and, where a case needs one, ScreenSaver)
 // stand-ins. The gtk backend takes idle inhibition alone, and only through a ScreenSaver; it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The throwaway root the package's test installs in: what a command writes under /usr, /etc and
 // /var stays in it, and the machine's own files and package database are as they were.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // raiz_descartavel COMMAND [ARGUMENT…]: runs COMMAND where installing and removing packages
 // changes nothing of this machine's. In a mount namespace of its own, /usr, /etc and /var are
 // overlays of themselves whose changes go to a tmpfs, so dpkg, apt and what they install write
