@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The entry: one application without windows, one controller, the real adapters.
 #include <QApplication>
 #include <QDBusConnection>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real adapters of this machine, composed once for the controller.
 #include "app/servicos_do_sistema.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a start pays to find the session's running copy, with few and with many other processes
 // of the user: the bus's owner of the name (what start-up asks), against the scan of every
 // process for copies of the bundle (what the uninstaller does). The first stays flat.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening the status menu again and again: what the process keeps of each opening. Nembra's
 // menu is built anew at every opening (the panel with its chips and switch, the trigger and app
 // submenus with the running apps' icons, the update item), shown, closed and dropped; a host

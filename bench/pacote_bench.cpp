@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The running bundle against a floor, a bare Qt tray app built beside it (piso_bandeja): how
 // soon each one's icon is up, with and without a thousand other processes of the user, and how
 // much memory each holds when idle, as a StatusNotifierItem and in an XEmbed tray. Both run as

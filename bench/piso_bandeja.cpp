@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor the bundle is measured against: the least a Qt tray app doing the same job holds.
 // One QSystemTrayIcon with a small menu; a click asks the desktop portal to inhibit idle and
 // suspend with the same blocking call a first version would make.

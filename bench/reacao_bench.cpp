@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One reaction of the app trigger, the whole way: a chosen app starts among a thousand other
 // processes, the watch's scan finds it, and the controller asks the portal (a stand-in on a
 // private bus) to inhibit. Reports the time from the scan's wake-up to the Inhibit call, one

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes a C++ header holding files as Base64 text, one constant per file.
 # Run as a script: cmake -DSAIDA=<header> -DNAMESPACE=<ns> -DENTRADAS=<name>=<file>;... -P EmbutirBase64.cmake
 cmake_minimum_required(VERSION 3.25)

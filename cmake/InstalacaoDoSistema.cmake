@@ -1,7 +1,9 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # `cmake --install` for a distribution's package (NEMBRA_INSTALAR_NO_SISTEMA), under
 # CMAKE_INSTALL_PREFIX: the bundle intact in lib/nembra (it finds its resources relative to
 # itself), the command bin/nembra leading to its executable, and what desktops read from share/:
-# the launcher's entry and its bus activation file, the icons, the AppStream metadata.
+# the launcher's entry and its bus activation file, the icons, the AppStream metadata, the man
+# page.
 # Included from app/, where the bundle's targets are.
 include(GNUInstallDirs)
 
@@ -59,3 +61,4 @@ install(FILES ${NEMBRA_ICONE_DO_APP} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/
 # The status item's eyes, where hosts that ignore the item's own icon theme look its names up.
 install(DIRECTORY ${NEMBRA_TEMA_DE_ICONES}/scalable/status/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/status)
 install(FILES ${metainfo} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${NEMBRA_MANUAL} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

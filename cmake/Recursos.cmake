@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds files into the program as Base64 text: `saida` becomes a header with one constant per
 # "nome=arquivo" entry, in `namespace`, remade whenever one of the files changes.
 function(nembra_embutir_base64 saida namespace comentario)

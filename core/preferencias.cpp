@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/preferencias.hpp"
 
 #include <algorithm>
@@ -13,9 +14,12 @@ namespace lumora {
 
 namespace {
 
-// Any element that is not an object with text "id" and "nome" spoils the whole list.
+// Any element that is not an object with text "id" and "nome" spoils the whole list. Bytes that
+// are no valid UTF-8 can only sit inside a JSON string: they are repaired the way the writer
+// repairs them, so one odd name never costs the whole list.
 std::vector<AppEscolhido> decodificarApps(const Valor::Bytes& bytes) {
-    const auto json = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    const std::string texto = utf8Reparado(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    const auto json = nlohmann::json::parse(texto, nullptr, false);
     if (!json.is_array()) return {};
     std::vector<AppEscolhido> apps;
     apps.reserve(json.size());

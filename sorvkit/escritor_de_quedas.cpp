@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "sorvkit/escritor_de_quedas.hpp"
 
 #include "plataforma/relatorios_de_erro.hpp"

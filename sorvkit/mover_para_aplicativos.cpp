@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "sorvkit/mover_para_aplicativos.hpp"
 
 #include <algorithm>

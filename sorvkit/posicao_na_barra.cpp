@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "sorvkit/posicao_na_barra.hpp"
 
 namespace sorvkit::PosicaoNaBarra {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The support components bound to the main bundle and to this system's real services.
 
 #include <QAction>

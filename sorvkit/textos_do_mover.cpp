@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "sorvkit/textos_do_mover.hpp"
 
 #include "plataforma/pacote.hpp"

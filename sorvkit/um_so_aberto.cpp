@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "sorvkit/um_so_aberto.hpp"
 
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when a file of the core includes a Qt, POSIX I/O or clock header.
 file(GLOB_RECURSE arquivos "${CORE}/*.hpp" "${CORE}/*.cpp")
 set(proibidos "Q[A-Za-z]+|unistd\\.h|fcntl\\.h|sys/[a-z_]+\\.h|cstdio|stdio\\.h|fstream|iostream|filesystem|chrono|ctime|time\\.h")

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shows the eye in the desktop's tray through the tray adapter, to look at it by hand:
 // closed at start ("aberto" as the argument starts it open), a click opens or closes it,
 // the context menu quits.

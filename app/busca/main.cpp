@@ -1,12 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // nembra-busca ADDRESS LIMIT TIMEOUT_MS: fetches one document for the updater and writes the
 // answer to standard output ("ok <status>" and the body, or "erro <status> <reason>"). It lives
-// apart from the application so the network stack is loaded only while a check runs.
+// apart from the application so the network stack is loaded only while a check runs. It ends
+// with the application that started it, which names itself in NEMBRA_PAI_DA_BUSCA.
+#include <sys/prctl.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
+#include <csignal>
+#include <cstdlib>
 #include <charconv>
 #include <cstdio>
 #include <string>
 #include <string_view>
 
+#include "plataforma/linux/busca_por_ajudante.hpp"
 #include "plataforma/linux/busca_qt.hpp"
 
 namespace {
@@ -19,6 +27,16 @@ bool numero(std::string_view texto, N& valor) {
 
 void escrever(const std::string& texto) { std::fwrite(texto.data(), 1, texto.size(), stdout); }
 
+// Killed with its parent, whatever way the parent ends; false when the parent named in the
+// environment is already gone (the helper was re-parented before it could ask).
+bool irComOPai() {
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) return false;
+    const char* pai = std::getenv(plataforma::BuscaPorAjudante::variavelDoPai);
+    if (pai == nullptr) return true;
+    pid_t esperado = 0;
+    return numero(pai, esperado) && ::getppid() == esperado;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -28,6 +46,7 @@ int main(int argc, char** argv) {
         std::fputs("usage: nembra-busca ADDRESS LIMIT TIMEOUT_MS\n", stderr);
         return 2;
     }
+    if (!irComOPai()) return 1;
     QCoreApplication app(argc, argv);
     plataforma::BuscaQt busca(limite, tempo);
     busca.buscar(argv[1], [](const plataforma::RespostaDaBusca& r) {

@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/controle/linha_de_comando.hpp"
 
 #include <algorithm>
 #include <iterator>
 #include <nlohmann/json.hpp>
 
+#include "app/controle/ajuda.hpp"
 #include "app/controle/duracao.hpp"
 #include "core/formato.hpp"
 #include "core/tempo_texto.hpp"
@@ -16,26 +18,6 @@ namespace {
 
 using Verbo = Comando::Verbo;
 using Formato = Comando::Formato;
-
-constexpr const char* uso =
-    "Uso: nembra [comando]\n"
-    "Sem comando, abre o Nembra.\n"
-    "\n"
-    "  on [DURAÇÃO]             mantém o computador acordado por DURAÇÃO: 15m, 1h30m, 90s, 2h, 1d\n"
-    "                           ou forever (sem DURAÇÃO, até você desligar)\n"
-    "  off                      desliga\n"
-    "  toggle                   liga ou desliga, como um clique no ícone\n"
-    "  status [--json]          diz como está; sai com 3 quando o Nembra não está aberto\n"
-    "  watch [--json|--waybar]  uma linha a cada mudança, para barras de status\n"
-    "  --help                   mostra esta ajuda\n"
-    "  --version                mostra a versão\n"
-    "\n"
-    "Códigos de saída:\n"
-    "  0  feito\n"
-    "  1  o sistema não deixou manter o computador acordado\n"
-    "  2  argumentos errados (nada foi pedido ao Nembra)\n"
-    "  3  o Nembra não está aberto (status)\n"
-    "  4  não consegui falar com o Nembra (sem barramento da sessão, ou quem responde não é ele)";
 
 // How much of an argument an error line repeats: enough to recognise it.
 constexpr std::size_t tamanhoNoErro = 80;
@@ -177,7 +159,7 @@ int executar(const std::vector<std::string>& argumentos, plataforma::ClienteDeCo
     };
 
     switch (c.verbo) {
-        case Verbo::ajuda: std::fprintf(saidas.saida, "%s\n", textos.texto(uso).c_str()); return Saida::feito;
+        case Verbo::ajuda: std::fprintf(saidas.saida, "%s\n", Ajuda::texto(textos).c_str()); return Saida::feito;
         case Verbo::versao: std::fprintf(saidas.saida, "Nembra %s\n", versao.c_str()); return Saida::feito;
         case Verbo::ligar:
         case Verbo::desligar:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <cstdio>
@@ -44,7 +45,7 @@ struct Saidas {
     std::FILE* erros = stderr;
 };
 
-// How the verbs end, as `--help` lists them.
+// How the verbs end, as `--help` lists them (app/controle/ajuda.cpp says what each means).
 namespace Saida {
 inline constexpr int feito = 0;
 inline constexpr int travaRecusada = 1;    // taken, but the system would not hold the machine awake

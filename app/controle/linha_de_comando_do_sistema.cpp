@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The verbs against this machine's session bus, before any window system is touched.
 #include <QCoreApplication>
 #include <QDBusConnection>

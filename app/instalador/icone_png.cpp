@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // nembra-icone-png <svg> <size> <png>: an SVG icon drawn as a square PNG of that many pixels,
 // for the fixed-size folders of an icon theme that panels and menus read.
 #include <QGuiApplication>

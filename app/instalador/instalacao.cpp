@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/instalador/instalacao.hpp"
 
 #include <fcntl.h>
@@ -183,16 +184,15 @@ bool escreverEntradasDoSistema(const fs::path& origem, const fs::path& instalado
     }
     const plataforma::RegistroNoLancador registro{instalado.string(), comando.string(), pacote->identificador,
                                                  pacote->nome};
-    namespace E = plataforma::EntradaDeDesktop;
-    const auto entrada = E::entrada(registro, pacote->identificador);
-    const auto servico = E::servico(registro);
-    if (!entrada || !servico) {
+    // The installed bundle is not laid out yet: the built one gives the actions' translations.
+    const auto escritos = plataforma::LancadorXdg::arquivos(registro, pacote->identificador, pacote->caminho);
+    if (!escritos) {
         erro = comando.string() + ": a desktop entry cannot hold this path";
         return false;
     }
     const std::pair<fs::path, const std::string*> arquivos[] = {
-        {saida / "applications" / (pacote->identificador + ".desktop"), &*entrada},
-        {saida / "dbus-1" / "services" / (pacote->identificador + ".service"), &*servico},
+        {saida / "applications" / (pacote->identificador + ".desktop"), &escritos->entrada},
+        {saida / "dbus-1" / "services" / (pacote->identificador + ".service"), &escritos->servico},
     };
     for (const auto& [arquivo, texto] : arquivos) {
         std::error_code e;

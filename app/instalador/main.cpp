@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // nembra-instalar: what scripts/install and scripts/uninstall (and `cmake --install`) run.
 //
 //   nembra-instalar instalar <bundle>

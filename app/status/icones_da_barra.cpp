@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/status/icones_da_barra.hpp"
 
 #include <QtGlobal>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The status item's members of the controller: the eye, the label, clicks and status texts.
 #include <QLocale>
 #include <QTimeZone>

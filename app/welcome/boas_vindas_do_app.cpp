@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/welcome/boas_vindas_do_app.hpp"
 
 #include "core/formato.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "plataforma/linux/ajustes_do_sistema_linux.hpp"
 
 namespace plataforma {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "plataforma/linux/aplicativos_abertos_proc.hpp"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "plataforma/aplicativos_conhecidos.hpp"
 
 // Desktop-file IDs as distributions, Flathub and the Snap Store ship them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "plataforma/linux/area_de_transferencia_qt.hpp"
 
 #include <QClipboard>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "plataforma/linux/atualizador_atalaia.hpp"
 
 #include <algorithm>

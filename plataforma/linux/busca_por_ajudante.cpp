@@ -1,7 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "plataforma/linux/busca_por_ajudante.hpp"
+
+#include <unistd.h>
 
 #include <QPointer>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTimer>
 #include <memory>
 
@@ -106,6 +110,9 @@ void BuscaPorAjudante::buscar(const std::string& endereco, std::function<void(co
     processo->setProcessChannelMode(QProcess::SeparateChannels);
     processo->setStandardErrorFile(QProcess::nullDevice());
     processo->setStandardInputFile(QProcess::nullDevice());
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(QString::fromLatin1(variavelDoPai), QString::number(::getpid()));
+    processo->setProcessEnvironment(ambiente);
     processo->start(QString::fromStdString(programa_.string()),
                     {QString::fromStdString(endereco), QString::number(limite_), QString::number(tempoLimiteMs_)});
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QObject>
@@ -30,6 +31,9 @@ public:
 
     // The helper's file name, beside the application's executable.
     static constexpr const char* nomeDoPrograma = "nembra-busca";
+    // The environment variable through which the helper learns its parent's pid: it ends with
+    // that parent, and at once when the parent is gone before it looked.
+    static constexpr const char* variavelDoPai = "NEMBRA_PAI_DA_BUSCA";
 
 private:
     std::filesystem::path programa_;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "plataforma/linux/busca_qt.hpp"
 
 #include <QHostAddress>
@@ -82,6 +83,17 @@ void BuscaQt::buscar(const std::string& endereco, std::function<void(const Respo
         }
         return true;
     };
+
+    // The transfer timeout starts again with every byte: a server that trickles would hold the
+    // fetch for ever. The whole answer has the same time.
+    auto* prazo = new QTimer(resposta);
+    prazo->setSingleShot(true);
+    connect(prazo, &QTimer::timeout, this, [this, resposta, concluir] {
+        concluir(RespostaDaBusca{false, resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), {},
+                                 "no whole answer within " + std::to_string(tempoLimiteMs_) + " ms"});
+        resposta->abort();
+    });
+    prazo->start(tempoLimiteMs_);
 
     connect(resposta, &QNetworkReply::redirected, this, [resposta](const QUrl& para) {
         if (enderecoPermitido(para)) {

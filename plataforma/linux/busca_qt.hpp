@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QObject>
@@ -13,8 +14,8 @@ namespace plataforma {
 
 // GET requests through QtNetwork. Only HTTPS goes out; plain HTTP is accepted for a loopback
 // address written as an IP literal (127.0.0.0/8, ::1), where nothing leaves the machine. Every
-// redirect must pass the same rule. Answers larger than `limite` bytes, or that take longer
-// than the timeout, fail.
+// redirect must pass the same rule. Answers larger than `limite` bytes, or whose whole transfer
+// takes longer than the timeout (however steadily it trickles), fail.
 class BuscaQt : public QObject, public Busca {
     Q_OBJECT
 public:

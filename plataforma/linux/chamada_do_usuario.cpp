@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "plataforma/linux/chamada_do_usuario.hpp"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "plataforma/linux/cliente_de_controle_dbus.hpp"
 
 #include <QDBusConnectionInterface>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "plataforma/linux/copias_no_barramento.hpp"
 
 #include <poll.h>

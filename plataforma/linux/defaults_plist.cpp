@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "plataforma/linux/defaults_plist.hpp"
 
 #include <fcntl.h>
@@ -146,14 +147,18 @@ void DefaultsEmPlist::recarregarSePreciso() const {
     const plist::Leitura leitura =
         agora.existe ? plist::lerArquivo(arquivo_) : plist::Leitura{plist::Estado::ausente, {}};
     valores_ = leitura.estado == plist::Estado::lido ? leitura.valores : Valor::Dicionario{};
-    ilegivel_ = leitura.estado == plist::Estado::ilegivel;
+    // What could not be read is not ours to drop: the file is kept aside, as it is, before a
+    // write replaces it.
+    ilegivel_ = leitura.estado == plist::Estado::ilegivel || leitura.incompleta;
     recusado_ = leitura.estado == plist::Estado::naoRegular;
     for (const auto& [chave, valor] : pendentes_) aplicar(valores_, chave, valor);
     visto_ = agora;
     if (opcoes_.aoNaoLer && (ilegivel_ || recusado_)) {
         opcoes_.aoNaoLer(arquivo_.string() +
-                         (recusado_ ? ": não é um arquivo comum; nada será gravado nele"
-                                    : ": ilegível; será guardado à parte antes da próxima gravação"));
+                         (recusado_               ? ": não é um arquivo comum; nada será gravado nele"
+                          : leitura.incompleta ? ": há um valor aninhado fundo demais para ler; o arquivo será "
+                                                 "guardado à parte, como está, antes da próxima gravação"
+                                               : ": ilegível; será guardado à parte antes da próxima gravação"));
     }
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <filesystem>
@@ -22,7 +23,8 @@ namespace plataforma {
 // the temporary file beside that one, and the link stays. The file is read again whenever another
 // writer has replaced it, so a write never undoes theirs. A file that cannot be read is an empty
 // domain, and is renamed to `<dominio>.plist.corrupt-<UTC time>` just before the first write
-// would replace it. Something that is no regular file under the name (a folder, a FIFO, a device,
+// would replace it; so is a file with an entry nested too deep to read, whose other entries are
+// read as usual. Something that is no regular file under the name (a folder, a FIFO, a device,
 // also through a link) is never read and never written through: the domain lives in memory until
 // it is gone. A write that fails keeps the value in memory, reports through `aoFalhar` and is
 // tried again with the next change; nothing is thrown. Opening the domain removes the temporary
@@ -85,7 +87,7 @@ private:
     mutable std::mutex tranca_;
     mutable lumora::Valor::Dicionario valores_;
     mutable std::optional<Identidade> visto_;  // none until the file was first looked at
-    mutable bool ilegivel_ = false;            // the file on disk is one we could not read
+    mutable bool ilegivel_ = false;            // the file on disk holds what we could not read
     mutable bool recusado_ = false;            // no regular file: never to be replaced
     // Changes not yet on disk, laid again over whatever the file holds when it is re-read.
     std::map<std::string, std::optional<lumora::Valor>, std::less<>> pendentes_;

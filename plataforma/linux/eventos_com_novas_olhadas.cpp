@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "plataforma/linux/eventos_com_novas_olhadas.hpp"
 
 #include <QTimer>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "plataforma/linux/janela_ativa_x11.hpp"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "plataforma/linux/lancador_xdg.hpp"
 
 #include <fcntl.h>
@@ -110,17 +111,25 @@ bool LancadorXdg::registrar(const RegistroNoLancador& r, std::string& erro) {
     std::error_code e;
     if (fs::is_regular_file(arquivoDoIcone, e)) icone = arquivoDoIcone.string();
 
-    const auto entrada = E::entrada(r, icone, acoes(r.pacote));
-    const auto servico = E::servico(r);
-    if (!entrada || !servico) {
+    const auto escritos = arquivos(r, icone, r.pacote);
+    if (!escritos) {
         erro = r.executavel + ": a desktop entry cannot hold this path";
         return false;
     }
     // Both are checked before either is written, so a refusal leaves nothing half done.
     if (!podeRegistrar(r.identificador, erro)) return false;
     // The activation file first: an entry that says DBusActivatable must find it.
-    return gravar(arquivoDoServico(r.identificador), *servico, erro) &&
-           gravar(arquivoDaEntrada(r.identificador), *entrada, erro);
+    return gravar(arquivoDoServico(r.identificador), escritos->servico, erro) &&
+           gravar(arquivoDaEntrada(r.identificador), escritos->entrada, erro);
+}
+
+std::optional<LancadorXdg::Arquivos> LancadorXdg::arquivos(const RegistroNoLancador& r,
+                                                          const std::optional<std::string>& icone,
+                                                          const fs::path& tabelas) {
+    auto entrada = E::entrada(r, icone, acoes(tabelas));
+    auto servico = E::servico(r);
+    if (!entrada || !servico) return std::nullopt;
+    return Arquivos{std::move(*entrada), std::move(*servico)};
 }
 
 bool LancadorXdg::podeRegistrar(const std::string& id, std::string& erro) const {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <filesystem>
@@ -34,6 +35,17 @@ public:
 
     // The entry's actions for a bundle, their names translated by its `*.lproj` string tables.
     static std::vector<EntradaDeDesktop::Acao> acoes(const std::filesystem::path& pacote);
+
+    // The launcher's two files for `registro`, as every install writes them: the entry with
+    // `icone` and the actions, named by the string tables of the bundle at `tabelas` (the
+    // registered bundle itself, or the built one a package installs elsewhere), and the bus's
+    // activation file. None when a field cannot be written.
+    struct Arquivos {
+        std::string entrada;
+        std::string servico;
+    };
+    static std::optional<Arquivos> arquivos(const RegistroNoLancador& registro, const std::optional<std::string>& icone,
+                                            const std::filesystem::path& tabelas);
 
     // XDG_DATA_HOME when it is an absolute path, else ~/.local/share.
     static std::filesystem::path pastaDoUsuario();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "plataforma/linux/menu_dbus.hpp"
 
 #include "plataforma/linux/chamada_do_usuario.hpp"

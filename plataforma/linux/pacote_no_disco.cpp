@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "plataforma/linux/pacote_no_disco.hpp"
 
 #include <system_error>

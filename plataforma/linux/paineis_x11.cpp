@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "plataforma/linux/paineis_x11.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "plataforma/linux/painel_de_abrir_qt.hpp"
 
 #include <QDir>

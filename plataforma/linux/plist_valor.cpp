@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "plataforma/linux/plist_valor.hpp"
 
 #include <plist/plist.h>
@@ -154,12 +155,13 @@ Valor::Dicionario dicionarioDeNo(plist_t no, int nivel) {
 }
 
 // The root's own entries: one nested too deep is left out alone, the others are kept.
-Valor::Dicionario raizDeNo(plist_t no) {
+Valor::Dicionario raizDeNo(plist_t no, bool& incompleta) {
     Valor::Dicionario dic;
     paraCadaEntrada(no, [&](std::string chave, plist_t item) {
         try {
             dic.insert_or_assign(std::move(chave), deNo(item, 1));
         } catch (const FundoDemais&) {
+            incompleta = true;
         }
     });
     return dic;
@@ -223,6 +225,11 @@ Valor deNo(plist_t no, int nivel) {
 }  // namespace
 
 std::optional<Valor::Dicionario> lerDicionario(std::string_view conteudo) {
+    bool incompleta = false;
+    return lerDicionario(conteudo, incompleta);
+}
+
+std::optional<Valor::Dicionario> lerDicionario(std::string_view conteudo, bool& incompleta) {
     if (conteudo.empty() || conteudo.size() > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
     // libplist's binary reader recurses once per level and expands shared objects as often as
     // they are referenced: look at the shape first.
@@ -232,7 +239,7 @@ std::optional<Valor::Dicionario> lerDicionario(std::string_view conteudo) {
     const No raiz(bruto);
     if (!raiz || plist_get_node_type(raiz.get()) != PLIST_DICT) return std::nullopt;
     try {
-        return raizDeNo(raiz.get());
+        return raizDeNo(raiz.get(), incompleta);
     } catch (const SemTipo&) {
         return std::nullopt;
     }
@@ -251,9 +258,10 @@ Leitura lerArquivo(const std::filesystem::path& arquivo) {
         case ResultadoDaLeitura::falhou:
             return {Estado::ilegivel, {}};
     }
-    auto valores = lerDicionario(conteudo);
+    bool incompleta = false;
+    auto valores = lerDicionario(conteudo, incompleta);
     if (!valores) return {Estado::ilegivel, {}};
-    return {Estado::lido, std::move(*valores)};
+    return {Estado::lido, std::move(*valores), incompleta};
 }
 
 std::string paraXml(const Valor::Dicionario& valores) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <filesystem>
@@ -14,13 +15,17 @@ namespace plataforma::plist {
 // too); it is never read, and never to be replaced.
 enum class Estado { lido, ausente, ilegivel, naoRegular };
 
-// How deep a value may nest (a list in a list counts two). An entry of the root nested deeper is
-// left out alone, as if it were not there; the rest of the file is read.
-inline constexpr int profundidadeMaxima = 128;
+// How deep a value may nest (a list in a list counts two): far past what any program stores, and
+// shallow enough that the XML writer, which indents every level, gives back a file the reader
+// takes. An entry of the root nested deeper is left out of the values; the rest of the file is
+// read, and the reading says the file holds more than its values.
+inline constexpr int profundidadeMaxima = 1024;
 
 struct Leitura {
     Estado estado;
     lumora::Valor::Dicionario valores;  // empty unless read
+    // Read, but an entry was left out: written back from the values alone, the file would lose it.
+    bool incompleta = false;
 };
 
 // A property list file (XML or binary) whose root is a dictionary, read through the bounded
@@ -29,6 +34,8 @@ struct Leitura {
 // repaired.
 Leitura lerArquivo(const std::filesystem::path& arquivo);
 std::optional<lumora::Valor::Dicionario> lerDicionario(std::string_view conteudo);
+// The same, saying whether an entry was left out.
+std::optional<lumora::Valor::Dicionario> lerDicionario(std::string_view conteudo, bool& incompleta);
 
 // The dictionary as an XML property list.
 std::string paraXml(const lumora::Valor::Dicionario& valores);

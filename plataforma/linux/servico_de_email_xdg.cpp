@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "plataforma/linux/servico_de_email_xdg.hpp"
 
 #include <QStandardPaths>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "plataforma/linux/unidade_de_app.hpp"
 
 #include "core/linhas.hpp"

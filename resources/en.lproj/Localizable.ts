@@ -263,10 +263,6 @@
         <translation>Settings…</translation>
     </message>
     <message>
-        <source>Procurar atualizações…</source>
-        <translation>Check for Updates…</translation>
-    </message>
-    <message>
         <source>Sair do Nembra</source>
         <translation>Quit Nembra</translation>
     </message>
@@ -391,42 +387,100 @@
     </message>
     <!-- Command line and the launcher's actions -->
     <message>
-        <source>Uso: nembra [comando]
-Sem comando, abre o Nembra.
-
-  on [DURAÇÃO]             mantém o computador acordado por DURAÇÃO: 15m, 1h30m, 90s, 2h, 1d
-                           ou forever (sem DURAÇÃO, até você desligar)
-  off                      desliga
-  toggle                   liga ou desliga, como um clique no ícone
-  status [--json]          diz como está; sai com 3 quando o Nembra não está aberto
-  watch [--json|--waybar]  uma linha a cada mudança, para barras de status
-  --help                   mostra esta ajuda
-  --version                mostra a versão
-
-Códigos de saída:
-  0  feito
-  1  o sistema não deixou manter o computador acordado
-  2  argumentos errados (nada foi pedido ao Nembra)
-  3  o Nembra não está aberto (status)
-  4  não consegui falar com o Nembra (sem barramento da sessão, ou quem responde não é ele)</source>
-        <translation>Usage: nembra [command]
-With no command, opens Nembra.
-
-  on [DURATION]            keeps the computer awake for DURATION: 15m, 1h30m, 90s, 2h, 1d
-                           or forever (with no DURATION, until you turn it off)
-  off                      turns it off
-  toggle                   turns it on or off, like a click on the icon
-  status [--json]          says how it is; exits with 3 when Nembra is not running
-  watch [--json|--waybar]  one line per change, for status bars
-  --help                   shows this help
-  --version                shows the version
-
-Exit codes:
-  0  done
-  1  the system would not keep the computer awake
-  2  bad arguments (nothing was asked of Nembra)
-  3  Nembra is not running (status)
-  4  could not reach Nembra (no session bus, or what answers is not Nembra)</translation>
+        <source>Uso: nembra [comando]</source>
+        <translation>Usage: nembra [command]</translation>
+    </message>
+    <message>
+        <source>Sem comando, abre o Nembra.</source>
+        <translation>With no command, opens Nembra.</translation>
+    </message>
+    <message>
+        <source>Comandos:</source>
+        <translation>Commands:</translation>
+    </message>
+    <message>
+        <source>on [DURAÇÃO]</source>
+        <translation>on [DURATION]</translation>
+    </message>
+    <message>
+        <source>mantém o computador acordado por DURAÇÃO: 15m, 1h30m, 90s, 2h, 1d (até 7 dias) ou forever; sem DURAÇÃO, até você desligar</source>
+        <translation>keeps the computer awake for DURATION: 15m, 1h30m, 90s, 2h, 1d (up to 7 days) or forever; with no DURATION, until you turn it off</translation>
+    </message>
+    <message>
+        <source>desliga</source>
+        <translation>turns it off</translation>
+    </message>
+    <message>
+        <source>liga ou desliga, como um clique no ícone</source>
+        <translation>turns it on or off, like a click on the icon</translation>
+    </message>
+    <message>
+        <source>diz como está</source>
+        <translation>says how it is</translation>
+    </message>
+    <message>
+        <source>uma linha a cada mudança, para barras de status; segue o Nembra quando ele fecha e abre de novo</source>
+        <translation>one line per change, for status bars; follows Nembra as it quits and starts again</translation>
+    </message>
+    <message>
+        <source>mostra esta ajuda</source>
+        <translation>shows this help</translation>
+    </message>
+    <message>
+        <source>mostra a versão</source>
+        <translation>shows the version</translation>
+    </message>
+    <message>
+        <source>Opções:</source>
+        <translation>Options:</translation>
+    </message>
+    <message>
+        <source>status e watch: um objeto JSON por linha, com aberto, acordado, falhou, fim (milissegundos desde 1970, 0 sem fim), motivo, modo e texto</source>
+        <translation>status and watch: one JSON object per line, with aberto, acordado, falhou, fim (milliseconds since 1970, 0 with no end), motivo, modo and texto</translation>
+    </message>
+    <message>
+        <source>watch: o formato de um módulo custom do waybar, com text, tooltip, alt e class (acordado, normal, falhou ou parado)</source>
+        <translation>watch: the format of a waybar custom module, with text, tooltip, alt and class (acordado, normal, falhou or parado)</translation>
+    </message>
+    <message>
+        <source>Códigos de saída:</source>
+        <translation>Exit status:</translation>
+    </message>
+    <message>
+        <source>feito</source>
+        <translation>done</translation>
+    </message>
+    <message>
+        <source>o sistema não deixou manter o computador acordado (on, toggle)</source>
+        <translation>the system would not keep the computer awake (on, toggle)</translation>
+    </message>
+    <message>
+        <source>argumentos errados; nada foi pedido ao Nembra</source>
+        <translation>bad arguments; nothing was asked of Nembra</translation>
+    </message>
+    <message>
+        <source>o Nembra não está aberto (status)</source>
+        <translation>Nembra is not running (status)</translation>
+    </message>
+    <message>
+        <source>não consegui falar com o Nembra: sem barramento da sessão, ou quem responde não é ele</source>
+        <translation>Nembra could not be reached: no session bus, or what answers is not Nembra</translation>
+    </message>
+    <message>
+        <source>Arquivos:</source>
+        <translation>Files:</translation>
+    </message>
+    <message>
+        <source>as preferências (sem XDG_CONFIG_HOME, em ~/.config)</source>
+        <translation>the preferences (without XDG_CONFIG_HOME, in ~/.config)</translation>
+    </message>
+    <message>
+        <source>existe enquanto o Nembra abre com o computador</source>
+        <translation>there while Nembra opens at login</translation>
+    </message>
+    <message>
+        <source>os relatórios de queda (sem XDG_STATE_HOME, em ~/.local/state)</source>
+        <translation>the crash reports (without XDG_STATE_HOME, in ~/.local/state)</translation>
     </message>
     <message>
         <source>comando desconhecido: %@ (veja nembra --help)</source>

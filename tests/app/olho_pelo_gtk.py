@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # GTK's own symbolic icon loader on an icon theme: looks `nome` up under `pasta` (a folder
 # holding hicolor/), loads it `lado` pixels square recoloured in `cor`, and saves it as PNG.
 # Prints whether GTK took the symbolic path.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include <string>
@@ -63,7 +64,7 @@ TEST(Preferencias, LoadFallsBackKeyByKey) {
         {"apps element not an object", {{"apps", bytes(R"([{"id":"a","nome":"A"},"b"])")}}, Preferencias()},
         {"apps an object, not an array", {{"apps", bytes(R"({"id":"a","nome":"A"})")}}, Preferencias()},
         {"apps bad JSON", {{"apps", bytes(R"([{"id":"a","nome":"A"})")}}, Preferencias()},
-        {"apps invalid UTF-8", {{"apps", bytes("[{\"id\":\"a\",\"nome\":\"\xff\"}]")}}, Preferencias()},
+
         {"apps nested 300,000 deep", {{"apps", bytes(std::string(300000, '[') + std::string(300000, ']'))}},
          Preferencias()},
         {"apps as text, not data", {{"apps", R"([{"id":"a","nome":"A"}])"}}, Preferencias()},
@@ -146,6 +147,34 @@ TEST(Preferencias, ANameThatIsNoValidUtf8IsRepairedAndTheListKept) {
         const Preferencias lidas = Preferencias::load(d);
         EXPECT_EQ(lidas.apps, (std::vector<AppEscolhido>{notas, {"com.exemplo", c.gravado}})) << c.nome;
         EXPECT_TRUE(lidas.gatilhos.contem(Gatilho::app)) << c.nome;
+    }
+}
+
+// Another program, an older copy or a hand edit may leave bytes that are no UTF-8 in the stored
+// list: that name is repaired, the rest of the list stays, and the next save keeps them all.
+TEST(Preferencias, StoredNamesThatAreNoValidUtf8AreRepairedAndTheListKept) {
+    struct Caso {
+        const char* nome;
+        std::string guardado;
+        std::vector<AppEscolhido> lidos;
+    };
+    const std::string marca = "\xEF\xBF\xBD";
+    const Caso casos[] = {
+        {"a stray byte in one name among others",
+         R"([{"id":"com.apple.Notes","nome":"Notas"},{"id":"com.b","nome":"B )" "\xff" R"("},{"id":"com.apple.dt.Xcode","nome":"Xcode"}])",
+         {notas, {"com.b", "B " + marca}, xcode}},
+        {"a name cut in the middle of a sequence", "[{\"id\":\"a\",\"nome\":\"\xC3\"}]", {{"a", marca}}},
+        {"an overlong sequence in an id", "[{\"id\":\"a\xC0\xAF\",\"nome\":\"A\"}]", {{"a" + marca + marca, "A"}}},
+        {"a surrogate encoded as bytes", "[{\"id\":\"a\",\"nome\":\"s\xED\xA0\x80\"}]", {{"a", "s" + marca + marca + marca}}},
+    };
+    for (const auto& c : casos) {
+        DefaultsNaMemoria d(Valor::Dicionario{{"apps", bytes(c.guardado)}, {"gatilhos", Valor::Lista{"app"}}});
+        const Preferencias lidas = Preferencias::load(d);
+        EXPECT_EQ(lidas.apps, c.lidos) << c.nome;
+        lidas.save(d);
+        const Preferencias depois = Preferencias::load(d);
+        EXPECT_EQ(depois.apps, c.lidos) << c.nome;
+        EXPECT_TRUE(depois.gatilhos.contem(Gatilho::app)) << c.nome;
     }
 }
 

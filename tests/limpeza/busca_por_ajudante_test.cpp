@@ -1,6 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The updater's fetch through the bundle's helper program: the real helper against a feed on
 // loopback, and helpers that misbehave.
 #include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -8,6 +12,7 @@
 #include <fstream>
 
 #include "plataforma/linux/busca_por_ajudante.hpp"
+#include "tests/limpeza/feed_a_gotas.hpp"
 #include "tests/limpeza/servidor_de_feed.hpp"
 #include "tests/support/laco_de_eventos.hpp"
 
@@ -36,7 +41,69 @@ std::filesystem::path roteiro(const QTemporaryDir& pasta, const char* nome, cons
     return caminho;
 }
 
+// Whether a process is over: gone, or a zombie its new parent has not reaped.
+bool acabou(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string linha;
+    if (!std::getline(stat, linha)) return true;
+    const auto fecha = linha.rfind(')');
+    return fecha == std::string::npos || linha.size() < fecha + 3 || linha[fecha + 2] == 'Z' || linha[fecha + 2] == 'X';
+}
+
 }  // namespace
+
+// The helper's own deadline covers the whole answer: a server that sends a byte now and then
+// never lets a timeout between bytes run out.
+TEST(BuscaPorAjudante, ATricklingServerMeetsTheHelpersOwnDeadline) {
+    using namespace std::chrono_literals;
+    FeedAGotas servidor(100ms);
+    BuscaPorAjudante busca(NEMBRA_AJUDANTE_DE_BUSCA, 1 << 20, 1500);
+    const auto r = buscar(busca, servidor.endereco());
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.erro, "no whole answer within 1500 ms");
+}
+
+// A helper never outlives the app that started it, however the app ends.
+TEST(BuscaPorAjudante, TheHelperEndsWithTheAppThatStartedIt) {
+    using namespace std::chrono_literals;
+    struct Caso {
+        const char* nome;
+        QString paiNomeado;  // the parent the helper's environment names; "$$" is the shell that starts it
+        bool matarOPai;
+    };
+    const Caso casos[] = {
+        {"the app killed with -9 while it fetches", QStringLiteral("$$"), true},
+        {"the app gone before the helper looked", QStringLiteral("1"), false},
+    };
+    for (const auto& c : casos) {
+        FeedAGotas servidor(200ms);
+        QProcess pai;
+        pai.start(QStringLiteral("/bin/sh"),
+                  {QStringLiteral("-c"), QStringLiteral("%1=%2 '%3' '%4' 1048576 600000 & echo $!; wait")
+                                             .arg(QString::fromLatin1(BuscaPorAjudante::variavelDoPai), c.paiNomeado,
+                                                  QStringLiteral(NEMBRA_AJUDANTE_DE_BUSCA),
+                                                  QString::fromStdString(servidor.endereco()))});
+        ASSERT_TRUE(pai.waitForStarted()) << c.nome;
+        ASSERT_TRUE(esperarAte([&] { return pai.canReadLine(); }, 10000)) << c.nome;
+        const pid_t ajudante = pai.readLine().trimmed().toInt();
+        ASSERT_GT(ajudante, 0) << c.nome;
+        if (c.matarOPai) {
+            ASSERT_TRUE(esperarAte([&] { return servidor.servindo(); }, 10000)) << c.nome << ": the helper never asked";
+            pai.kill();
+            pai.waitForFinished(5000);
+        }
+        EXPECT_TRUE(esperarAte([&] { return acabou(ajudante); }, 5000)) << c.nome << ": the helper outlived its app";
+        if (!acabou(ajudante)) ::kill(ajudante, SIGKILL);
+        pai.kill();
+        pai.waitForFinished(5000);
+    }
+
+    // The app names itself to the helpers it starts.
+    QTemporaryDir pasta;
+    BuscaPorAjudante busca(roteiro(pasta, "qual-pai", std::string("printf 'ok 200\\n%s' \"$") +
+                                                          BuscaPorAjudante::variavelDoPai + "\""));
+    EXPECT_EQ(buscar(busca, "https://sorvane.com/feed.json").corpo, std::to_string(::getpid()));
+}
 
 TEST(BuscaPorAjudante, TheHelperFetchesWithinTheRules) {
     ServidorDeFeed servidor;

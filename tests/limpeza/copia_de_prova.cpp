@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A stand-in for the application in the single-instance tests, run from a bundle the test lays
 // out: it exports the reopening object and takes its place in the session the way the
 // application does at start-up, writes "pronto" and runs until it is ended, writing "reaberta"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Real copies of a bundle as separate processes: found through /proc and signalled through
 // pidfds (what the uninstaller closes), and the session's one copy on a private session bus.
 #include <gtest/gtest.h>

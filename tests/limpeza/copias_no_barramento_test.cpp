@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The session's copies on a private bus, seen from one process with several connections: the
 // name without a queue, its owner as the bus daemon knows it, the reopening call, and waits that
 // the bus and signals wake.

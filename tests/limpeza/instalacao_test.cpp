@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -149,6 +150,36 @@ TEST_F(Instalacao, TheInstallerProgramForTheCurrentUser) {
     EXPECT_FALSE(fs::exists(entrada));
     EXPECT_EQ(rodarFilho({NEMBRA_INSTALADOR, "outra"}, ambiente).codigo, 2);
     EXPECT_EQ(rodarFilho({NEMBRA_INSTALADOR, "desinstalar", id, "../x.app"}, ambiente).codigo, 1);
+}
+
+// A package's launcher entry is the one a user's install writes, with the package's places in
+// it: the same keys, the same actions, named in the same languages.
+TEST_F(Instalacao, ThePackagesEntryIsTheUsersWithThePackagesPlaces) {
+    fs::create_directories(construido / "Contents/Resources/en.lproj");
+    fs::copy_file(NEMBRA_QM_INGLES, construido / "Contents/Resources/en.lproj/Localizable.qm");
+    const fs::path icones = construido / "Contents/Resources/icons/hicolor/scalable/apps";
+    fs::create_directories(icones);
+    std::ofstream(icones / (id + ".svg")) << "<svg xmlns=\"http://www.w3.org/2000/svg\"/>\n";
+    instalar();
+    const fs::path saida = raiz / "sistema";
+    std::string erro;
+    ASSERT_TRUE(I::escreverEntradasDoSistema(construido, "/usr/lib/nembra/Nembra.app", "/usr/bin/nembra", saida, erro))
+        << erro;
+    const std::string doSistema = ler(saida / "applications" / (id + ".desktop"));
+
+    std::string doUsuario = ler(entrada);
+    auto trocar = [&](const std::string& de, const std::string& para) {
+        for (std::size_t i = doUsuario.find(de); i != std::string::npos; i = doUsuario.find(de, i + para.size()))
+            doUsuario.replace(i, de.size(), para);
+    };
+    trocar("Icon=" + (instalado / "Contents/Resources/icons/hicolor/scalable/apps" / (id + ".svg")).string(),
+           "Icon=" + id);
+    trocar((instalado / "Contents/MacOS/Nembra").string(), "/usr/bin/nembra");
+    trocar(instalado.string(), "/usr/lib/nembra/Nembra.app");
+    EXPECT_EQ(doSistema, doUsuario);
+    for (const char* linha : {"\nActions=", "\n[Desktop Action ", "\nName[en]=Turn on for 30 min\n",
+                              "\nExec=/usr/bin/nembra on 30m\n"})
+        EXPECT_NE(doSistema.find(linha), std::string::npos) << linha << " is not in\n" << doSistema;
 }
 
 // A distribution's package lists the bundle where it installs it, started by its command and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A second process for the platform tests: it writes or checks the test preferences, dies in
 // the middle of a write, or tells what it finds about its own bundle.
 #include <unistd.h>

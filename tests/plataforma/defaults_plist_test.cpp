@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include <plist/plist.h>
@@ -442,43 +443,79 @@ TEST_F(DefaultsEmPlistTest, AFileLargerThanAnyRealOneIsUnreadableAndKeptAside) {
     EXPECT_EQ(abrir().dominioPersistente("com.exemplo.prova"), (Valor::Dicionario{{"b", 1}}));
 }
 
-TEST_F(DefaultsEmPlistTest, AValueNestedTooDeepIsLeftOutAloneAndNotWrittenBack) {
+// Another program's key, however deep it nests, outlives our writes: read and written back as it
+// was, or, past what the reader takes, kept with the whole file as it was, aside, while the other
+// keys read as usual.
+TEST_F(DefaultsEmPlistTest, AValueNestedDeepIsWrittenBackOrTheFileKeptAsItWas) {
     const int limite = plataforma::plist::profundidadeMaxima;
+    const auto aninhadas = [](int niveis) {
+        Valor v = Valor::Lista{};
+        for (int i = 1; i < niveis; ++i) v = Valor::Lista{std::move(v)};
+        return v;
+    };
+    const auto dicionarios = [](int niveis) {
+        std::string t;
+        for (int i = 0; i < niveis; ++i) t += "<dict><key>k</key>";
+        t += "<true/>";
+        for (int i = 0; i < niveis; ++i) t += "</dict>";
+        return t;
+    };
+    const auto dicionariosLidos = [](int niveis) {
+        Valor v = true;
+        for (int i = 0; i < niveis; ++i) v = Valor::Dicionario{{"k", std::move(v)}};
+        return v;
+    };
     struct Caso {
         const char* nome;
         std::string conteudo;
-        bool fundoLido;
+        std::optional<Valor> fundo;  // none: past what the reader takes
     };
     const Caso casos[] = {
+        {"XML 100 deep", xmlComRaiz("<key>fundo</key>" + listasAninhadas(100) + "<key>modo</key><string>x</string>"),
+         aninhadas(100)},
+        {"XML 256 deep", xmlComRaiz("<key>fundo</key>" + listasAninhadas(256) + "<key>modo</key><string>x</string>"),
+         aninhadas(256)},
+        {"XML dictionaries 300 deep", xmlComRaiz("<key>fundo</key>" + dicionarios(300) + "<key>modo</key><string>x</string>"),
+         dicionariosLidos(300)},
         {"XML at the limit", xmlComRaiz("<key>fundo</key>" + listasAninhadas(limite) + "<key>modo</key><string>x</string>"),
-         true},
+         aninhadas(limite)},
+        {"binary 300 deep", binarioAninhado(300), aninhadas(300)},
         {"XML one past the limit",
-         xmlComRaiz("<key>fundo</key>" + listasAninhadas(limite + 1) + "<key>modo</key><string>x</string>"), false},
-        {"XML 250,000 deep",
-         xmlComRaiz("<key>fundo</key>" + listasAninhadas(250000) + "<key>modo</key><string>x</string>"), false},
+         xmlComRaiz("<key>fundo</key>" + listasAninhadas(limite + 1) + "<key>modo</key><string>x</string>"), std::nullopt},
         {"XML dictionaries past the limit",
-         xmlComRaiz("<key>fundo</key>" + [&] {
-             std::string t;
-             for (int i = 0; i <= limite; ++i) t += "<dict><key>k</key>";
-             t += "<true/>";
-             for (int i = 0; i <= limite; ++i) t += "</dict>";
-             return t;
-         }() + "<key>modo</key><string>x</string>"),
-         false},
-        {"binary at the limit", binarioAninhado(limite), true},
-        {"binary one past the limit", binarioAninhado(limite + 1), false},
+         xmlComRaiz("<key>fundo</key>" + dicionarios(limite + 1) + "<key>modo</key><string>x</string>"), std::nullopt},
+        {"XML 250,000 deep",
+         xmlComRaiz("<key>fundo</key>" + listasAninhadas(250000) + "<key>modo</key><string>x</string>"), std::nullopt},
     };
     for (const auto& c : casos) {
         fs::remove_all(pasta());
         escrever(arquivo(), c.conteudo);
-        auto d = abrir();
+        std::vector<std::string> ditos;
+        DefaultsEmPlist::Opcoes opcoes;
+        opcoes.aoNaoLer = [&](const std::string& d) { ditos.push_back(d); };
+        auto d = abrir(std::move(opcoes));
         EXPECT_EQ(d.objeto("modo"), Valor("x")) << c.nome;
-        EXPECT_EQ(d.existe("fundo"), c.fundoLido) << c.nome;
+        EXPECT_EQ(d.objeto("fundo"), c.fundo) << c.nome;
         d.gravar("avisar", true);
-        const std::string depois = ler(arquivo());
-        EXPECT_EQ(depois.find("fundo") != std::string::npos, c.fundoLido) << c.nome;
-        EXPECT_LT(depois.size(), 64u * 1024) << c.nome;
-        EXPECT_EQ(abrir().objeto("modo"), Valor("x")) << c.nome;
+        lumora::Preferencias().save(d);
+        auto depois = abrir();
+        EXPECT_EQ(depois.objeto("avisar"), Valor(true)) << c.nome;
+        if (c.fundo) {
+            EXPECT_EQ(depois.objeto("fundo"), c.fundo) << c.nome;
+            EXPECT_EQ(depois.objeto("modo"), Valor("telaAcesa")) << c.nome;
+            EXPECT_EQ(nomesNaPasta(), std::vector<std::string>{"com.exemplo.prova.plist"}) << c.nome;
+            EXPECT_TRUE(ditos.empty()) << c.nome;
+        } else {
+            // The file as it was, beside the new one, and said once.
+            const auto nomes = nomesNaPasta();
+            ASSERT_EQ(nomes.size(), 2u) << c.nome;
+            EXPECT_TRUE(nomes[1].starts_with("com.exemplo.prova.plist.corrupt-")) << c.nome;
+            EXPECT_EQ(ler(pasta() / nomes[1]), c.conteudo) << c.nome;
+            EXPECT_EQ(ditos.size(), 1u) << c.nome;
+            // Saved again, it stays aside untouched.
+            d.gravar("avisar", false);
+            EXPECT_EQ(nomesNaPasta(), nomes) << c.nome;
+        }
     }
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one reader for files that come from outside: preferences, desktop entries, /proc, reports.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/plataforma/pares_de_energia.hpp"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/plataforma/pares_sni.hpp"
 
 #include <QCoreApplication>

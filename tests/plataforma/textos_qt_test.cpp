@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -79,6 +80,18 @@ TEST(TextosQt, EveryEnglishTranslationIsThereWithTheSamePlaceholders) {
         EXPECT_EQ(marcadores(m.traducao), marcadores(m.fonte)) << fonte;
         EXPECT_EQ(ingles().texto(fonte), m.traducao.toStdString()) << fonte;
     }
+}
+
+// lrelease warns about a source listed twice and keeps one of them: a later edit of the other
+// would silently not count.
+TEST(TextosQt, EverySourceIsListedOnce) {
+    const auto mensagens = mensagensDoTs();
+    ASSERT_FALSE(mensagens.empty());
+    std::vector<QString> repetidas;
+    for (size_t i = 0; i < mensagens.size(); ++i)
+        for (size_t j = i + 1; j < mensagens.size(); ++j)
+            if (mensagens[i].fonte == mensagens[j].fonte) repetidas.push_back(mensagens[i].fonte);
+    EXPECT_TRUE(repetidas.empty()) << QStringList(repetidas.begin(), repetidas.end()).join(" | ").toStdString();
 }
 
 TEST(TextosQt, WithoutATableKeysStandForThemselves) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/ponta_a_ponta/area_de_trabalho_real.hpp"
 
 #include <unistd.h>
@@ -138,7 +139,7 @@ QString AreaDeTrabalhoReal::nembra(const QString& modo) {
 }
 
 void AreaDeTrabalhoReal::encerrar(const QString& programa) const {
-    executar("pkill", {"-TERM", "-u", QString::fromStdString(usuario_), "-f", programa});
+    executar("pkill", {"-KILL", "-u", QString::fromStdString(usuario_), "-f", programa});
 }
 
 std::optional<std::string> SistemaReal::porQueNao() {

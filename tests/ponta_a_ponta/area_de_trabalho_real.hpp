@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QProcessEnvironment>
@@ -40,8 +41,8 @@ public:
     // The bundle's executable, as the user reaches it, with Nembra's preferences (the welcome
     // window seen, no notices, `modo`) written in the user's home.
     QString nembra(const QString& modo);
-    // Ends (SIGTERM) the user's processes whose command line names `programa`, as a crash or a
-    // stop of that service would.
+    // Kills the user's processes whose command line names `programa`, as a crash of that service
+    // would.
     void encerrar(const QString& programa) const;
     const std::filesystem::path& pasta() const { return pasta_; }
     const std::string& usuario() const { return usuario_; }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real bundle with a real notification server: dunst on a private X server and a private
 // session bus, with a configuration of the test's own. A chosen app that is running turns the
 // machine awake with a notice; "Desligar", pressed through dunstctl, lets go of the lock.

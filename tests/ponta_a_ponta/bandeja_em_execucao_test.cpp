@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real bundle on a private X server, private buses with a test session manager, and folders of its
 // own. In trayer's XEmbed tray a click with xdotool must open the eye and ask the session manager for an
 // inhibition; with a test watcher on the bus the bundle is a StatusNotifierItem that a test host

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real bundle controlled from outside: its command line and its control interface on a
 // private session bus, with the gnome-session stand-in holding the machine awake.
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
-// The Debian package end to end: scripts/package builds it, apt installs it on this machine,
-// /usr/bin/nembra runs on a private X server with a real tray, private buses and the test session manager
-// (the eye docks, a click holds the machine, the launcher's call reopens it), the installed bus
-// activation file starts it again for a status notifier host, and apt removes it, leaving
-// nothing of it under /usr. Installing needs root (or sudo without a password); the test removes
-// the package also when it fails, and first removes one an earlier, interrupted run left
-// installed. Every copy it starts carries the test-run mark, so no other running copy is closed.
-#include <fcntl.h>
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The Debian package end to end: scripts/package builds it, apt installs it, /usr/bin/nembra runs
+// on a private X server with a real tray, private buses and the test session manager (the eye docks, a
+// click holds the machine, the launcher's call reopens it), the installed bus activation file
+// starts it again for a status notifier host, and apt removes it, leaving nothing of it under
+// /usr. All of it happens in a throwaway root (tests/support/raiz_descartavel.cpp), where /usr,
+// /etc and /var are overlays that vanish with the test: the machine's own packages, a Nembra the
+// developer installed included, are never touched. Outside one, the test is skipped. Every copy
+// it starts carries the test-run mark, so no other running copy is closed.
 #include <gtest/gtest.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <QDBusObjectPath>
@@ -17,10 +17,12 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <sstream>
 
 #include "core/preferencias.hpp"
 #include "plataforma/linux/defaults_plist.hpp"
@@ -76,18 +78,26 @@ std::string fim(const QString& texto, int linhas = 40) {
     return todas.mid(std::max<qsizetype>(0, todas.size() - linhas)).join(u'\n').toStdString();
 }
 
-bool ehRoot() { return ::geteuid() == 0; }
-
-// apt and dpkg as root: directly, or through sudo that asks for no password.
-QStringList comoRoot(QStringList linha) {
-    if (!ehRoot()) linha = QStringList{"sudo", "-n"} + linha;
-    return linha;
-}
-
-bool podeInstalar() {
-    if (ehRoot()) return true;
-    const Saida s = rodar({"sudo", "-n", "true"}, 10000);
-    return s.terminou && s.codigo == 0;
+// Where dpkg keeps its database and installs, when the throwaway root holds them: /usr and /var
+// are overlays in this process's mount namespace. Empty when all is in place, else what is not.
+std::string foraDaRaizDescartavel() {
+    if (::geteuid() != 0) return "not root";
+    if (std::getenv("NEMBRA_RAIZ_DESCARTAVEL") == nullptr) return "NEMBRA_RAIZ_DESCARTAVEL is not set";
+    std::ifstream info("/proc/self/mountinfo");
+    std::string linha;
+    bool usr = false, var = false;
+    while (std::getline(info, linha)) {
+        std::istringstream campos(linha);
+        std::string campo, ponto;
+        for (int i = 0; i < 5 && campos >> campo; ++i) ponto = campo;
+        std::string tipo;
+        while (campos >> campo && campo != "-") {
+        }
+        campos >> tipo;
+        usr = usr || (ponto == "/usr" && tipo == "overlay");
+        var = var || (ponto == "/var" && tipo == "overlay");
+    }
+    return usr && var ? std::string() : "/usr and /var are not overlays here";
 }
 
 QProcessEnvironment ambienteDoApt() {
@@ -96,9 +106,8 @@ QProcessEnvironment ambienteDoApt() {
     return a;
 }
 
-// Another install on this machine may hold dpkg's lock for a while: apt waits for it.
 QStringList apt(const QStringList& args) {
-    return comoRoot(QStringList{"apt-get", "-y", "-q", "-o", "DPkg::Lock::Timeout=120"} + args);
+    return QStringList{"apt-get", "-y", "-q", "-o", "DPkg::Lock::Timeout=120"} + args;
 }
 
 // dpkg's status of the package ("install ok installed", "deinstall ok config-files", …); empty
@@ -114,25 +123,9 @@ bool instalado() { return estado().endsWith(QStringLiteral(" installed")); }
 // Takes the package off the machine, whatever state an interrupted run left it in.
 Saida purgar() {
     Saida s = rodar(apt({"purge", nomeDoPacote}), 300000, ambienteDoApt());
-    if (s.codigo != 0) s = rodar(comoRoot({"dpkg", "--purge", "--force-all", nomeDoPacote}), 300000, ambienteDoApt());
+    if (s.codigo != 0) s = rodar({"dpkg", "--purge", "--force-all", nomeDoPacote}, 300000, ambienteDoApt());
     return s;
 }
-
-// One install at a time on this machine: another tree's run of this test waits here.
-class VezDoPacote {
-public:
-    VezDoPacote() : fd_(::open("/tmp/nembra-pacote-debian.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666)) {
-        if (fd_ >= 0) ::flock(fd_, LOCK_EX);
-    }
-    ~VezDoPacote() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    VezDoPacote(const VezDoPacote&) = delete;
-    VezDoPacote& operator=(const VezDoPacote&) = delete;
-
-private:
-    int fd_;
-};
 
 std::optional<std::string> textoDe(const lumora::Valor::Dicionario& d, const char* chave) {
     const auto it = d.find(chave);
@@ -143,25 +136,26 @@ std::optional<std::string> textoDe(const lumora::Valor::Dicionario& d, const cha
 class PacoteDebian : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!podeInstalar()) {
-            GTEST_SKIP() << "installing the package needs root or sudo without a password; neither is available";
+        if (const std::string porque = foraDaRaizDescartavel(); !porque.empty()) {
+            GTEST_SKIP() << "the package is installed only in a throwaway root (run the test through "
+                            "raiz_descartavel, as root): "
+                         << porque;
         }
         ASSERT_TRUE(raiz.isValid());
         ASSERT_FALSE(x.nome().empty()) << "Xvfb did not start";
     }
 
-    // Before the package is installed: one left by an earlier run that was cut short goes.
+    // Before the package is installed: one the machine has goes, in the throwaway root only.
     void tirarPacoteAntigo() {
         if (estado().isEmpty()) return;
         const Saida s = purgar();
-        ASSERT_EQ(s.codigo, 0) << "the package an earlier run left could not be removed:\n" << fim(s.texto);
+        ASSERT_EQ(s.codigo, 0) << "the package already installed could not be removed:\n" << fim(s.texto);
     }
 
     void TearDown() override {
         pararAtivado();
         parar(nembra);
         parar(trayer);
-        if (vez && !estado().isEmpty()) purgar();
     }
 
     // The launcher's call: org.freedesktop.Application.Activate on the bundle identifier.
@@ -194,7 +188,6 @@ protected:
         return sozinho;
     }
 
-    std::unique_ptr<VezDoPacote> vez;
     QTemporaryDir raiz;
     XvfbDeTeste x{"480x270x24"};
     QTemporaryDir servicos;  // the session bus's activation files: only the one the test links
@@ -253,7 +246,6 @@ TEST_F(PacoteDebian, BuildInstallRunRemove) {
         << dependencias.toStdString();
 
     // Install, the way a user does.
-    vez = std::make_unique<VezDoPacote>();
     tirarPacoteAntigo();
     if (HasFatalFailure()) return;
     const Saida instalacao = rodar(apt({"install", "--no-install-recommends", deb}), 600000, ambienteDoApt());
@@ -279,7 +271,7 @@ TEST_F(PacoteDebian, BuildInstallRunRemove) {
                                 "/usr/share/icons/hicolor/48x48/apps/com.sorvane.nembra.png",
                                 "/usr/share/icons/hicolor/scalable/status/nembra-acordado-symbolic.svg",
                                 "/usr/share/icons/hicolor/scalable/status/nembra-normal-symbolic.svg",
-                                "/usr/share/doc/nembra/copyright"}) {
+                                "/usr/share/man/man1/nembra.1.gz", "/usr/share/doc/nembra/copyright"}) {
         EXPECT_TRUE(fs::is_regular_file(arquivo)) << arquivo;
     }
     const Saida entrada = rodar({"desktop-file-validate", "/usr/share/applications/com.sorvane.nembra.desktop"}, 30000);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real bundle, run as a separate process on private buses, with its own config and data
 // folders: nothing of the user's session is touched.
 #include <gtest/gtest.h>

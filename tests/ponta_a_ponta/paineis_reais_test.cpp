@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real bundle in the status areas of the panels Debian ships, each on a private X server and
 // private buses with a test session manager: xfce4-panel's status tray, lxqt-panel's status notifier and
 // gtk-sni-tray. None of them asks the item for its menu; they draw the exported one. A left

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/ponta_a_ponta/painel_real.hpp"
 
 #include <signal.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lock against the real desktop services Debian ships, each started headless by the desktop
 // kit as a throwaway user: systemd-logind with polkit on a private system bus under sway, with
 // swayidle watching; gnome-session under GNOME Shell; PowerDevil under Plasma. The verb's yes must

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One copy per login session, with the real bundle. Each test runs copies of a bundle of its own
 // (hard links to the built one, so its processes are told apart by their executable's path) in
 // login sessions of its own: a private X server, private session and system buses, a home and a

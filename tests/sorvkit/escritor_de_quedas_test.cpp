@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The crash-report writer in a child process that dies on purpose, and the next start's check.
 #include <gtest/gtest.h>
 #include <signal.h>

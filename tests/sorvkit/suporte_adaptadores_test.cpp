@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Linux adapters behind the support operations, on fixture trees and private buses.
 #include <gtest/gtest.h>
 #include <fcntl.h>

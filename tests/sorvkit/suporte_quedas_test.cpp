@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start-up crash-report check over fixture folders.
 #include <gtest/gtest.h>
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The report mail's routes, through the real xdg adapters (with stand-in commands on PATH) and
 // the real file-manager adapter (with a file manager on a private bus).
 #include <gtest/gtest.h>

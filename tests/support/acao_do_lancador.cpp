@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // acao_do_lancador ENTRY ACTION: starts a desktop entry's action with GLib's own launcher
 // (g_desktop_app_info_launch_action), which most desktops use. GLib's runtime library is
 // loaded by name, so no development headers are needed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // main for test programs that need a QApplication: widgets on the offscreen platform, so no
 // test ever reaches the user's display or tray.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Installs the crash-report writer into the folder given, then dies as asked:
 //   queda_proposital PASTA nulo|abortar|esperar
 // "esperar" prints "pronto" once the writer is in place and waits to be killed.

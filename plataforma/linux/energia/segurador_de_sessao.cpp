@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "plataforma/linux/energia/segurador_de_sessao.hpp"
 
 #include <utility>
