@@ -145,7 +145,7 @@ void AppDelegate::aplicarTrava() {
     // While the system has not answered yet, nothing on screen changes: the item, the menu and
     // the control interface would show a session without the lock that makes it true, or a
     // failure the retry may mend. The answer comes through respostaDaTrava, which draws.
-    const std::optional<bool> resultado = trava.aplicar(d.acordado ? std::optional<Modo>(prefs.modo) : std::nullopt);
+    const std::optional<bool> resultado = trava.aplicar(d.acordado ? std::optional<Modo>(modoDaTrava()) : std::nullopt);
     if (resultado) {
         falhou = !*resultado;
         mostrado_.reset();
@@ -198,17 +198,58 @@ void AppDelegate::agendarRelogio() {
     relogio = timer;
 }
 
-void AppDelegate::lerGatilhos(bool avisar) {
+void AppDelegate::lerGatilhos(bool avisar, ConjuntoDeGatilhos renovados) {
+    // The battery guard first: what it stops must not be announced as started just before.
+    const std::optional<int> carga = prefs.bateriaMinima ? sensores->cargaNaBateria() : std::nullopt;
+    const bool baixa = carga && *carga <= *prefs.bateriaMinima;
+    if (baixa != estado.bateriaBaixa) receber(Evento::bateria(baixa, carga.value_or(0), avisar));
+
     // Running apps matter only to the app trigger: without it nothing needs the periodic scan.
     const bool vigiar = prefs.gatilhos.contem(Gatilho::app) && !prefs.apps.empty();
     sensores->vigiarApps(vigiar);
     // With the app trigger off its fact is dropped below anyway: do not read the running apps.
-    const ConjuntoDeGatilhos s =
+    ConjuntoDeGatilhos s =
         prefs.gatilhos.intersecao(sensores->situacoes(vigiar ? prefs.apps : std::vector<AppEscolhido>{}));
-    if (s != estado.valendo)
-        receber(Evento::gatilhos(s, avisar));
+    if (!comandos_.empty()) s.inserir(Gatilho::comando);
+    renovados = renovados.intersecao(s).intersecao(estado.dispensados);
+    if (s != estado.valendo || !renovados.vazio())
+        receber(Evento::gatilhos(s, avisar, renovados));
     else
         desenhar();  // the running app the status sentence names may be another one now
+}
+
+void AppDelegate::segurarComando(ComandoQueSegura comando) {
+    std::erase_if(comandos_, [&](const ComandoQueSegura& c) { return c.dono == comando.dono; });
+    comandos_.push_back(std::move(comando));
+    lerGatilhos(true, {Gatilho::comando});
+}
+
+void AppDelegate::soltarComando(const std::string& dono) {
+    const auto antes = comandos_.size();
+    std::erase_if(comandos_, [&](const ComandoQueSegura& c) { return c.dono == dono; });
+    if (comandos_.size() != antes) lerGatilhos(true);
+}
+
+Modo AppDelegate::modoDaTrava() const {
+    const Estado& e = estado;
+    const double instante = agora();
+    const Decisao d = Juiz::decidir(e, instante);
+    // The preferences' mode stands for every reason but the commands; each command brings its own.
+    bool outraRazao = d.acordado && d.motivo && d.motivo->qualGatilho() != Gatilho(Gatilho::comando);
+    const auto ativos = Juiz::ativos(e);
+    const bool comandosSeguram = std::find(ativos.begin(), ativos.end(), Gatilho::comando) != ativos.end();
+    if (!comandosSeguram) return prefs.modo;
+    if (outraRazao && prefs.modo == Modo::telaAcesa) return Modo::telaAcesa;
+    for (const ComandoQueSegura& c : comandos_) {
+        if (c.modo.value_or(prefs.modo) == Modo::telaAcesa) return Modo::telaAcesa;
+    }
+    return Modo::macLigado;
+}
+
+void AppDelegate::definirBateriaMinima(std::optional<int> nivel) {
+    prefs.bateriaMinima = nivel;
+    prefs.save(defaults);
+    lerGatilhos(true);
 }
 
 }  // namespace lumora

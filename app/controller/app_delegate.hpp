@@ -42,8 +42,26 @@ public:
     void receber(const Evento& evento);
     void aplicarTrava();
     void agendarRelogio();
-    void lerGatilhos(bool avisar);
+    // `renovados`: triggers that began anew even if they already held (a new command).
+    void lerGatilhos(bool avisar, ConjuntoDeGatilhos renovados = {});
 
+    // A command run through the command line's `run`, held for as long as its runner's
+    // connection (`dono`) lives; none of these is a preference.
+    struct ComandoQueSegura {
+        std::string dono;
+        std::string nome;
+        std::optional<Modo> modo;  // none: the preferences' mode
+        bool operator==(const ComandoQueSegura&) const = default;
+    };
+    // Holds for `dono` (replacing what it held before); a new holder counts again even while the
+    // user has dismissed the ones already running.
+    void segurarComando(ComandoQueSegura comando);
+    void soltarComando(const std::string& dono);
+    const std::vector<ComandoQueSegura>& comandos() const { return comandos_; }
+    // The mode the lock takes now: the screen stays on when anything that holds wants it.
+    Modo modoDaTrava() const;
+    // Sets the battery guard's level (none: off), saves it and applies it at once.
+    void definirBateriaMinima(std::optional<int> nivel);
     // The status item.
     void desenhar();
     void clicou(std::optional<plataforma::CliqueNoItem> clique);
@@ -85,6 +103,7 @@ private:
     void avisar(std::vector<Aviso> lista);
 
     std::optional<Estado> mostrado_;
+    std::vector<ComandoQueSegura> comandos_;
     std::vector<Aviso> avisosPendentes_;
 
     // Set while the road of one event runs: every reading of the clock along it sees this one

@@ -44,7 +44,16 @@ std::optional<long long> segundosDe(const QVariant& v) {
 }  // namespace
 
 ControleDbus::ControleDbus(AplicativoFreedesktop& aplicativo, PedidosDeControle pedidos, SituacaoDeControle inicial)
-    : QDBusAbstractAdaptor(&aplicativo), aplicativo_(aplicativo), pedidos_(std::move(pedidos)), situacao_(std::move(inicial)) {
+    : QDBusAbstractAdaptor(&aplicativo),
+      aplicativo_(aplicativo),
+      pedidos_(std::move(pedidos)),
+      situacao_(std::move(inicial)),
+      donos_(QString(), QDBusConnection(aplicativo.conexao()), QDBusServiceWatcher::WatchForUnregistration) {
+    // A holder that leaves the bus (it ended, crashed or was killed) lets go.
+    connect(&donos_, &QDBusServiceWatcher::serviceUnregistered, this, [this](const QString& dono) {
+        donos_.removeWatchedService(dono);
+        if (pedidos_.soltar) pedidos_.soltar(dono.toStdString());
+    });
     aplicativo_.aoAcionar([this](const QString& nome, const QVariantList& parametro) { return acionar(nome, parametro); });
 }
 
@@ -56,6 +65,8 @@ void ControleDbus::publicar(const SituacaoDeControle& nova) {
     if (nova.motivo != situacao_.motivo) mudou.insert(QStringLiteral("Motivo"), QString::fromStdString(nova.motivo));
     if (nova.modo != situacao_.modo) mudou.insert(QStringLiteral("Modo"), QString::fromStdString(nova.modo));
     if (nova.texto != situacao_.texto) mudou.insert(QStringLiteral("Texto"), QString::fromStdString(nova.texto));
+    if (nova.bateriaMinima != situacao_.bateriaMinima) mudou.insert(QStringLiteral("BateriaMinima"), nova.bateriaMinima);
+    if (nova.bateriaBaixa != situacao_.bateriaBaixa) mudou.insert(QStringLiteral("BateriaBaixa"), nova.bateriaBaixa);
     situacao_ = nova;
     responderAsEsperas();
     if (mudou.isEmpty()) return;
@@ -113,6 +124,60 @@ void ControleDbus::Desligar(const QDBusMessage& chamada) {
 void ControleDbus::Alternar(const QDBusMessage& chamada) {
     if (!chamadaDoUsuario(chamada)) return;
     pedidos_.alternar();
+    responderComATrava(chamada);
+}
+
+bool ControleDbus::atende(bool temPedido, const QDBusMessage& chamada) {
+    if (!chamadaDoUsuario(chamada)) return false;
+    if (!temPedido) recusar(chamada, QDBusError::NotSupported, QStringLiteral("this copy does not take that request"));
+    return temPedido;
+}
+
+void ControleDbus::LigarAte(qlonglong fimEmMs, const QDBusMessage& chamada) {
+    if (!atende(bool(pedidos_.ligarAte), chamada)) return;
+    if (auto recusa = pedidos_.ligarAte(fimEmMs)) {
+        recusar(chamada, QDBusError::InvalidArgs, QString::fromStdString(*recusa));
+        return;
+    }
+    responderComATrava(chamada);
+}
+
+void ControleDbus::Segurar(const QString& nome, const QString& modo, const QDBusMessage& chamada) {
+    if (!atende(pedidos_.segurar && pedidos_.soltar, chamada)) return;
+    const QString dono = chamada.service();
+    if (dono.isEmpty()) {
+        recusar(chamada, QDBusError::AccessDenied, QStringLiteral("a hold needs a caller on the bus"));
+        return;
+    }
+    if (auto recusa = pedidos_.segurar(dono.toStdString(), nome.toStdString(), modo.toStdString())) {
+        recusar(chamada, QDBusError::InvalidArgs, QString::fromStdString(*recusa));
+        return;
+    }
+    donos_.addWatchedService(dono);
+    // It may have left before the watch began: then nothing would ever tell.
+    const auto ainda = QDBusConnection(aplicativo_.conexao()).interface()->isServiceRegistered(dono);
+    if (ainda.isValid() && !ainda.value()) {
+        donos_.removeWatchedService(dono);
+        pedidos_.soltar(dono.toStdString());
+        return;
+    }
+    responderComATrava(chamada);
+}
+
+void ControleDbus::Soltar(const QDBusMessage& chamada) {
+    if (!atende(bool(pedidos_.soltar), chamada)) return;
+    const QString dono = chamada.service();
+    donos_.removeWatchedService(dono);
+    pedidos_.soltar(dono.toStdString());
+    responderComATrava(chamada);
+}
+
+void ControleDbus::DefinirBateriaMinima(int nivel, const QDBusMessage& chamada) {
+    if (!atende(bool(pedidos_.definirBateriaMinima), chamada)) return;
+    if (auto recusa = pedidos_.definirBateriaMinima(nivel)) {
+        recusar(chamada, QDBusError::InvalidArgs, QString::fromStdString(*recusa));
+        return;
+    }
     responderComATrava(chamada);
 }
 

@@ -206,6 +206,13 @@ public:
     std::optional<plataforma::FalhaDoPedido> ligar(long long s) override { return pedir("ligar " + std::to_string(s)); }
     std::optional<plataforma::FalhaDoPedido> desligar() override { return pedir("desligar"); }
     std::optional<plataforma::FalhaDoPedido> alternar() override { return pedir("alternar"); }
+    std::optional<plataforma::FalhaDoPedido> ligarAte(long long fim) override {
+        return pedir("ligarAte " + std::to_string(fim));
+    }
+    std::optional<plataforma::FalhaDoPedido> segurar(const std::string& nome, const std::string& modo) override {
+        return pedir("segurar " + nome + " " + modo);
+    }
+    void soltar() override { pedidos.push_back("soltar"); }
     bool rodando() override { return aberto; }
     std::optional<plataforma::SituacaoDeControle> situacao(std::string& erro) override {
         if (falha) erro = *falha;
