@@ -198,11 +198,12 @@ void AppDelegate::agendarRelogio() {
     relogio = timer;
 }
 
-void AppDelegate::lerGatilhos(bool avisar, ConjuntoDeGatilhos renovados) {
+bool AppDelegate::lerGatilhos(bool avisar, ConjuntoDeGatilhos renovados) {
     // The battery guard first: what it stops must not be announced as started just before.
     const std::optional<int> carga = prefs.bateriaMinima ? sensores->cargaNaBateria() : std::nullopt;
     const bool baixa = carga && *carga <= *prefs.bateriaMinima;
-    if (baixa != estado.bateriaBaixa) receber(Evento::bateria(baixa, carga.value_or(0), avisar));
+    bool mudou = baixa != estado.bateriaBaixa;
+    if (mudou) receber(Evento::bateria(baixa, carga.value_or(0), avisar));
 
     // Running apps matter only to the app trigger: without it nothing needs the periodic scan.
     const bool vigiar = prefs.gatilhos.contem(Gatilho::app) && !prefs.apps.empty();
@@ -212,22 +213,25 @@ void AppDelegate::lerGatilhos(bool avisar, ConjuntoDeGatilhos renovados) {
         prefs.gatilhos.intersecao(sensores->situacoes(vigiar ? prefs.apps : std::vector<AppEscolhido>{}));
     if (!comandos_.empty()) s.inserir(Gatilho::comando);
     renovados = renovados.intersecao(s).intersecao(estado.dispensados);
-    if (s != estado.valendo || !renovados.vazio())
+    if (s != estado.valendo || !renovados.vazio()) {
         receber(Evento::gatilhos(s, avisar, renovados));
-    else
-        desenhar();  // the running app the status sentence names may be another one now
+        return true;
+    }
+    if (!mudou) desenhar();  // the running app the status sentence names may be another one now
+    return mudou;
 }
 
 void AppDelegate::segurarComando(ComandoQueSegura comando) {
     std::erase_if(comandos_, [&](const ComandoQueSegura& c) { return c.dono == comando.dono; });
     comandos_.push_back(std::move(comando));
-    lerGatilhos(true, {Gatilho::comando});
+    // Beside commands already running, the new one may want the screen on.
+    if (!lerGatilhos(true, {Gatilho::comando})) aplicarTrava();
 }
 
 void AppDelegate::soltarComando(const std::string& dono) {
     const auto antes = comandos_.size();
     std::erase_if(comandos_, [&](const ComandoQueSegura& c) { return c.dono == dono; });
-    if (comandos_.size() != antes) lerGatilhos(true);
+    if (comandos_.size() != antes && !lerGatilhos(true)) aplicarTrava();
 }
 
 Modo AppDelegate::modoDaTrava() const {

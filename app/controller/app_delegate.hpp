@@ -43,7 +43,8 @@ public:
     void aplicarTrava();
     void agendarRelogio();
     // `renovados`: triggers that began anew even if they already held (a new command).
-    void lerGatilhos(bool avisar, ConjuntoDeGatilhos renovados = {});
+    // Whether it sent an event.
+    bool lerGatilhos(bool avisar, ConjuntoDeGatilhos renovados = {});
 
     // A command run through the command line's `run`, held for as long as its runner's
     // connection (`dono`) lives; none of these is a preference.
