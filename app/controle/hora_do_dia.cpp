@@ -35,7 +35,13 @@ long long proxima(Hora h, double agora, const QTimeZone& fuso) {
     QDate dia = agoraAli.date();
     for (int tentativa = 0; tentativa < 3; ++tentativa, dia = dia.addDays(1)) {
         const QDateTime candidato(dia, QTime(h.hora, h.minuto), fuso);
-        if (candidato.isValid() && candidato.toMSecsSinceEpoch() > agoraMs) return candidato.toMSecsSinceEpoch();
+        qint64 ms = candidato.isValid() ? candidato.toMSecsSinceEpoch() : -1;
+        if (!candidato.isValid()) {
+            // The clock skips that time this day: it ends when the clock jumps past it.
+            const auto salto = fuso.nextTransition(QDateTime(dia, QTime(0, 0), fuso).addSecs(-1));
+            if (salto.atUtc.isValid()) ms = salto.atUtc.toMSecsSinceEpoch();
+        }
+        if (ms > agoraMs) return ms;
     }
     // Unreachable for a real zone: a day always has the time, or the instant past its gap.
     return agoraMs + 24LL * 60 * 60 * 1000;
