@@ -745,7 +745,8 @@ TEST_F(Controlador, TheBatteryGuardStopsEverythingWithItsNoticeAndHoldsNothingUn
     fontes->info = naBateria(11);
     fontes->mudar();
     EXPECT_TRUE(app->trava.modoAtual().has_value());
-    fontes->info = naBateria(9);
+    // At the level itself, as below it.
+    fontes->info = naBateria(10);
     fontes->mudar();
     EXPECT_FALSE(app->trava.modoAtual().has_value());
     EXPECT_EQ(app->textoDoEstado(), QStringLiteral("Desligado pela bateria baixa"));
@@ -753,7 +754,7 @@ TEST_F(Controlador, TheBatteryGuardStopsEverythingWithItsNoticeAndHoldsNothingUn
     centro->entregar();
     const auto depois = centro->adicionados();
     ASSERT_EQ(depois.size(), antes + 1);
-    EXPECT_EQ(depois.back().conteudo.titulo, "Nembra: desligado — bateria em 9%");
+    EXPECT_EQ(depois.back().conteudo.titulo, "Nembra: desligado — bateria em 10%");
 
     // Nothing starts meanwhile: not a session, not a click, not a new command.
     EXPECT_TRUE(pedidos.ligar(900).has_value());
