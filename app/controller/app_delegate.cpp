@@ -235,14 +235,11 @@ void AppDelegate::soltarComando(const std::string& dono) {
 }
 
 Modo AppDelegate::modoDaTrava() const {
-    const Estado& e = estado;
-    const double instante = agora();
-    const Decisao d = Juiz::decidir(e, instante);
+    const auto ativos = Juiz::ativos(estado);
+    if (std::find(ativos.begin(), ativos.end(), Gatilho::comando) == ativos.end()) return prefs.modo;
     // The preferences' mode stands for every reason but the commands; each command brings its own.
-    bool outraRazao = d.acordado && d.motivo && d.motivo->qualGatilho() != Gatilho(Gatilho::comando);
-    const auto ativos = Juiz::ativos(e);
-    const bool comandosSeguram = std::find(ativos.begin(), ativos.end(), Gatilho::comando) != ativos.end();
-    if (!comandosSeguram) return prefs.modo;
+    const Decisao d = Juiz::decidir(estado, agora());
+    const bool outraRazao = d.motivo && d.motivo->qualGatilho() != Gatilho(Gatilho::comando);
     if (outraRazao && prefs.modo == Modo::telaAcesa) return Modo::telaAcesa;
     for (const ComandoQueSegura& c : comandos_) {
         if (c.modo.value_or(prefs.modo) == Modo::telaAcesa) return Modo::telaAcesa;
