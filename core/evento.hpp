@@ -37,13 +37,19 @@ public:
         bool avisar;
         bool operator==(const Bateria&) const = default;
     };
+    // The running timed session now ends at `fim` (a session until a time of day whose wall
+    // clock moved to another zone); its chosen length stays.
+    struct MoverFim {
+        double fim;
+        bool operator==(const MoverFim&) const = default;
+    };
     struct Clique {
         bool operator==(const Clique&) const = default;
     };
     struct Relogio {
         bool operator==(const Relogio&) const = default;
     };
-    using Caso = std::variant<Ligar, Gatilhos, Dispensar, Bateria, Clique, Relogio>;
+    using Caso = std::variant<Ligar, Gatilhos, Dispensar, Bateria, MoverFim, Clique, Relogio>;
 
     static Evento ligar(std::optional<double> segundos) { return Evento{Ligar{segundos}}; }
     static Evento gatilhos(ConjuntoDeGatilhos valendo, bool avisar, ConjuntoDeGatilhos renovados = {}) {
@@ -51,6 +57,7 @@ public:
     }
     static Evento bateria(bool baixa, int carga, bool avisar) { return Evento{Bateria{baixa, carga, avisar}}; }
     static Evento dispensar(Gatilho g) { return Evento{Dispensar{g}}; }
+    static Evento moverFim(double fim) { return Evento{MoverFim{fim}}; }
     static Evento clique() { return Evento{Clique{}}; }
     static Evento relogio() { return Evento{Relogio{}}; }
 

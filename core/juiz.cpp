@@ -91,6 +91,8 @@ Transicao aplicar(const Evento& evento, Estado estado, double agora) {
                 if (estado.valendo.contem(ev.gatilho)) estado.dispensados.inserir(ev.gatilho);
             } else if constexpr (std::is_same_v<T, Evento::Bateria>) {
                 mudarBateria(estado, avisos, ev, agora);
+            } else if constexpr (std::is_same_v<T, Evento::MoverFim>) {
+                if (const auto* a = estado.sessao.comoAte()) estado.sessao = Sessao::ate(ev.fim, a->duracao);
             } else if constexpr (std::is_same_v<T, Evento::Clique>) {
                 if (estado.bateriaBaixa) return;
                 if (decidir(estado, agora).acordado) {

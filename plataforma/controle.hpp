@@ -47,6 +47,9 @@ struct PedidosDeControle {
     std::function<std::optional<std::string>(int nivel)> definirBateriaMinima{};
     // A timed session that ends at this instant (Unix milliseconds); an error text when refused.
     std::function<std::optional<std::string>(long long fimEmMs)> ligarAte{};
+    // A timed session until the next time the local clock shows hora:minuto, which it keeps on
+    // the wall clock if the time zone changes; an error text when refused.
+    std::function<std::optional<std::string>(int hora, int minuto)> ligarAteAHora{};
 };
 
 // Why a request did not do what it asked.
@@ -80,6 +83,8 @@ public:
     virtual std::optional<FalhaDoPedido> alternar() = 0;
     // A timed session until that instant, Unix milliseconds.
     virtual std::optional<FalhaDoPedido> ligarAte(long long fimEmMs) = 0;
+    // A timed session until the next time the copy's local clock shows hora:minuto.
+    virtual std::optional<FalhaDoPedido> ligarAteAHora(int hora, int minuto) = 0;
     // Holds the machine awake for as long as this client's connection lives, or until `soltar`;
     // `modo` as PedidosDeControle::segurar takes it.
     virtual std::optional<FalhaDoPedido> segurar(const std::string& nome, const std::string& modo) = 0;

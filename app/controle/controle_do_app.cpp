@@ -46,6 +46,12 @@ plataforma::PedidosDeControle pedidos(AppDelegate& app) {
         eu->receber(Evento::ligar(segundos));
         return std::nullopt;
     };
+    p.ligarAteAHora = [eu](int hora, int minuto) -> std::optional<std::string> {
+        if (hora < 0 || hora > 23 || minuto < 0 || minuto > 59)
+            return "a time of day is 0:00 to 23:59, not " + std::to_string(hora) + ":" + std::to_string(minuto);
+        if (!eu) return std::nullopt;
+        return eu->ligarAteAHora({hora, minuto});
+    };
     p.segurar = [eu](const std::string& dono, const std::string& nome,
                      const std::string& modo) -> std::optional<std::string> {
         std::optional<Modo> m;

@@ -246,7 +246,7 @@ std::string linhaParado(Formato formato, const Localizacao& textos) {
 
 int executar(const std::vector<std::string>& argumentos, plataforma::ClienteDeControle& cliente,
              const plataforma::Relogio& relogio, const Localizacao& textos, const std::string& versao, Saidas saidas,
-             plataforma::ComandoEmPrimeiroPlano* rodar, const QTimeZone& fuso) {
+             plataforma::ComandoEmPrimeiroPlano* rodar) {
     const auto lido = ler(argumentos, textos);
     if (const auto* erro = std::get_if<std::string>(&lido)) {
         std::fprintf(saidas.erros, "nembra: %s\n", erro->c_str());
@@ -276,7 +276,7 @@ int executar(const std::vector<std::string>& argumentos, plataforma::ClienteDeCo
         case Verbo::alternar: {
             const auto falha =
                 c.verbo == Verbo::ligar      ? cliente.ligar(c.segundos)
-                : c.verbo == Verbo::ligarAte ? cliente.ligarAte(HoraDoDia::proxima({c.hora, c.minuto}, relogio.agora(), fuso))
+                : c.verbo == Verbo::ligarAte ? cliente.ligarAteAHora(c.hora, c.minuto)
                 : c.verbo == Verbo::desligar ? cliente.desligar()
                                              : cliente.alternar();
             if (!falha) return Saida::feito;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QTimeZone>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -61,11 +60,10 @@ inline constexpr int semConversa = 4;      // no session bus, or what answers is
 
 // Runs the arguments and answers one of the `Saida` codes, or for `run` the command's own status
 // (128 + N when signal N ended it). `watch` follows Nembra across quits and starts, and ends only
-// when the session bus goes away. `run` needs `rodar`; `on until` reads the time zone in `fuso`.
+// when the session bus goes away. `run` needs `rodar`.
 int executar(const std::vector<std::string>& argumentos, plataforma::ClienteDeControle& cliente,
              const plataforma::Relogio& relogio, const Localizacao& textos, const std::string& versao,
-             Saidas saidas = {}, plataforma::ComandoEmPrimeiroPlano* rodar = nullptr,
-             const QTimeZone& fuso = QTimeZone::systemTimeZone());
+             Saidas saidas = {}, plataforma::ComandoEmPrimeiroPlano* rodar = nullptr);
 
 // Whether an argument is one of Qt's own options for a GUI application ("-session", which a
 // session manager adds when it restores the application, "-platform", "-display", …): those

@@ -1,6 +1,7 @@
 #include "app/controller/app_delegate.hpp"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QThread>
 #include <algorithm>
 #include <cmath>
@@ -132,6 +133,11 @@ void AppDelegate::applicationWillTerminate() { trava.aplicar(std::nullopt); }
 void AppDelegate::receber(const Evento& evento) {
     const InstanteDaVez vez(*this);
     if (!mostrado_) mostrado_ = estado;  // what the screen shows until the lock has answered
+    // At each tick, and on waking, a session until a time of day finds that time on the clock of
+    // the zone the machine is in now.
+    if (std::holds_alternative<Evento::Relogio>(evento.caso())) {
+        if (const auto movido = fimNaParedeMovido()) estado = Juiz::aplicar(Evento::moverFim(*movido), estado, agora()).estado;
+    }
     Transicao t = Juiz::aplicar(evento, estado, agora());
     estado = t.estado;
     aplicarTrava();
@@ -245,6 +251,33 @@ Modo AppDelegate::modoDaTrava() const {
         if (c.modo.value_or(prefs.modo) == Modo::telaAcesa) return Modo::telaAcesa;
     }
     return Modo::macLigado;
+}
+
+std::optional<std::string> AppDelegate::ligarAteAHora(HoraDoDia::Hora hora) {
+    const InstanteDaVez vez(*this);
+    if (estado.bateriaBaixa) return "the battery is at or below its level: nothing holds until the adapter is back";
+    const QTimeZone fuso = servicos_.fuso();
+    const long long fimMs = HoraDoDia::proxima(hora, agora(), fuso);
+    const double fim = static_cast<double>(fimMs) / 1000;
+    receber(Evento::ligar(fim - agora()));
+    fimNaParede_ = FimNaParede{QDateTime::fromMSecsSinceEpoch(fimMs, fuso).date(), hora, fim};
+    return std::nullopt;
+}
+
+std::optional<double> AppDelegate::fimNaParedeMovido() {
+    if (!fimNaParede_) return std::nullopt;
+    const auto* ate = estado.sessao.comoAte();
+    if (ate == nullptr || ate->fim != fimNaParede_->fim) {
+        fimNaParede_.reset();  // that session is over, or another one replaced it
+        return std::nullopt;
+    }
+    const QDateTime naParede(fimNaParede_->dia, QTime(fimNaParede_->hora.hora, fimNaParede_->hora.minuto),
+                             servicos_.fuso());
+    if (!naParede.isValid()) return std::nullopt;  // skipped in the new zone: keep the instant
+    const double novo = static_cast<double>(naParede.toMSecsSinceEpoch()) / 1000;
+    if (novo == fimNaParede_->fim) return std::nullopt;
+    fimNaParede_->fim = novo;
+    return novo;
 }
 
 void AppDelegate::definirBateriaMinima(std::optional<int> nivel) {

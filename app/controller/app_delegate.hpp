@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/controle/hora_do_dia.hpp"
 #include "app/controller/servicos.hpp"
 #include "app/status/sensores.hpp"
 #include "app/status/trava.hpp"
@@ -61,6 +62,9 @@ public:
     const std::vector<ComandoQueSegura>& comandos() const { return comandos_; }
     // The mode the lock takes now: the screen stays on when anything that holds wants it.
     Modo modoDaTrava() const;
+    // A timed session until the next time the local clock shows `hora`; it keeps that time on
+    // the wall clock if the time zone changes while it runs. An error text when refused.
+    std::optional<std::string> ligarAteAHora(HoraDoDia::Hora hora);
     // Sets the battery guard's level (none: off), saves it and applies it at once.
     void definirBateriaMinima(std::optional<int> nivel);
     // The status item.
@@ -105,6 +109,16 @@ private:
 
     std::optional<Estado> mostrado_;
     std::vector<ComandoQueSegura> comandos_;
+    // The session until a time of day: the local day and time it ends on, and the instant that
+    // was for the zone of the last look. Stale once the running session ends elsewhere.
+    struct FimNaParede {
+        QDate dia;
+        HoraDoDia::Hora hora;
+        double fim;
+    };
+    std::optional<FimNaParede> fimNaParede_;
+    // The instant the wall-clock end falls on in the zone of now, when it moved.
+    std::optional<double> fimNaParedeMovido();
     std::vector<Aviso> avisosPendentes_;
 
     // Set while the road of one event runs: every reading of the clock along it sees this one

@@ -150,6 +150,9 @@ std::optional<FalhaDoPedido> ClienteDeControleDbus::alternar() { return pedir(QS
 std::optional<FalhaDoPedido> ClienteDeControleDbus::ligarAte(long long fimEmMs) {
     return pedir(QStringLiteral("LigarAte"), {QVariant::fromValue(static_cast<qlonglong>(fimEmMs))});
 }
+std::optional<FalhaDoPedido> ClienteDeControleDbus::ligarAteAHora(int hora, int minuto) {
+    return pedir(QStringLiteral("LigarAteAHora"), {hora, minuto});
+}
 std::optional<FalhaDoPedido> ClienteDeControleDbus::segurar(const std::string& nome, const std::string& modo) {
     return pedir(QStringLiteral("Segurar"), {QString::fromStdString(nome), QString::fromStdString(modo)});
 }

@@ -24,6 +24,7 @@ public:
     std::optional<FalhaDoPedido> desligar() override;
     std::optional<FalhaDoPedido> alternar() override;
     std::optional<FalhaDoPedido> ligarAte(long long fimEmMs) override;
+    std::optional<FalhaDoPedido> ligarAteAHora(int hora, int minuto) override;
     std::optional<FalhaDoPedido> segurar(const std::string& nome, const std::string& modo) override;
     void soltar() override;
     bool rodando() override;

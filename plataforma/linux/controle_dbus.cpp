@@ -142,6 +142,15 @@ void ControleDbus::LigarAte(qlonglong fimEmMs, const QDBusMessage& chamada) {
     responderComATrava(chamada);
 }
 
+void ControleDbus::LigarAteAHora(int hora, int minuto, const QDBusMessage& chamada) {
+    if (!atende(bool(pedidos_.ligarAteAHora), chamada)) return;
+    if (auto recusa = pedidos_.ligarAteAHora(hora, minuto)) {
+        recusar(chamada, QDBusError::InvalidArgs, QString::fromStdString(*recusa));
+        return;
+    }
+    responderComATrava(chamada);
+}
+
 void ControleDbus::Segurar(const QString& nome, const QString& modo, const QDBusMessage& chamada) {
     if (!atende(pedidos_.segurar && pedidos_.soltar, chamada)) return;
     const QString dono = chamada.service();

@@ -16,7 +16,7 @@ namespace plataforma {
 class AplicativoFreedesktop;
 
 // com.sorvane.nembra.Controle beside org.freedesktop.Application, on the application's own
-// object and bus name: the methods Ligar(x), LigarAte(x), Desligar(), Alternar(), Segurar(ss),
+// object and bus name: the methods Ligar(x), LigarAte(x), LigarAteAHora(ii), Desligar(), Alternar(), Segurar(ss),
 // Soltar() and DefinirBateriaMinima(i), the read-only
 // properties of SituacaoDeControle with one PropertiesChanged per change, and the desktop
 // entry's actions through ActivateAction. Each method answers once the lock has: with the error
@@ -66,6 +66,8 @@ public slots:
     void Alternar(const QDBusMessage& chamada);
     // A timed session until that instant, Unix milliseconds.
     void LigarAte(qlonglong fimEmMs, const QDBusMessage& chamada);
+    // Until the next time the local clock shows hora:minuto, kept on the wall clock.
+    void LigarAteAHora(int hora, int minuto, const QDBusMessage& chamada);
     // `modo`: "telaAcesa", "macLigado", or "" for the preferences' mode.
     void Segurar(const QString& nome, const QString& modo, const QDBusMessage& chamada);
     void Soltar(const QDBusMessage& chamada);

@@ -55,6 +55,7 @@ protected:
         s.criarCentroDeAvisos = [this] { return centro; };
         s.mostrarBoasVindas = [this] { ++boasVindas; };
         if (comIdentificador) s.identificador = "com.sorvane.nembra";
+        s.fuso = [this] { return fuso; };
         s.textos = textos;
         s.hora = std::make_shared<HoraDeTeste>();
         app = std::make_unique<AppDelegate>(defaults, std::move(s));
@@ -87,6 +88,7 @@ protected:
     std::shared_ptr<DespertarDeTeste> despertar = std::make_shared<DespertarDeTeste>();
     std::shared_ptr<CentroDeAvisosNaMemoria> centro = std::make_shared<CentroDeAvisosNaMemoria>();
     std::shared_ptr<TextosDeTeste> textos = std::make_shared<TextosDeTeste>();
+    QTimeZone fuso = QTimeZone::utc();
     ItemDeTeste* item = nullptr;
     int boasVindas = 0;
     std::unique_ptr<AppDelegate> app;
@@ -797,4 +799,44 @@ TEST_F(Controlador, SettingTheBatteryLevelIsCheckedSavedAndAppliedAtOnce) {
     EXPECT_EQ(pedidos.definirBateriaMinima(0), std::nullopt);
     EXPECT_FALSE(Preferencias::load(defaults).bateriaMinima.has_value());
     EXPECT_FALSE(app->estado.bateriaBaixa);
+}
+
+TEST_F(Controlador, ASessionUntilATimeOfDayKeepsThatTimeOnTheWallClockWhenTheZoneChanges) {
+    // 1,000,000 s is 13:46:40 UTC.
+    relogio->definir(1'000'000);
+    iniciar(true);
+    const auto pedidos = ControleDoApp::pedidos(*app);
+    EXPECT_TRUE(pedidos.ligarAteAHora(24, 0).has_value());
+    EXPECT_TRUE(pedidos.ligarAteAHora(12, -1).has_value());
+    ASSERT_EQ(pedidos.ligarAteAHora(18, 30), std::nullopt);
+    const double as1830Utc = 1'000'000 - (13 * 3600 + 46 * 60 + 40) + 18 * 3600 + 30 * 60;
+    EXPECT_DOUBLE_EQ(fim(), as1830Utc);
+
+    // The machine moves two zones east: 18:30 there is two hours earlier, found at the next tick.
+    fuso = QTimeZone(2 * 3600);
+    relogio->avancar(60);
+    tique();
+    EXPECT_DOUBLE_EQ(fim(), as1830Utc - 2 * 3600);
+    // The length chosen stays what it was.
+    ASSERT_NE(app->estado.sessao.comoAte(), nullptr);
+    EXPECT_DOUBLE_EQ(app->estado.sessao.comoAte()->duracao, as1830Utc - 1'000'000);
+
+    // Moved so far east that 18:30 there has passed: the session ends at that tick, with its notice.
+    fuso = QTimeZone(6 * 3600);
+    relogio->avancar(60);
+    tique();
+    EXPECT_EQ(app->estado.sessao, Sessao::nenhuma());
+    EXPECT_FALSE(app->trava.modoAtual().has_value());
+    centro->entregar();
+    ASSERT_FALSE(centro->adicionados().empty());
+    EXPECT_EQ(centro->adicionados().back().conteudo.titulo, "Nembra: desligado");
+
+    // Another session replaces it: the zone no longer moves anything.
+    ASSERT_EQ(pedidos.ligarAteAHora(23, 0), std::nullopt);
+    pedidos.ligar(900);
+    const double quinze = fim();
+    fuso = QTimeZone(-5 * 3600);
+    relogio->avancar(10);
+    tique();
+    EXPECT_DOUBLE_EQ(fim(), quinze);
 }

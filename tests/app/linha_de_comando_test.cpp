@@ -275,6 +275,9 @@ public:
     std::optional<plataforma::FalhaDoPedido> ligarAte(long long fim) override {
         return pedir("ligarAte " + std::to_string(fim));
     }
+    std::optional<plataforma::FalhaDoPedido> ligarAteAHora(int hora, int minuto) override {
+        return pedir("ligarAteAHora " + std::to_string(hora) + ":" + std::to_string(minuto));
+    }
     std::optional<plataforma::FalhaDoPedido> segurar(const std::string& nome, const std::string& modo) override {
         return pedir("segurar " + nome + " " + modo);
     }
@@ -331,7 +334,7 @@ private:
 };
 
 Execucao executar(const std::vector<std::string>& args, ClienteDeTeste& cliente,
-                  plataforma::ComandoEmPrimeiroPlano* rodar = nullptr, const QTimeZone& fuso = QTimeZone::utc()) {
+                  plataforma::ComandoEmPrimeiroPlano* rodar = nullptr) {
     char* saida = nullptr;
     char* erros = nullptr;
     std::size_t ns = 0, ne = 0;
@@ -339,7 +342,7 @@ Execucao executar(const std::vector<std::string>& args, ClienteDeTeste& cliente,
     std::FILE* e = open_memstream(&erros, &ne);
     RelogioDeTeste relogio;
     TextosDeTeste textos;
-    const int codigo = LinhaDeComando::executar(args, cliente, relogio, textos, "1.2", {s, e}, rodar, fuso);
+    const int codigo = LinhaDeComando::executar(args, cliente, relogio, textos, "1.2", {s, e}, rodar);
     std::fclose(s);
     std::fclose(e);
     Execucao r{codigo, saida, erros};
@@ -456,23 +459,11 @@ TEST(LinhaDeComando, ACommandThatCannotStartSaysWhyWithTheShellsCodeAndLetsGo) {
     EXPECT_EQ(cliente.pedidos.back(), "soltar");
 }
 
-TEST(LinhaDeComando, OnUntilAsksForTheNextSuchTimeInTheLocalZone) {
-    // The test clock stands at 1,000,000 s: 1970-01-12 13:46:40 UTC.
-    struct Caso {
-        const char* hora;
-        QTimeZone fuso;
-        long long fimEmMs;
-    };
-    const Caso casos[] = {
-        {"18:30", QTimeZone::utc(), (1'000'000LL - 13 * 3600 - 46 * 60 - 40 + 18 * 3600 + 30 * 60) * 1000},
-        {"13:46", QTimeZone::utc(), (1'000'000LL - 40 + 24 * 3600) * 1000},
-        {"13:47", QTimeZone::utc(), (1'000'000LL + 20) * 1000},
-        {"13:47", QTimeZone(3600), (1'000'000LL + 20 + 23 * 3600) * 1000},
-    };
-    for (const auto& c : casos) {
+TEST(LinhaDeComando, OnUntilAsksTheCopyForThatTimeOfItsLocalClock) {
+    for (const char* hora : {"18:30", "0:05"}) {
         ClienteDeTeste cliente;
-        EXPECT_EQ(executar({"on", "until", c.hora}, cliente, nullptr, c.fuso).codigo, 0) << c.hora;
-        EXPECT_EQ(cliente.pedidos, std::vector<std::string>{"ligarAte " + std::to_string(c.fimEmMs)}) << c.hora;
+        EXPECT_EQ(executar({"on", "until", hora}, cliente).codigo, 0) << hora;
+        EXPECT_EQ(cliente.pedidos, std::vector<std::string>{std::string("ligarAteAHora ") + (hora[0] == '0' ? "0:5" : "18:30")});
     }
 }
 

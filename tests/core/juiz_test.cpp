@@ -117,6 +117,15 @@ const CasoAplicar casosAplicar[] = {
     {"a session that ran out below the level still says so", baixa(estado(ate1000)), Evento::relogio(), 1000,
      baixa(estado(nada)), {Aviso::tempoAcabou(900)}},
 
+    // A session until a time of day follows the wall clock into another zone.
+    {"moverFim moves the end and keeps the length", estado(ate1000), Evento::moverFim(4600), 10,
+     estado(Sessao::ate(4600, 900)), {}},
+    {"moverFim to a past instant: the session has ended", estado(ate1000, {M}), Evento::moverFim(5), 10,
+     estado(Sessao::ate(5, 900), {M}), {}},
+    {"moverFim with no timed session does nothing", estado(sempre), Evento::moverFim(4600), 10, estado(sempre), {}},
+    {"moverFim after the end: the end is told first", estado(ate1000), Evento::moverFim(4600), 1000, Estado{},
+     {Aviso::tempoAcabou(900)}},
+
     // dispensar
     {"dismissing a trigger that does not hold", estado(nada, {T}), Evento::dispensar(M), 0,
      estado(nada, {T}), {}},

@@ -824,22 +824,26 @@ TEST_F(ControleEmExecucao, ARunWhoseHoldIsRefusedStillRunsWithOneWarning) {
 }
 
 TEST_F(ControleEmExecucao, OnUntilEndsAtThatMinuteOfTheLocalClock) {
-    abrir();
-    // A zone whose clock is a few seconds short of its next minute, so the test crosses one soon.
+    // The copy runs in a zone whose clock is some seconds short of its next minute, so the test
+    // crosses one soon; the copy's own clock is the one that counts.
     const auto agora = std::chrono::system_clock::now();
     const long long agoraS = std::chrono::duration_cast<std::chrono::seconds>(agora.time_since_epoch()).count();
-    const long long desvio = ((57 - agoraS % 60) % 60 + 60) % 60;  // local seconds read 57 now
-    QProcessEnvironment local = ambiente;
-    local.insert("TZ", QStringLiteral("<PROVA>-00:00:%1").arg(desvio, 2, 10, QLatin1Char('0')));
+    const long long desvio = ((50 - agoraS % 60) % 60 + 60) % 60;  // local seconds read 50 now
+    ambiente.insert("TZ", QStringLiteral("<PROVA>-00:00:%1").arg(desvio, 2, 10, QLatin1Char('0')));
     const long long localS = agoraS + desvio;
     const long long proximoMinutoLocal = (localS / 60 + 1) * 60;
     const long long fimEsperadoMs = (proximoMinutoLocal - desvio) * 1000;
     const QString hhmm = QStringLiteral("%1:%2")
                              .arg((proximoMinutoLocal / 3600) % 24, 2, 10, QLatin1Char('0'))
                              .arg((proximoMinutoLocal / 60) % 60, 2, 10, QLatin1Char('0'));
+    abrir();
+    ASSERT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+                  .count(),
+              fimEsperadoMs - 1000)
+        << "the copy took too long to start for this minute";
 
     QProcess on;
-    on.setProcessEnvironment(local);
+    on.setProcessEnvironment(ambiente);
     on.start(NEMBRA_EXECUTAVEL, {"on", "until", hhmm});
     ASSERT_TRUE(on.waitForFinished(30000));
     ASSERT_EQ(on.exitCode(), 0) << on.readAllStandardError().toStdString();
