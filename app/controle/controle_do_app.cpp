@@ -15,13 +15,6 @@ namespace {
 // Enough of a command's name to recognise it in a tooltip.
 constexpr std::size_t tamanhoDoNome = 60;
 
-// Below the user's battery level a session would hold nothing: the caller is told so.
-std::optional<std::string> recusaDaBateria(const AppDelegate& app) {
-    if (!app.estado.bateriaBaixa) return std::nullopt;
-    return "the battery is at or below " + std::to_string(app.prefs.bateriaMinima.value_or(0)) +
-           "%: nothing holds the machine awake until the adapter is back";
-}
-
 }  // namespace
 
 plataforma::PedidosDeControle pedidos(AppDelegate& app) {
@@ -32,9 +25,7 @@ plataforma::PedidosDeControle pedidos(AppDelegate& app) {
             return "a session lasts from 0 (until turned off) to " + std::to_string(Duracao::maximo) +
                    " seconds (7 days), not " + std::to_string(segundos);
         }
-        if (!eu) return std::nullopt;
-        if (auto recusa = recusaDaBateria(*eu)) return recusa;
-        eu->receber(Evento::ligar(Duracao::sessao(segundos)));
+        if (eu) eu->receber(Evento::ligar(Duracao::sessao(segundos)));
         return std::nullopt;
     };
     p.ligarAte = [eu](long long fimEmMs) -> std::optional<std::string> {
@@ -42,7 +33,6 @@ plataforma::PedidosDeControle pedidos(AppDelegate& app) {
         const double segundos = static_cast<double>(fimEmMs) / 1000 - eu->agora();
         if (segundos <= 0) return "the end " + std::to_string(fimEmMs) + " (Unix milliseconds) has already passed";
         if (segundos > Duracao::maximo) return "the end is more than 7 days away";
-        if (auto recusa = recusaDaBateria(*eu)) return recusa;
         eu->receber(Evento::ligar(segundos));
         return std::nullopt;
     };

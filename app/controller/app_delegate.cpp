@@ -255,11 +255,12 @@ Modo AppDelegate::modoDaTrava() const {
 
 std::optional<std::string> AppDelegate::ligarAteAHora(HoraDoDia::Hora hora) {
     const InstanteDaVez vez(*this);
-    if (estado.bateriaBaixa) return "the battery is at or below its level: nothing holds until the adapter is back";
     const QTimeZone fuso = servicos_.fuso();
     const long long fimMs = HoraDoDia::proxima(hora, agora(), fuso);
     const double fim = static_cast<double>(fimMs) / 1000;
     receber(Evento::ligar(fim - agora()));
+    // Below the battery level the judge starts nothing: then there is no end to keep.
+    if (estado.bateriaBaixa) return std::nullopt;
     fimNaParede_ = FimNaParede{QDateTime::fromMSecsSinceEpoch(fimMs, fuso).date(), hora, fim};
     return std::nullopt;
 }

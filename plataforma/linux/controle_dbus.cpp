@@ -92,26 +92,27 @@ void ControleDbus::Ligar(qlonglong segundos, const QDBusMessage& chamada) {
         recusar(chamada, QDBusError::InvalidArgs, QString::fromStdString(*recusa));
         return;
     }
-    responderComATrava(chamada);
+    responderComATrava(chamada, true);
 }
 
-void ControleDbus::responderComATrava(const QDBusMessage& chamada) {
+void ControleDbus::responderComATrava(const QDBusMessage& chamada, bool pedeAcordado) {
     // A session the system does not hold is no success, and a caller that reads the situation
     // next must find what it asked for: the answer waits for the lock's, which reaches publicar
     // with the redraw it causes (at once, when it came at once).
     chamada.setDelayedReply(true);
-    esperando_.push_back(chamada);
+    esperando_.push_back({chamada, pedeAcordado});
     responderAsEsperas();
 }
 
 void ControleDbus::responderAsEsperas() {
     if (esperando_.empty() || (pedidos_.travaEmEspera && pedidos_.travaEmEspera())) return;
-    const std::vector<QDBusMessage> chamadas = std::exchange(esperando_, {});
+    const auto chamadas = std::exchange(esperando_, {});
     QDBusConnection conexao(aplicativo_.conexao());
-    for (const QDBusMessage& c : chamadas) {
-        conexao.send(situacao_.falhou
-                         ? c.createErrorReply(QString::fromLatin1(erroDaTrava), QString::fromStdString(situacao_.texto))
-                         : c.createReply());
+    for (const auto& [c, pedeAcordado] : chamadas) {
+        // Below the battery level what asks for the machine awake is taken and holds nothing.
+        const bool recusada = situacao_.falhou || (pedeAcordado && situacao_.bateriaBaixa);
+        conexao.send(recusada ? c.createErrorReply(QString::fromLatin1(erroDaTrava), QString::fromStdString(situacao_.texto))
+                              : c.createReply());
     }
 }
 
@@ -124,7 +125,7 @@ void ControleDbus::Desligar(const QDBusMessage& chamada) {
 void ControleDbus::Alternar(const QDBusMessage& chamada) {
     if (!chamadaDoUsuario(chamada)) return;
     pedidos_.alternar();
-    responderComATrava(chamada);
+    responderComATrava(chamada, true);
 }
 
 bool ControleDbus::atende(bool temPedido, const QDBusMessage& chamada) {
@@ -139,7 +140,7 @@ void ControleDbus::LigarAte(qlonglong fimEmMs, const QDBusMessage& chamada) {
         recusar(chamada, QDBusError::InvalidArgs, QString::fromStdString(*recusa));
         return;
     }
-    responderComATrava(chamada);
+    responderComATrava(chamada, true);
 }
 
 void ControleDbus::LigarAteAHora(int hora, int minuto, const QDBusMessage& chamada) {
@@ -148,7 +149,7 @@ void ControleDbus::LigarAteAHora(int hora, int minuto, const QDBusMessage& chama
         recusar(chamada, QDBusError::InvalidArgs, QString::fromStdString(*recusa));
         return;
     }
-    responderComATrava(chamada);
+    responderComATrava(chamada, true);
 }
 
 void ControleDbus::Segurar(const QString& nome, const QString& modo, const QDBusMessage& chamada) {
@@ -170,7 +171,7 @@ void ControleDbus::Segurar(const QString& nome, const QString& modo, const QDBus
         pedidos_.soltar(dono.toStdString());
         return;
     }
-    responderComATrava(chamada);
+    responderComATrava(chamada, true);
 }
 
 void ControleDbus::Soltar(const QDBusMessage& chamada) {

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariantList>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "plataforma/controle.hpp"
@@ -80,14 +81,15 @@ private:
     bool atende(bool temPedido, const QDBusMessage& chamada);
     void recusar(const QDBusMessage& chamada, QDBusError::ErrorType tipo, const QString& motivo);
     std::optional<QString> acionar(const QString& nome, const QVariantList& parametro);
-    void responderComATrava(const QDBusMessage& chamada);
+    // `pedeAcordado`: the call asks for the machine awake, which the battery guard refuses.
+    void responderComATrava(const QDBusMessage& chamada, bool pedeAcordado = false);
     void responderAsEsperas();
 
     AplicativoFreedesktop& aplicativo_;
     PedidosDeControle pedidos_;
     SituacaoDeControle situacao_;
     // Calls whose answer waits for the lock's.
-    std::vector<QDBusMessage> esperando_;
+    std::vector<std::pair<QDBusMessage, bool>> esperando_;
     // The connections that hold the machine awake through Segurar.
     QDBusServiceWatcher donos_;
 };

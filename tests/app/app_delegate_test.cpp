@@ -759,7 +759,7 @@ TEST_F(Controlador, TheBatteryGuardStopsEverythingWithItsNoticeAndHoldsNothingUn
     EXPECT_EQ(depois.back().conteudo.titulo, "Nembra: desligado — bateria em 10%");
 
     // Nothing starts meanwhile: not a session, not a click, not a new command.
-    EXPECT_TRUE(pedidos.ligar(900).has_value());
+    EXPECT_EQ(pedidos.ligar(900), std::nullopt);  // taken; the bus tells the caller nothing holds
     app->clicou(std::nullopt);
     EXPECT_EQ(pedidos.segurar(":1.4", "tar", ""), std::nullopt);
     EXPECT_FALSE(app->trava.modoAtual().has_value());

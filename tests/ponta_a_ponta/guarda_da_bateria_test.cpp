@@ -123,7 +123,7 @@ TEST_F(GuardaDaBateria, FallingTo9PercentStopsTheSessionWithItsNoticeAndNothingR
     // Nothing resumes: not another reading, not a session, not a click, not a command.
     carga(8);
     mudou();
-    EXPECT_TRUE(pedidos.ligar(900).has_value());
+    EXPECT_EQ(pedidos.ligar(900), std::nullopt);  // taken; the bus tells the caller nothing holds
     app->clicou(std::nullopt);
     EXPECT_EQ(pedidos.segurar(":1.99", "make", ""), std::nullopt);
     pedidos.soltar(":1.99");
