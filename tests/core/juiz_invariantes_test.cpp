@@ -17,12 +17,13 @@ ConjuntoDeGatilhos conjuntoAleatorio(std::mt19937& rng) {
 }
 
 Evento eventoAleatorio(std::mt19937& rng) {
-    switch (rng() % 8) {
+    switch (rng() % 9) {
         case 0: return Evento::ligar(std::nullopt);
         case 1: return Evento::ligar(static_cast<double>(1 + rng() % 120));
         case 2: return Evento::gatilhos(conjuntoAleatorio(rng), rng() % 3 != 0);
         case 3: return Evento::dispensar(Gatilho::allCases()[rng() % Gatilho::allCases().size()]);
         case 5: return Evento::gatilhos(conjuntoAleatorio(rng), rng() % 3 != 0, conjuntoAleatorio(rng));
+        case 7: return Evento::moverFim(static_cast<double>(rng() % 4000));
         case 6: return Evento::bateria(rng() % 2 == 0, static_cast<int>(rng() % 100), rng() % 3 != 0);
         case 4: return Evento::clique();
         default: return Evento::relogio();
