@@ -33,11 +33,14 @@ std::string comCarga(std::string_view caso, std::string_view carga) {
 std::string Aviso::texto() const {
     if (auto* a = std::get_if<Ligou>(&caso_)) return comCarga("ligou", a->gatilho.rawValue());
     if (auto* a = std::get_if<Desligou>(&caso_)) return comCarga("desligou", a->gatilho.rawValue());
+    if (auto* a = std::get_if<BateriaBaixa>(&caso_)) return comCarga("bateriaBaixa", std::to_string(a->carga));
     return comCarga("tempoAcabou", textoDeReal(std::get<TempoAcabou>(caso_).duracao));
 }
 
 std::string Aviso::titulo(const Localizacao& pacote) const {
     if (std::holds_alternative<Ligou>(caso_)) return pacote.texto("Nembra: ligado");
+    if (const auto* b = std::get_if<BateriaBaixa>(&caso_))
+        return localizado(pacote, "Nembra: desligado — bateria em %lld%%", {b->carga});
     return pacote.texto("Nembra: desligado");
 }
 
@@ -62,6 +65,9 @@ std::string Aviso::corpo(Modo modo, const std::optional<std::string>& nomeDoApp,
                 }
                 return pacote.texto(tela ? "Um app escolhido foi aberto, a tela vai ficar acesa."
                                          : "Um app escolhido foi aberto, o Mac vai ficar ligado.");
+            case Gatilho::comando:
+                return pacote.texto(tela ? "Um comando começou a rodar, a tela vai ficar acesa."
+                                         : "Um comando começou a rodar, o Mac vai ficar ligado.");
         }
     }
     if (const auto* a = std::get_if<Desligou>(&caso_)) {
@@ -71,8 +77,11 @@ std::string Aviso::corpo(Modo modo, const std::optional<std::string>& nomeDoApp,
             case Gatilho::app:
                 if (nomeDoApp) return localizado(pacote, "O app %@ foi fechado.", {*nomeDoApp});
                 return pacote.texto("Os apps escolhidos foram fechados.");
+            case Gatilho::comando: return pacote.texto("O comando terminou.");
         }
     }
+    if (std::holds_alternative<BateriaBaixa>(caso_))
+        return pacote.texto("Nada vai manter o Mac acordado até o carregador voltar.");
     const double d = std::get<TempoAcabou>(caso_).duracao;
     return localizado(pacote, "O tempo de %@ acabou.", {TempoTexto::duracao(d, pacote)});
 }

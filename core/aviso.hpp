@@ -28,15 +28,21 @@ public:
         double duracao;
         bool operator==(const TempoAcabou&) const = default;
     };
-    using Caso = std::variant<Ligou, Desligou, TempoAcabou>;
+    // The battery guard stopped what held the machine awake; `carga` is the charge, in percent.
+    struct BateriaBaixa {
+        int carga;
+        bool operator==(const BateriaBaixa&) const = default;
+    };
+    using Caso = std::variant<Ligou, Desligou, TempoAcabou, BateriaBaixa>;
 
     static Aviso ligou(Gatilho g) { return Aviso{Ligou{g}}; }
     static Aviso desligou(Gatilho g) { return Aviso{Desligou{g}}; }
     static Aviso tempoAcabou(double duracao) { return Aviso{TempoAcabou{duracao}}; }
+    static Aviso bateriaBaixa(int carga) { return Aviso{BateriaBaixa{carga}}; }
 
     const Caso& caso() const { return caso_; }
 
-    // The case name with its payload, e.g. "ligou(tomada)" or "tempoAcabou(900.0)".
+    // The case name with its payload, e.g. "ligou(tomada)", "tempoAcabou(900.0)" or "bateriaBaixa(9)".
     std::string texto() const;
 
     // The notification's title and body, looked up in the given table.

@@ -15,6 +15,7 @@ std::string_view Gatilho::rawValue() const {
         case tomada: return "tomada";
         case monitor: return "monitor";
         case app: return "app";
+        case comando: return "comando";
     }
     return {};
 }

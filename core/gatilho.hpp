@@ -12,14 +12,16 @@ namespace lumora {
 // A condition of the machine that can keep it awake while it holds.
 class Gatilho {
 public:
-    enum Caso : std::uint8_t { tomada, monitor, app };
+    // `comando` holds while a command started through the command line's `run` runs: no user
+    // enables it, every copy honours it.
+    enum Caso : std::uint8_t { tomada, monitor, app, comando };
 
     constexpr Gatilho(Caso caso) : caso_(caso) {}
     // Equality, switches and hashing all go through the case.
     constexpr operator Caso() const { return caso_; }
 
     // The Gatilho order: every walk over triggers follows this list.
-    static constexpr std::array<Gatilho, 3> allCases() { return {tomada, monitor, app}; }
+    static constexpr std::array<Gatilho, 4> allCases() { return {tomada, monitor, app, comando}; }
 
     // Exact, case-sensitive match of the raw value; anything else yields none.
     static std::optional<Gatilho> deRawValue(std::string_view texto);

@@ -21,6 +21,7 @@ void mudarGatilhos(Estado& estado, std::vector<Aviso>& avisos, const Evento::Gat
                    double agora) {
     const Estado antes = estado;
     estado.dispensados = estado.dispensados.intersecao(ev.valendo);
+    for (Gatilho g : ev.renovados.intersecao(ev.valendo).emOrdem()) estado.dispensados.remover(g);
     estado.valendo = ev.valendo;
     if (!ev.avisar) return;
 
@@ -41,6 +42,17 @@ void mudarGatilhos(Estado& estado, std::vector<Aviso>& avisos, const Evento::Gat
     }
 }
 
+// The guard stops everything at once, the way a click does, and says so when something held.
+void mudarBateria(Estado& estado, std::vector<Aviso>& avisos, const Evento::Bateria& ev, double agora) {
+    if (ev.baixa && !estado.bateriaBaixa) {
+        const bool segurava = decidir(estado, agora).acordado;
+        estado.sessao = Sessao::nenhuma();
+        estado.dispensados = estado.dispensados.uniao(estado.valendo);
+        if (segurava && ev.avisar) avisos.push_back(Aviso::bateriaBaixa(ev.carga));
+    }
+    estado.bateriaBaixa = ev.baixa;
+}
+
 }  // namespace
 
 std::vector<Gatilho> ativos(const Estado& estado) {
@@ -52,6 +64,7 @@ std::vector<Gatilho> ativos(const Estado& estado) {
 }
 
 Decisao decidir(const Estado& estado, double agora) {
+    if (estado.bateriaBaixa) return Decisao{};
     if (const auto* ate = estado.sessao.comoAte(); ate != nullptr && ate->fim > agora) {
         return Decisao{true, Motivo::manual(), ate->fim};
     }
@@ -69,13 +82,20 @@ Transicao aplicar(const Evento& evento, Estado estado, double agora) {
         [&](const auto& ev) {
             using T = std::decay_t<decltype(ev)>;
             if constexpr (std::is_same_v<T, Evento::Ligar>) {
+                // Below the battery level nothing starts: the user set that limit.
+                if (estado.bateriaBaixa) return;
                 estado.sessao = ev.segundos ? Sessao::ate(agora + *ev.segundos, *ev.segundos)
                                             : Sessao::semPrazo();
             } else if constexpr (std::is_same_v<T, Evento::Gatilhos>) {
                 mudarGatilhos(estado, avisos, ev, agora);
             } else if constexpr (std::is_same_v<T, Evento::Dispensar>) {
                 if (estado.valendo.contem(ev.gatilho)) estado.dispensados.inserir(ev.gatilho);
+            } else if constexpr (std::is_same_v<T, Evento::Bateria>) {
+                mudarBateria(estado, avisos, ev, agora);
+            } else if constexpr (std::is_same_v<T, Evento::MoverFim>) {
+                if (const auto* a = estado.sessao.comoAte()) estado.sessao = Sessao::ate(ev.fim, a->duracao);
             } else if constexpr (std::is_same_v<T, Evento::Clique>) {
+                if (estado.bateriaBaixa) return;
                 if (decidir(estado, agora).acordado) {
                     estado.sessao = Sessao::nenhuma();
                     estado.dispensados = estado.dispensados.uniao(estado.valendo);

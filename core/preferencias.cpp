@@ -60,7 +60,8 @@ Preferencias Preferencias::load(const Defaults& defaults) {
 
     if (const auto textos = defaults.listaDeTextos("gatilhos")) {
         for (const std::string& t : *textos) {
-            if (const auto g = Gatilho::deRawValue(t)) p.gatilhos.inserir(*g);
+            // A running command is no choice of the user's: it holds in every copy.
+            if (const auto g = Gatilho::deRawValue(t); g && *g != Gatilho::comando) p.gatilhos.inserir(*g);
         }
     }
 
@@ -68,6 +69,10 @@ Preferencias Preferencias::load(const Defaults& defaults) {
 
     if (defaults.existe("mostrarTempo")) p.mostrarTempo = defaults.booleano("mostrarTempo");
     if (defaults.existe("avisar")) p.avisar = defaults.booleano("avisar");
+
+    if (const auto v = defaults.objeto("bateriaMinima")) {
+        if (const auto* n = v->como<std::int64_t>(); n && bateriaMinimaValida(*n)) p.bateriaMinima = static_cast<int>(*n);
+    }
 
     return p;
 }
@@ -87,6 +92,7 @@ void Preferencias::save(Defaults& defaults) const {
 
     defaults.gravarBooleano("mostrarTempo", mostrarTempo);
     defaults.gravarBooleano("avisar", avisar);
+    defaults.gravar("bateriaMinima", bateriaMinima ? std::optional<Valor>(Valor(*bateriaMinima)) : std::nullopt);
 }
 
 void Preferencias::tirarApp(std::string_view id) {
@@ -98,7 +104,8 @@ std::vector<Aviso> Preferencias::avisosPermitidos(const std::vector<Aviso>& avis
     if (avisar) return avisos;
     std::vector<Aviso> permitidos;
     std::copy_if(avisos.begin(), avisos.end(), std::back_inserter(permitidos), [](const Aviso& a) {
-        return std::holds_alternative<Aviso::TempoAcabou>(a.caso());
+        return std::holds_alternative<Aviso::TempoAcabou>(a.caso()) ||
+               std::holds_alternative<Aviso::BateriaBaixa>(a.caso());
     });
     return permitidos;
 }

@@ -11,8 +11,8 @@ namespace plataforma {
 
 // The first arguments with which the application's executable is its command line: such a
 // process talks to the running copy and ends, and is never a copy itself.
-inline constexpr std::array<std::string_view, 9> verbosDaLinhaDeComando{
-    "on", "off", "toggle", "status", "watch", "help", "--help", "-h", "--version"};
+inline constexpr std::array<std::string_view, 10> verbosDaLinhaDeComando{
+    "on", "off", "toggle", "run", "status", "watch", "help", "--help", "-h", "--version"};
 
 // What the running copy shows to other programs of the user's session.
 struct SituacaoDeControle {
@@ -22,6 +22,9 @@ struct SituacaoDeControle {
     std::string motivo;     // "", "manual", or the trigger's raw value
     std::string modo;       // the mode's raw value
     std::string texto;      // the status sentence, in the interface language
+    int bateriaMinima = 0;  // the battery guard's level in percent; 0 while it is off
+    bool bateriaBaixa = false;  // the guard stands: nothing holds until the adapter is back
+
 
     bool operator==(const SituacaoDeControle&) const = default;
 };
@@ -34,6 +37,20 @@ struct PedidosDeControle {
     std::function<void()> alternar;
     // Whether the system has yet to answer the lock last asked for.
     std::function<bool()> travaEmEspera;
+    // Each of the following may be left empty: the bus then refuses that request.
+    // A command that `dono` (the caller's own connection) runs holds the machine awake until
+    // `soltar` of the same `dono`, in `modo` ("telaAcesa", "macLigado", or "" for the preferences'
+    // mode); `nome` is what the status sentence shows. An error text when refused.
+    std::function<std::optional<std::string>(const std::string& dono, const std::string& nome, const std::string& modo)>
+        segurar{};
+    std::function<void(const std::string& dono)> soltar{};
+    // The battery guard's level in percent, 0 to turn it off; an error text when refused.
+    std::function<std::optional<std::string>(int nivel)> definirBateriaMinima{};
+    // A timed session that ends at this instant (Unix milliseconds); an error text when refused.
+    std::function<std::optional<std::string>(long long fimEmMs)> ligarAte{};
+    // A timed session until the next time the local clock shows hora:minuto, which it keeps on
+    // the wall clock if the time zone changes; an error text when refused.
+    std::function<std::optional<std::string>(int hora, int minuto)> ligarAteAHora{};
 };
 
 // Why a request did not do what it asked.
@@ -65,6 +82,15 @@ public:
     virtual std::optional<FalhaDoPedido> ligar(long long segundos) = 0;
     virtual std::optional<FalhaDoPedido> desligar() = 0;
     virtual std::optional<FalhaDoPedido> alternar() = 0;
+    // A timed session until that instant, Unix milliseconds.
+    virtual std::optional<FalhaDoPedido> ligarAte(long long fimEmMs) = 0;
+    // A timed session until the next time the copy's local clock shows hora:minuto.
+    virtual std::optional<FalhaDoPedido> ligarAteAHora(int hora, int minuto) = 0;
+    // Holds the machine awake for as long as this client's connection lives, or until `soltar`;
+    // `modo` as PedidosDeControle::segurar takes it.
+    virtual std::optional<FalhaDoPedido> segurar(const std::string& nome, const std::string& modo) = 0;
+    // Ends this client's hold; starts no copy.
+    virtual void soltar() = 0;
 
     // Whether anything owns the application's name now; starts none.
     virtual bool rodando() = 0;

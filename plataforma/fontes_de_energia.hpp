@@ -14,6 +14,8 @@ namespace plataforma {
 namespace FonteDeEnergia {
 inline constexpr std::string_view chaveDoTipo = "Type";
 inline constexpr std::string_view chaveDoNome = "Name";
+// A battery's charge, in percent of its capacity, as whole-number text.
+inline constexpr std::string_view chaveDaCarga = "Current Capacity";
 inline constexpr std::string_view bateriaInterna = "InternalBattery";
 inline constexpr std::string_view noBreak = "UPS";
 inline constexpr std::string_view naTomada = "AC Power";

@@ -14,8 +14,13 @@ constexpr Entrada comandos[] = {
     {"on [DURAÇÃO]",
      "mantém o computador acordado por DURAÇÃO: 15m, 1h30m, 90s, 2h, 1d (até 7 dias) ou forever; sem DURAÇÃO, "
      "até você desligar"},
+    {"on until HH:MM", "mantém o computador acordado até a próxima vez que o relógio marcar HH:MM (hora local)"},
     {"off", "desliga"},
     {"toggle", "liga ou desliga, como um clique no ícone"},
+    {"run [--tela|--sistema] [--] COMANDO [ARGUMENTOS...]",
+     "roda COMANDO e mantém o computador acordado até ele acabar (--tela: a tela fica acesa; --sistema: só o "
+     "sistema; sem opção, o modo dos ajustes); sai com o código do COMANDO (128+N quando o sinal N o encerrou); "
+     "Ctrl-C e os sinais chegam ao COMANDO"},
     {"status [--json]", "diz como está"},
     {"watch [--json|--waybar]",
      "uma linha a cada mudança, para barras de status; segue o Nembra quando ele fecha e abre de novo"},

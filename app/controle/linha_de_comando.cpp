@@ -2,11 +2,14 @@
 #include "app/controle/linha_de_comando.hpp"
 
 #include <algorithm>
+#include <filesystem>
 #include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "app/controle/ajuda.hpp"
 #include "app/controle/duracao.hpp"
+#include "app/controle/hora_do_dia.hpp"
+#include "plataforma/comando_em_primeiro_plano.hpp"
 #include "core/formato.hpp"
 #include "core/tempo_texto.hpp"
 #include "core/texto_utf8.hpp"
@@ -52,6 +55,35 @@ std::optional<std::string> opcao(const std::vector<std::string>& args, std::init
     return std::nullopt;
 }
 
+// `run`: the hold first, so the machine is already held when the command starts; the command
+// runs whatever the hold's fate, and the hold ends with it (or with this process, however it ends).
+int rodarSegurando(const Comando& c, plataforma::ClienteDeControle& cliente, plataforma::ComandoEmPrimeiroPlano& rodar,
+                   const Localizacao& textos, const Saidas& saidas) {
+    const std::string nome = std::filesystem::path(c.comando.front()).filename().string();
+    std::optional<std::string> porQue;
+    if (const auto falha = cliente.segurar(nome.empty() ? c.comando.front() : nome, c.modo)) {
+        porQue = falha->trava ? falha->texto : localizado(textos, "não consegui falar com o Nembra: %@", {falha->texto});
+    } else {
+        std::string erro;
+        const auto s = cliente.situacao(erro);
+        if (s && !s->acordado) porQue = s->texto;
+    }
+    if (porQue) {
+        std::fprintf(saidas.erros, "nembra: %s\n",
+                     localizado(textos, "aviso: %@; o comando roda assim mesmo, e o computador pode dormir", {*porQue})
+                         .c_str());
+        std::fflush(saidas.erros);
+    }
+    const plataforma::FimDoComando fim = rodar.rodar(c.comando);
+    cliente.soltar();
+    if (!fim.erro.empty()) {
+        std::fprintf(saidas.erros, "nembra: %s\n",
+                     localizado(textos, "não consegui rodar %@: %@", {utf8Mostravel(c.comando.front(), tamanhoNoErro), fim.erro})
+                         .c_str());
+    }
+    return fim.codigo;
+}
+
 }  // namespace
 
 std::variant<Comando, std::string> ler(const std::vector<std::string>& args, const Localizacao& textos) {
@@ -65,6 +97,37 @@ std::variant<Comando, std::string> ler(const std::vector<std::string>& args, con
         if (verbo == "off") return Comando{Verbo::desligar};
         if (verbo == "toggle") return Comando{Verbo::alternar};
         return Comando{verbo == "--version" ? Verbo::versao : Verbo::ajuda};
+    }
+    if (verbo == "on" && args.size() >= 2 && args[1] == "until") {
+        if (args.size() == 2) return textos.texto("falta a hora: use on until HH:MM");
+        if (args.size() > 3) return erroSobre(textos, "argumento a mais: %@", args[3]);
+        const auto h = HoraDoDia::ler(args[2]);
+        if (!h) return erroSobre(textos, "hora inválida: %@ (use HH:MM, de 00:00 a 23:59)", args[2]);
+        Comando c{Verbo::ligarAte};
+        c.hora = h->hora;
+        c.minuto = h->minuto;
+        return c;
+    }
+    if (verbo == "run") {
+        Comando c{Verbo::rodar};
+        std::size_t i = 1;
+        for (; i < args.size(); ++i) {
+            const std::string& a = args[i];
+            if (a == "--") {
+                ++i;
+                break;
+            }
+            if (a == "--tela" || a == "--sistema") {
+                if (!c.modo.empty()) return erroSobre(textos, "argumento a mais: %@", a);
+                c.modo = a == "--tela" ? "telaAcesa" : "macLigado";
+                continue;
+            }
+            if (a.starts_with("-")) return erroSobre(textos, "opção desconhecida: %@", a);
+            break;
+        }
+        if (i >= args.size()) return textos.texto("falta o comando: use run [--tela|--sistema] [--] COMANDO");
+        c.comando.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+        return c;
     }
     if (verbo == "on") {
         if (args.size() > 2) return erroSobre(textos, "argumento a mais: %@", args[2]);
@@ -107,19 +170,34 @@ std::string linha(const plataforma::SituacaoDeControle& s, Formato formato, doub
     switch (formato) {
         case Formato::texto: return s.texto;
         case Formato::json:
-            return nlohmann::json{{"aberto", true},       {"acordado", s.acordado}, {"falhou", s.falhou},
-                                  {"fim", s.fimEmMs},     {"motivo", s.motivo},     {"modo", s.modo},
-                                  {"texto", s.texto}}
+            return nlohmann::json{{"aberto", true},
+                                  {"acordado", s.acordado},
+                                  {"falhou", s.falhou},
+                                  {"fim", s.fimEmMs},
+                                  {"motivo", s.motivo},
+                                  {"modo", s.modo},
+                                  {"texto", s.texto},
+                                  {"bateriaMinima", s.bateriaMinima},
+                                  {"bateriaBaixa", s.bateriaBaixa}}
                 .dump();
         case Formato::waybar: {
-            const std::string classe = s.falhou ? "falhou" : s.acordado ? "acordado" : "normal";
+            // The class styles the module; "alt" picks its icon, and also tells a running command
+            // and the battery guard apart.
+            const std::string classe = s.falhou         ? "falhou"
+                                       : s.acordado     ? "acordado"
+                                       : s.bateriaBaixa ? "bateria"
+                                                        : "normal";
+            const std::string alt = classe == "acordado" && s.motivo == "comando" ? "comando" : classe;
             std::string texto;
             if (s.acordado && s.fimEmMs > 0) {
                 texto = TempoTexto::curto(static_cast<double>(s.fimEmMs) / 1000 - agora, textos);
             } else {
-                texto = textos.texto(s.falhou ? "falhou" : s.acordado ? "ligado" : "desligado");
+                texto = textos.texto(s.falhou         ? "falhou"
+                                     : s.acordado     ? "ligado"
+                                     : s.bateriaBaixa ? "bateria"
+                                                      : "desligado");
             }
-            return nlohmann::json{{"text", texto}, {"tooltip", s.texto}, {"class", classe}, {"alt", classe}}.dump();
+            return nlohmann::json{{"text", texto}, {"tooltip", s.texto}, {"class", classe}, {"alt", alt}}.dump();
         }
     }
     return {};
@@ -130,8 +208,9 @@ std::string linhaParado(Formato formato, const Localizacao& textos) {
     switch (formato) {
         case Formato::texto: return frase;
         case Formato::json:
-            return nlohmann::json{{"aberto", false}, {"acordado", false}, {"falhou", false}, {"fim", 0},
-                                  {"motivo", ""},    {"modo", ""},        {"texto", frase}}
+            return nlohmann::json{{"aberto", false}, {"acordado", false}, {"falhou", false},
+                                  {"fim", 0},        {"motivo", ""},      {"modo", ""},
+                                  {"texto", frase},  {"bateriaMinima", 0}, {"bateriaBaixa", false}}
                 .dump();
         case Formato::waybar:
             return nlohmann::json{{"text", textos.texto("parado")}, {"tooltip", frase}, {"class", "parado"}, {"alt", "parado"}}
@@ -141,7 +220,8 @@ std::string linhaParado(Formato formato, const Localizacao& textos) {
 }
 
 int executar(const std::vector<std::string>& argumentos, plataforma::ClienteDeControle& cliente,
-             const plataforma::Relogio& relogio, const Localizacao& textos, const std::string& versao, Saidas saidas) {
+             const plataforma::Relogio& relogio, const Localizacao& textos, const std::string& versao, Saidas saidas,
+             plataforma::ComandoEmPrimeiroPlano* rodar) {
     const auto lido = ler(argumentos, textos);
     if (const auto* erro = std::get_if<std::string>(&lido)) {
         std::fprintf(saidas.erros, "nembra: %s\n", erro->c_str());
@@ -161,12 +241,19 @@ int executar(const std::vector<std::string>& argumentos, plataforma::ClienteDeCo
     switch (c.verbo) {
         case Verbo::ajuda: std::fprintf(saidas.saida, "%s\n", Ajuda::texto(textos).c_str()); return Saida::feito;
         case Verbo::versao: std::fprintf(saidas.saida, "Nembra %s\n", versao.c_str()); return Saida::feito;
+        case Verbo::rodar: {
+            if (rodar == nullptr) return falhaDeConversa("this build cannot run commands");
+            return rodarSegurando(c, cliente, *rodar, textos, saidas);
+        }
         case Verbo::ligar:
+        case Verbo::ligarAte:
         case Verbo::desligar:
         case Verbo::alternar: {
-            const auto falha = c.verbo == Verbo::ligar      ? cliente.ligar(c.segundos)
-                               : c.verbo == Verbo::desligar ? cliente.desligar()
-                                                            : cliente.alternar();
+            const auto falha =
+                c.verbo == Verbo::ligar      ? cliente.ligar(c.segundos)
+                : c.verbo == Verbo::ligarAte ? cliente.ligarAteAHora(c.hora, c.minuto)
+                : c.verbo == Verbo::desligar ? cliente.desligar()
+                                             : cliente.alternar();
             if (!falha) return Saida::feito;
             if (!falha->trava) return falhaDeConversa(falha->texto);
             // Taken, but nothing holds the machine: the copy's own sentence says so.

@@ -12,20 +12,25 @@
 #include "plataforma/controle.hpp"
 
 namespace plataforma {
+class ComandoEmPrimeiroPlano;
 class Relogio;
 }
 
-// The program's verbs, for shortcuts, scripts and status bars: on [DURATION], off, toggle,
-// status [--json], watch [--json|--waybar], --help, --version. Each talks to the running copy;
+// The program's verbs, for shortcuts, scripts and status bars: on [DURATION | until HH:MM], off,
+// toggle, run [--tela|--sistema] [--] COMMAND [ARGS…], status [--json], watch [--json|--waybar],
+// --help, --version. Each talks to the running copy;
 // none runs the application in this process.
 namespace lumora::LinhaDeComando {
 
 struct Comando {
-    enum class Verbo { ajuda, versao, ligar, desligar, alternar, situacao, seguir };
+    enum class Verbo { ajuda, versao, ligar, ligarAte, desligar, alternar, rodar, situacao, seguir };
     enum class Formato { texto, json, waybar };
     Verbo verbo = Verbo::ajuda;
     long long segundos = 0;  // for `ligar`: 0 until turned off
     Formato formato = Formato::texto;
+    int hora = 0, minuto = 0;  // for `ligarAte`: the time of day, local
+    std::string modo{};        // for `rodar`: "telaAcesa", "macLigado", or "" for the preferences'
+    std::vector<std::string> comando{};  // for `rodar`: the command and its arguments
     bool operator==(const Comando&) const = default;
 };
 
@@ -54,11 +59,12 @@ inline constexpr int naoAberto = 3;        // `status` while no copy runs
 inline constexpr int semConversa = 4;      // no session bus, or what answers is not Nembra
 }  // namespace Saida
 
-// Runs the arguments and answers one of the `Saida` codes. `watch` follows Nembra across quits
-// and starts, and ends only when the session bus goes away.
+// Runs the arguments and answers one of the `Saida` codes, or for `run` the command's own status
+// (128 + N when signal N ended it). `watch` follows Nembra across quits and starts, and ends only
+// when the session bus goes away. `run` needs `rodar`.
 int executar(const std::vector<std::string>& argumentos, plataforma::ClienteDeControle& cliente,
              const plataforma::Relogio& relogio, const Localizacao& textos, const std::string& versao,
-             Saidas saidas = {});
+             Saidas saidas = {}, plataforma::ComandoEmPrimeiroPlano* rodar = nullptr);
 
 // Whether an argument is one of Qt's own options for a GUI application ("-session", which a
 // session manager adds when it restores the application, "-platform", "-display", …): those

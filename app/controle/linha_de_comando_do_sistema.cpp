@@ -5,6 +5,7 @@
 
 #include "app/controle/linha_de_comando.hpp"
 #include "plataforma/linux/cliente_de_controle_dbus.hpp"
+#include "plataforma/linux/comando_em_primeiro_plano_linux.hpp"
 #include "plataforma/pacote.hpp"
 #include "plataforma/relogio.hpp"
 
@@ -23,7 +24,9 @@ std::optional<int> executarSeHouverArgumentos(int argc, char** argv) {
                                               QString::fromStdString(pacote.identificador().value_or("com.sorvane.nembra")),
                                               pacote.executavel());
     plataforma::RelogioDoSistema relogio;
-    return executar(std::vector<std::string>(argv + 1, argv + argc), cliente, relogio, pacote.textos(), versao);
+    plataforma::ComandoEmPrimeiroPlanoLinux rodar;
+    return executar(std::vector<std::string>(argv + 1, argv + argc), cliente, relogio, pacote.textos(), versao, {},
+                    &rodar);
 }
 
 }  // namespace lumora::LinhaDeComando

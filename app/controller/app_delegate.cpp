@@ -2,6 +2,7 @@
 #include "app/controller/app_delegate.hpp"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QThread>
 #include <algorithm>
 #include <cmath>
@@ -133,6 +134,11 @@ void AppDelegate::applicationWillTerminate() { trava.aplicar(std::nullopt); }
 void AppDelegate::receber(const Evento& evento) {
     const InstanteDaVez vez(*this);
     if (!mostrado_) mostrado_ = estado;  // what the screen shows until the lock has answered
+    // At each tick, and on waking, a session until a time of day finds that time on the clock of
+    // the zone the machine is in now.
+    if (std::holds_alternative<Evento::Relogio>(evento.caso())) {
+        if (const auto movido = fimNaParedeMovido()) estado = Juiz::aplicar(Evento::moverFim(*movido), estado, agora()).estado;
+    }
     Transicao t = Juiz::aplicar(evento, estado, agora());
     estado = t.estado;
     aplicarTrava();
@@ -146,7 +152,7 @@ void AppDelegate::aplicarTrava() {
     // While the system has not answered yet, nothing on screen changes: the item, the menu and
     // the control interface would show a session without the lock that makes it true, or a
     // failure the retry may mend. The answer comes through respostaDaTrava, which draws.
-    const std::optional<bool> resultado = trava.aplicar(d.acordado ? std::optional<Modo>(prefs.modo) : std::nullopt);
+    const std::optional<bool> resultado = trava.aplicar(d.acordado ? std::optional<Modo>(modoDaTrava()) : std::nullopt);
     if (resultado) {
         falhou = !*resultado;
         mostrado_.reset();
@@ -199,17 +205,87 @@ void AppDelegate::agendarRelogio() {
     relogio = timer;
 }
 
-void AppDelegate::lerGatilhos(bool avisar) {
+bool AppDelegate::lerGatilhos(bool avisar, ConjuntoDeGatilhos renovados) {
+    // The battery guard first: what it stops must not be announced as started just before.
+    const std::optional<int> carga = prefs.bateriaMinima ? sensores->cargaNaBateria() : std::nullopt;
+    const bool baixa = carga && *carga <= *prefs.bateriaMinima;
+    bool mudou = baixa != estado.bateriaBaixa;
+    if (mudou) receber(Evento::bateria(baixa, carga.value_or(0), avisar));
+
     // Running apps matter only to the app trigger: without it nothing needs the periodic scan.
     const bool vigiar = prefs.gatilhos.contem(Gatilho::app) && !prefs.apps.empty();
     sensores->vigiarApps(vigiar);
     // With the app trigger off its fact is dropped below anyway: do not read the running apps.
-    const ConjuntoDeGatilhos s =
+    ConjuntoDeGatilhos s =
         prefs.gatilhos.intersecao(sensores->situacoes(vigiar ? prefs.apps : std::vector<AppEscolhido>{}));
-    if (s != estado.valendo)
-        receber(Evento::gatilhos(s, avisar));
-    else
-        desenhar();  // the running app the status sentence names may be another one now
+    if (!comandos_.empty()) s.inserir(Gatilho::comando);
+    renovados = renovados.intersecao(s).intersecao(estado.dispensados);
+    if (s != estado.valendo || !renovados.vazio()) {
+        receber(Evento::gatilhos(s, avisar, renovados));
+        return true;
+    }
+    if (!mudou) desenhar();  // the running app the status sentence names may be another one now
+    return mudou;
+}
+
+void AppDelegate::segurarComando(ComandoQueSegura comando) {
+    std::erase_if(comandos_, [&](const ComandoQueSegura& c) { return c.dono == comando.dono; });
+    comandos_.push_back(std::move(comando));
+    // Beside commands already running, the new one may want the screen on.
+    if (!lerGatilhos(true, {Gatilho::comando})) aplicarTrava();
+}
+
+void AppDelegate::soltarComando(const std::string& dono) {
+    const auto antes = comandos_.size();
+    std::erase_if(comandos_, [&](const ComandoQueSegura& c) { return c.dono == dono; });
+    if (comandos_.size() != antes && !lerGatilhos(true)) aplicarTrava();
+}
+
+Modo AppDelegate::modoDaTrava() const {
+    const auto ativos = Juiz::ativos(estado);
+    if (std::find(ativos.begin(), ativos.end(), Gatilho::comando) == ativos.end()) return prefs.modo;
+    // The preferences' mode stands for every reason but the commands; each command brings its own.
+    const Decisao d = Juiz::decidir(estado, agora());
+    const bool outraRazao = d.motivo && d.motivo->qualGatilho() != Gatilho(Gatilho::comando);
+    if (outraRazao && prefs.modo == Modo::telaAcesa) return Modo::telaAcesa;
+    for (const ComandoQueSegura& c : comandos_) {
+        if (c.modo.value_or(prefs.modo) == Modo::telaAcesa) return Modo::telaAcesa;
+    }
+    return Modo::macLigado;
+}
+
+std::optional<std::string> AppDelegate::ligarAteAHora(HoraDoDia::Hora hora) {
+    const InstanteDaVez vez(*this);
+    const QTimeZone fuso = servicos_.fuso();
+    const long long fimMs = HoraDoDia::proxima(hora, agora(), fuso);
+    const double fim = static_cast<double>(fimMs) / 1000;
+    receber(Evento::ligar(fim - agora()));
+    // Below the battery level the judge starts nothing: then there is no end to keep.
+    if (estado.bateriaBaixa) return std::nullopt;
+    fimNaParede_ = FimNaParede{QDateTime::fromMSecsSinceEpoch(fimMs, fuso).date(), hora, fim};
+    return std::nullopt;
+}
+
+std::optional<double> AppDelegate::fimNaParedeMovido() {
+    if (!fimNaParede_) return std::nullopt;
+    const auto* ate = estado.sessao.comoAte();
+    if (ate == nullptr || ate->fim != fimNaParede_->fim) {
+        fimNaParede_.reset();  // that session is over, or another one replaced it
+        return std::nullopt;
+    }
+    const QDateTime naParede(fimNaParede_->dia, QTime(fimNaParede_->hora.hora, fimNaParede_->hora.minuto),
+                             servicos_.fuso());
+    if (!naParede.isValid()) return std::nullopt;  // skipped in the new zone: keep the instant
+    const double novo = static_cast<double>(naParede.toMSecsSinceEpoch()) / 1000;
+    if (novo == fimNaParede_->fim) return std::nullopt;
+    fimNaParede_->fim = novo;
+    return novo;
+}
+
+void AppDelegate::definirBateriaMinima(std::optional<int> nivel) {
+    prefs.bateriaMinima = nivel;
+    prefs.save(defaults);
+    lerGatilhos(true);
 }
 
 }  // namespace lumora

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/controle/hora_do_dia.hpp"
 #include "app/controller/servicos.hpp"
 #include "app/status/sensores.hpp"
 #include "app/status/trava.hpp"
@@ -43,8 +44,30 @@ public:
     void receber(const Evento& evento);
     void aplicarTrava();
     void agendarRelogio();
-    void lerGatilhos(bool avisar);
+    // `renovados`: triggers that began anew even if they already held (a new command).
+    // Whether it sent an event.
+    bool lerGatilhos(bool avisar, ConjuntoDeGatilhos renovados = {});
 
+    // A command run through the command line's `run`, held for as long as its runner's
+    // connection (`dono`) lives; none of these is a preference.
+    struct ComandoQueSegura {
+        std::string dono;
+        std::string nome;
+        std::optional<Modo> modo;  // none: the preferences' mode
+        bool operator==(const ComandoQueSegura&) const = default;
+    };
+    // Holds for `dono` (replacing what it held before); a new holder counts again even while the
+    // user has dismissed the ones already running.
+    void segurarComando(ComandoQueSegura comando);
+    void soltarComando(const std::string& dono);
+    const std::vector<ComandoQueSegura>& comandos() const { return comandos_; }
+    // The mode the lock takes now: the screen stays on when anything that holds wants it.
+    Modo modoDaTrava() const;
+    // A timed session until the next time the local clock shows `hora`; it keeps that time on
+    // the wall clock if the time zone changes while it runs. An error text when refused.
+    std::optional<std::string> ligarAteAHora(HoraDoDia::Hora hora);
+    // Sets the battery guard's level (none: off), saves it and applies it at once.
+    void definirBateriaMinima(std::optional<int> nivel);
     // The status item.
     void desenhar();
     void clicou(std::optional<plataforma::CliqueNoItem> clique);
@@ -86,6 +109,17 @@ private:
     void avisar(std::vector<Aviso> lista);
 
     std::optional<Estado> mostrado_;
+    std::vector<ComandoQueSegura> comandos_;
+    // The session until a time of day: the local day and time it ends on, and the instant that
+    // was for the zone of the last look. Stale once the running session ends elsewhere.
+    struct FimNaParede {
+        QDate dia;
+        HoraDoDia::Hora hora;
+        double fim;
+    };
+    std::optional<FimNaParede> fimNaParede_;
+    // The instant the wall-clock end falls on in the zone of now, when it moved.
+    std::optional<double> fimNaParedeMovido();
     std::vector<Aviso> avisosPendentes_;
 
     // Set while the road of one event runs: every reading of the clock along it sees this one

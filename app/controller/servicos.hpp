@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QTimeZone>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -54,6 +55,8 @@ struct Servicos {
     // The main bundle's string table, and the current locale's short time of day.
     std::shared_ptr<const Localizacao> textos;
     std::shared_ptr<const HoraCurta> hora;
+    // The local time zone as it is now: a session until a time of day follows it.
+    std::function<QTimeZone()> fuso = [] { return QTimeZone::systemTimeZone(); };
 
     // Modal alerts (the language change asks before relaunching).
     std::shared_ptr<plataforma::Alertas> alertas;

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -19,6 +20,7 @@
 #include "app/menu/fontes.hpp"
 #include "app/menu/menu.hpp"
 #include "app/status/avisos.hpp"
+#include "core/formato.hpp"
 #include "plataforma/ajustes_do_sistema.hpp"
 #include "plataforma/servico_de_login.hpp"
 #include "sorvkit/abrir_com_mac.hpp"
@@ -130,6 +132,31 @@ QWidget* linhaDoIdioma(AppDelegate& app, Alvo& alvo, QWidget* dono) {
     return linha;
 }
 
+// The battery guard's row: the switch, whose title carries the level, and the level beside it.
+QWidget* linhaDaBateria(AppDelegate& app, Alvo& alvo) {
+    if (app.prefs.bateriaMinima) alvo.nivelDaBateria = *app.prefs.bateriaMinima;
+    const int nivel = alvo.nivelDaBateria;
+    auto* linha = new QWidget();
+    linha->setObjectName(QStringLiteral("bateria"));
+    auto* fila = new QHBoxLayout(linha);
+    fila->setContentsMargins(0, 0, 0, 0);
+    auto* c = caixa(QString::fromStdString(localizado(app.textos(), "Parar abaixo de %lld%% de bateria", {nivel})),
+                    app.prefs.bateriaMinima.has_value(), &Alvo::alternarBateria);
+    fila->addWidget(c);
+    auto* n = new QSpinBox();
+    n->setObjectName(QStringLiteral("nivelDaBateria"));
+    n->setRange(Preferencias::menorBateriaMinima, Preferencias::maiorBateriaMinima);
+    n->setValue(nivel);
+    n->setSuffix(QStringLiteral("%"));
+    n->setAccessibleName(c->text());
+    // Typing "25" must not pass through 2: the level is taken when editing ends.
+    n->setKeyboardTracking(false);
+    QObject::connect(n, &QSpinBox::valueChanged, &alvo, &Alvo::escolheuNivelDaBateria);
+    fila->addWidget(n);
+    fila->addStretch(1);
+    return linha;
+}
+
 // The two preference switches act through the menu's target, which may not have been used yet.
 Menu::Alvo& alvoDoMenu(AppDelegate* app) {
     Menu::Alvo& menu = Menu::Alvo::compartilhado();
@@ -172,6 +199,19 @@ void Alvo::aprovarAbrirComMac() {
     alvoDoMenu(app);
     if (!app) return;
     if (auto* login = servicoDeLogin(*app)) sorvkit::AbrirComMac::abrirAjustes(*login);
+}
+
+void Alvo::alternarBateria() {
+    if (app) app->definirBateriaMinima(app->prefs.bateriaMinima ? std::nullopt : std::optional<int>(nivelDaBateria));
+    atualizar();
+}
+
+void Alvo::escolheuNivelDaBateria(int nivel) {
+    if (!Preferencias::bateriaMinimaValida(nivel)) return;
+    nivelDaBateria = nivel;
+    // Moving the level of a guard that is off only changes what switching it on will use.
+    if (app && app->prefs.bateriaMinima) app->definirBateriaMinima(nivel);
+    atualizar();
 }
 
 void Alvo::escolheuIdioma(int indice) {
@@ -230,6 +270,7 @@ std::unique_ptr<QWidget> conteudo(AppDelegate& app) {
                     &Alvo::alternarAbrirComMac));
     }
     linha(linhaDoIdioma(app, alvo, raiz.get()));
+    linha(linhaDaBateria(app, alvo));
     pilha->addWidget(opcoes);
 
     auto* separador = new QFrame();

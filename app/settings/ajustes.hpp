@@ -40,6 +40,12 @@ public:
     void alternarAbrirComMac();
     void aprovarAbrirComMac();
     void escolheuIdioma(int indice);
+    // The battery guard: on at the level in the row's spin box, or off.
+    void alternarBateria();
+    void escolheuNivelDaBateria(int nivel);
+
+    // The level the row offers while the guard is off: the last one chosen.
+    int nivelDaBateria = 10;
 };
 
 using Acao = void (Alvo::*)();

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <array>
+#include <exception>
+#include <string>
 #include <unordered_set>
 
 namespace lumora {
@@ -61,6 +63,27 @@ bool Sensores::temBateria() const {
         if (tipo->second == E::bateriaInterna) return true;
     }
     return false;
+}
+
+std::optional<int> Sensores::cargaNaBateria() const {
+    const auto info = energia_->informacao();
+    if (!info || info->tipoQueFornece != E::naBateria) return std::nullopt;
+    long soma = 0;
+    int baterias = 0;
+    for (const auto& fonte : info->fontes) {
+        if (!fonte) continue;
+        const auto tipo = fonte->find(E::chaveDoTipo);
+        const auto carga = fonte->find(E::chaveDaCarga);
+        if (tipo == fonte->end() || tipo->second != E::bateriaInterna || carga == fonte->end()) continue;
+        try {
+            soma += std::stoi(carga->second);
+            ++baterias;
+        } catch (const std::exception&) {
+            // Not a number: this battery says nothing.
+        }
+    }
+    if (baterias == 0) return std::nullopt;
+    return static_cast<int>(soma / baterias);
 }
 
 std::vector<std::uint32_t> Sensores::telas() const {

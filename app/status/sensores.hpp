@@ -33,6 +33,9 @@ public:
     ConjuntoDeGatilhos situacoes(const std::vector<AppEscolhido>& apps) const;
     // One of the power sources is an internal battery.
     bool temBateria() const;
+    // While the machine runs on its internal batteries, their charge in percent (the mean of
+    // those that report one); none on the adapter, without a battery, or when none reports.
+    std::optional<int> cargaNaBateria() const;
     // A battery, or a built-in display among the online ones.
     bool temTelaEmbutida() const;
     // The online displays, at most 16, in the system's order.

@@ -71,6 +71,10 @@ QString AppDelegate::nomeDoGatilho(Gatilho gatilho) const {
         case Gatilho::app:
             if (auto aberto = sensores->appAberto(prefs.apps)) return q(aberto->nome);
             return q(textos().texto("app aberto"));
+        case Gatilho::comando:
+            // The first that still runs: the sentence does not jump while more come and go.
+            if (!comandos().empty()) return q(comandos().front().nome);
+            return q(textos().texto("comando"));
     }
     return {};
 }
@@ -79,10 +83,13 @@ QString AppDelegate::textoDoEstado() const {
     if (falhou) return q(textos().texto("Não consegui manter o Mac acordado"));
     const double instante = agora();
     const Decisao d = Juiz::decidir(estadoMostrado(), instante);
+    if (estadoMostrado().bateriaBaixa) return q(textos().texto("Desligado pela bateria baixa"));
     if (!d.acordado) return q(textos().texto("Dormindo normalmente"));
     if (d.fim) return q(TempoTexto::faltam(*d.fim - instante, textos()));
     if (d.motivo) {
         if (auto g = d.motivo->qualGatilho()) {
+            if (*g == Gatilho::comando)
+                return q(localizado(textos(), "Acordado enquanto %@ roda", {nomeDoGatilho(*g).toStdString()}));
             return q(localizado(textos(), "Ligado pelo gatilho: %@", {nomeDoGatilho(*g).toStdString()}));
         }
     }

@@ -33,6 +33,8 @@ void aplicar(SituacaoDeControle& s, const QVariantMap& valores) {
         if (it.key() == QLatin1String("Motivo")) s.motivo = v.toString().toStdString();
         if (it.key() == QLatin1String("Modo")) s.modo = v.toString().toStdString();
         if (it.key() == QLatin1String("Texto")) s.texto = v.toString().toStdString();
+        if (it.key() == QLatin1String("BateriaMinima")) s.bateriaMinima = v.toInt();
+        if (it.key() == QLatin1String("BateriaBaixa")) s.bateriaBaixa = v.toBool();
     }
 }
 
@@ -145,6 +147,25 @@ std::optional<FalhaDoPedido> ClienteDeControleDbus::ligar(long long segundos) {
 }
 std::optional<FalhaDoPedido> ClienteDeControleDbus::desligar() { return pedir(QStringLiteral("Desligar"), {}); }
 std::optional<FalhaDoPedido> ClienteDeControleDbus::alternar() { return pedir(QStringLiteral("Alternar"), {}); }
+
+std::optional<FalhaDoPedido> ClienteDeControleDbus::ligarAte(long long fimEmMs) {
+    return pedir(QStringLiteral("LigarAte"), {QVariant::fromValue(static_cast<qlonglong>(fimEmMs))});
+}
+std::optional<FalhaDoPedido> ClienteDeControleDbus::ligarAteAHora(int hora, int minuto) {
+    return pedir(QStringLiteral("LigarAteAHora"), {hora, minuto});
+}
+std::optional<FalhaDoPedido> ClienteDeControleDbus::segurar(const std::string& nome, const std::string& modo) {
+    return pedir(QStringLiteral("Segurar"), {QString::fromStdString(nome), QString::fromStdString(modo)});
+}
+void ClienteDeControleDbus::soltar() {
+    // Only the copy that holds for us can let go: a copy started now holds nothing of ours.
+    std::string erro;
+    const QString unico = copiaDoNembra(erro);
+    if (unico.isEmpty()) return;
+    auto chamada = QDBusMessage::createMethodCall(unico, caminho_, interfaceDoControle, QStringLiteral("Soltar"));
+    chamada.setAutoStartService(false);
+    conexao_.call(chamada, QDBus::Block, limiteDoInicioMs);
+}
 
 std::optional<SituacaoDeControle> ClienteDeControleDbus::situacaoDe(const QString& unico, std::string& erro) {
     auto chamada = QDBusMessage::createMethodCall(unico, caminho_, propriedades, QStringLiteral("GetAll"));

@@ -24,6 +24,10 @@ public:
     std::optional<FalhaDoPedido> ligar(long long segundos) override;
     std::optional<FalhaDoPedido> desligar() override;
     std::optional<FalhaDoPedido> alternar() override;
+    std::optional<FalhaDoPedido> ligarAte(long long fimEmMs) override;
+    std::optional<FalhaDoPedido> ligarAteAHora(int hora, int minuto) override;
+    std::optional<FalhaDoPedido> segurar(const std::string& nome, const std::string& modo) override;
+    void soltar() override;
     bool rodando() override;
     std::optional<SituacaoDeControle> situacao(std::string& erro) override;
     void seguir(const std::function<void(const SituacaoDeControle&)>& aoMudar, const std::function<void()>& aoParar,

@@ -45,7 +45,16 @@ std::optional<long long> segundosDe(const QVariant& v) {
 }  // namespace
 
 ControleDbus::ControleDbus(AplicativoFreedesktop& aplicativo, PedidosDeControle pedidos, SituacaoDeControle inicial)
-    : QDBusAbstractAdaptor(&aplicativo), aplicativo_(aplicativo), pedidos_(std::move(pedidos)), situacao_(std::move(inicial)) {
+    : QDBusAbstractAdaptor(&aplicativo),
+      aplicativo_(aplicativo),
+      pedidos_(std::move(pedidos)),
+      situacao_(std::move(inicial)),
+      donos_(QString(), QDBusConnection(aplicativo.conexao()), QDBusServiceWatcher::WatchForUnregistration) {
+    // A holder that leaves the bus (it ended, crashed or was killed) lets go.
+    connect(&donos_, &QDBusServiceWatcher::serviceUnregistered, this, [this](const QString& dono) {
+        donos_.removeWatchedService(dono);
+        if (pedidos_.soltar) pedidos_.soltar(dono.toStdString());
+    });
     aplicativo_.aoAcionar([this](const QString& nome, const QVariantList& parametro) { return acionar(nome, parametro); });
 }
 
@@ -57,6 +66,8 @@ void ControleDbus::publicar(const SituacaoDeControle& nova) {
     if (nova.motivo != situacao_.motivo) mudou.insert(QStringLiteral("Motivo"), QString::fromStdString(nova.motivo));
     if (nova.modo != situacao_.modo) mudou.insert(QStringLiteral("Modo"), QString::fromStdString(nova.modo));
     if (nova.texto != situacao_.texto) mudou.insert(QStringLiteral("Texto"), QString::fromStdString(nova.texto));
+    if (nova.bateriaMinima != situacao_.bateriaMinima) mudou.insert(QStringLiteral("BateriaMinima"), nova.bateriaMinima);
+    if (nova.bateriaBaixa != situacao_.bateriaBaixa) mudou.insert(QStringLiteral("BateriaBaixa"), nova.bateriaBaixa);
     situacao_ = nova;
     responderAsEsperas();
     if (mudou.isEmpty()) return;
@@ -82,26 +93,27 @@ void ControleDbus::Ligar(qlonglong segundos, const QDBusMessage& chamada) {
         recusar(chamada, QDBusError::InvalidArgs, QString::fromStdString(*recusa));
         return;
     }
-    responderComATrava(chamada);
+    responderComATrava(chamada, true);
 }
 
-void ControleDbus::responderComATrava(const QDBusMessage& chamada) {
+void ControleDbus::responderComATrava(const QDBusMessage& chamada, bool pedeAcordado) {
     // A session the system does not hold is no success, and a caller that reads the situation
     // next must find what it asked for: the answer waits for the lock's, which reaches publicar
     // with the redraw it causes (at once, when it came at once).
     chamada.setDelayedReply(true);
-    esperando_.push_back(chamada);
+    esperando_.push_back({chamada, pedeAcordado});
     responderAsEsperas();
 }
 
 void ControleDbus::responderAsEsperas() {
     if (esperando_.empty() || (pedidos_.travaEmEspera && pedidos_.travaEmEspera())) return;
-    const std::vector<QDBusMessage> chamadas = std::exchange(esperando_, {});
+    const auto chamadas = std::exchange(esperando_, {});
     QDBusConnection conexao(aplicativo_.conexao());
-    for (const QDBusMessage& c : chamadas) {
-        conexao.send(situacao_.falhou
-                         ? c.createErrorReply(QString::fromLatin1(erroDaTrava), QString::fromStdString(situacao_.texto))
-                         : c.createReply());
+    for (const auto& [c, pedeAcordado] : chamadas) {
+        // Below the battery level what asks for the machine awake is taken and holds nothing.
+        const bool recusada = situacao_.falhou || (pedeAcordado && situacao_.bateriaBaixa);
+        conexao.send(recusada ? c.createErrorReply(QString::fromLatin1(erroDaTrava), QString::fromStdString(situacao_.texto))
+                              : c.createReply());
     }
 }
 
@@ -114,6 +126,69 @@ void ControleDbus::Desligar(const QDBusMessage& chamada) {
 void ControleDbus::Alternar(const QDBusMessage& chamada) {
     if (!chamadaDoUsuario(chamada)) return;
     pedidos_.alternar();
+    responderComATrava(chamada, true);
+}
+
+bool ControleDbus::atende(bool temPedido, const QDBusMessage& chamada) {
+    if (!chamadaDoUsuario(chamada)) return false;
+    if (!temPedido) recusar(chamada, QDBusError::NotSupported, QStringLiteral("this copy does not take that request"));
+    return temPedido;
+}
+
+void ControleDbus::LigarAte(qlonglong fimEmMs, const QDBusMessage& chamada) {
+    if (!atende(bool(pedidos_.ligarAte), chamada)) return;
+    if (auto recusa = pedidos_.ligarAte(fimEmMs)) {
+        recusar(chamada, QDBusError::InvalidArgs, QString::fromStdString(*recusa));
+        return;
+    }
+    responderComATrava(chamada, true);
+}
+
+void ControleDbus::LigarAteAHora(int hora, int minuto, const QDBusMessage& chamada) {
+    if (!atende(bool(pedidos_.ligarAteAHora), chamada)) return;
+    if (auto recusa = pedidos_.ligarAteAHora(hora, minuto)) {
+        recusar(chamada, QDBusError::InvalidArgs, QString::fromStdString(*recusa));
+        return;
+    }
+    responderComATrava(chamada, true);
+}
+
+void ControleDbus::Segurar(const QString& nome, const QString& modo, const QDBusMessage& chamada) {
+    if (!atende(pedidos_.segurar && pedidos_.soltar, chamada)) return;
+    const QString dono = chamada.service();
+    if (dono.isEmpty()) {
+        recusar(chamada, QDBusError::AccessDenied, QStringLiteral("a hold needs a caller on the bus"));
+        return;
+    }
+    if (auto recusa = pedidos_.segurar(dono.toStdString(), nome.toStdString(), modo.toStdString())) {
+        recusar(chamada, QDBusError::InvalidArgs, QString::fromStdString(*recusa));
+        return;
+    }
+    donos_.addWatchedService(dono);
+    // It may have left before the watch began: then nothing would ever tell.
+    const auto ainda = QDBusConnection(aplicativo_.conexao()).interface()->isServiceRegistered(dono);
+    if (ainda.isValid() && !ainda.value()) {
+        donos_.removeWatchedService(dono);
+        pedidos_.soltar(dono.toStdString());
+        return;
+    }
+    responderComATrava(chamada, true);
+}
+
+void ControleDbus::Soltar(const QDBusMessage& chamada) {
+    if (!atende(bool(pedidos_.soltar), chamada)) return;
+    const QString dono = chamada.service();
+    donos_.removeWatchedService(dono);
+    pedidos_.soltar(dono.toStdString());
+    responderComATrava(chamada);
+}
+
+void ControleDbus::DefinirBateriaMinima(int nivel, const QDBusMessage& chamada) {
+    if (!atende(bool(pedidos_.definirBateriaMinima), chamada)) return;
+    if (auto recusa = pedidos_.definirBateriaMinima(nivel)) {
+        recusar(chamada, QDBusError::InvalidArgs, QString::fromStdString(*recusa));
+        return;
+    }
     responderComATrava(chamada);
 }
 

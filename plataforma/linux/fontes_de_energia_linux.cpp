@@ -14,12 +14,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool online(const fs::path& fonte) {
-    const auto texto = lerAtributo(fonte / "online");
-    if (!texto) return false;
+std::optional<long> numero(const fs::path& atributo) {
+    const auto texto = lerAtributo(atributo);
+    if (!texto) return std::nullopt;
     long valor = 0;
     const auto [fim, erro] = std::from_chars(texto->data(), texto->data() + texto->size(), valor);
-    return erro == std::errc() && fim == texto->data() + texto->size() && valor != 0;
+    if (erro != std::errc() || fim != texto->data() + texto->size()) return std::nullopt;
+    return valor;
+}
+
+bool online(const fs::path& fonte) {
+    const auto valor = numero(fonte / "online");
+    return valor && *valor != 0;
 }
 
 }  // namespace
@@ -54,7 +60,13 @@ std::optional<InformacaoDeEnergia> FontesDeEnergiaLinux::informacao() const {
         DescricaoDeFonte descricao{{std::string(FonteDeEnergia::chaveDoNome), fonte.filename().string()}};
         if (!doAparelho) {
             ++doSistema;
-            if (*tipo == "Battery") {
+            const bool bateria = *tipo == "Battery";
+            if (bateria || *tipo == "UPS") {
+                // A value outside 0 to 100 is a driver's fault, not a charge.
+                if (const auto carga = numero(fonte / "capacity"); carga && *carga >= 0 && *carga <= 100)
+                    descricao.emplace(FonteDeEnergia::chaveDaCarga, std::to_string(*carga));
+            }
+            if (bateria) {
                 descricao.emplace(FonteDeEnergia::chaveDoTipo, FonteDeEnergia::bateriaInterna);
             } else {
                 if (*tipo == "UPS") descricao.emplace(FonteDeEnergia::chaveDoTipo, FonteDeEnergia::noBreak);

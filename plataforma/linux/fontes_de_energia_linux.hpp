@@ -13,7 +13,8 @@ namespace plataforma {
 // The kernel's power supplies under <sys>/class/power_supply.
 //
 // A battery of the system (scope other than "Device") is an "InternalBattery"; a UPS of the
-// system is a "UPS"; every other supply gets a description with its name only. The machine is on
+// system is a "UPS", and each of them carries its "Current Capacity" when the kernel reports
+// `capacity` (0 to 100); every other supply gets a description with its name only. The machine is on
 // "AC Power" by the kernel's own rule: ignoring supplies of scope "Device", any non-battery
 // supply online, or no supply at all (a desktop on mains); else on "Battery Power".
 class FontesDeEnergiaLinux : public FontesDeEnergia {

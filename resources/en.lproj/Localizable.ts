@@ -407,6 +407,22 @@
         <translation>keeps the computer awake for DURATION: 15m, 1h30m, 90s, 2h, 1d (up to 7 days) or forever; with no DURATION, until you turn it off</translation>
     </message>
     <message>
+        <source>on until HH:MM</source>
+        <translation>on until HH:MM</translation>
+    </message>
+    <message>
+        <source>mantém o computador acordado até a próxima vez que o relógio marcar HH:MM (hora local)</source>
+        <translation>keeps the computer awake until the clock next reads HH:MM (local time)</translation>
+    </message>
+    <message>
+        <source>run [--tela|--sistema] [--] COMANDO [ARGUMENTOS...]</source>
+        <translation>run [--tela|--sistema] [--] COMMAND [ARGUMENTS...]</translation>
+    </message>
+    <message>
+        <source>roda COMANDO e mantém o computador acordado até ele acabar (--tela: a tela fica acesa; --sistema: só o sistema; sem opção, o modo dos ajustes); sai com o código do COMANDO (128+N quando o sinal N o encerrou); Ctrl-C e os sinais chegam ao COMANDO</source>
+        <translation>runs COMMAND and keeps the computer awake until it ends (--tela: the screen stays on; --sistema: only the system; with neither, the mode of the settings); exits with COMMAND's code (128+N when signal N ended it); Ctrl-C and signals reach COMMAND</translation>
+    </message>
+    <message>
         <source>desliga</source>
         <translation>turns it off</translation>
     </message>
@@ -533,6 +549,67 @@
     <message>
         <source>Ligar por 30 min</source>
         <translation>Turn on for 30 min</translation>
+    </message>
+    <!-- Awake while a command runs, until a time of day, and the battery guard -->
+    <message>
+        <source>Nembra: desligado — bateria em %lld%%</source>
+        <translation>Nembra: off — battery at %lld%%</translation>
+    </message>
+    <message>
+        <source>Um comando começou a rodar, a tela vai ficar acesa.</source>
+        <translation>A command started, so the screen will stay on.</translation>
+    </message>
+    <message>
+        <source>Um comando começou a rodar, o Mac vai ficar ligado.</source>
+        <translation>A command started, so the Mac will stay awake.</translation>
+    </message>
+    <message>
+        <source>O comando terminou.</source>
+        <translation>The command ended.</translation>
+    </message>
+    <message>
+        <source>Nada vai manter o Mac acordado até o carregador voltar.</source>
+        <translation>Nothing will keep the Mac awake until the charger is back.</translation>
+    </message>
+    <message>
+        <source>comando</source>
+        <translation>command</translation>
+    </message>
+    <message>
+        <source>Desligado pela bateria baixa</source>
+        <translation>Off: the battery is low</translation>
+    </message>
+    <message>
+        <source>Acordado enquanto %@ roda</source>
+        <translation>Awake while %@ runs</translation>
+    </message>
+    <message>
+        <source>Parar abaixo de %lld%% de bateria</source>
+        <translation>Stop below %lld%% battery</translation>
+    </message>
+    <message>
+        <source>bateria</source>
+        <translation>battery</translation>
+    </message>
+    <message>
+        <source>falta a hora: use on until HH:MM</source>
+        <translation>missing time: use on until HH:MM</translation>
+    </message>
+    <message>
+        <source>hora inválida: %@ (use HH:MM, de 00:00 a 23:59)</source>
+        <translation>invalid time: %@ (use HH:MM, 00:00 to 23:59)</translation>
+    </message>
+    <message>
+        <source>falta o comando: use run [--tela|--sistema] [--] COMANDO</source>
+        <translation>missing command: use run [--tela|--sistema] [--] COMMAND</translation>
+    </message>
+    <message>
+        <source>aviso: %@; o comando roda assim mesmo, e o computador pode dormir</source>
+        <translation>warning: %@; the command runs anyway, and the computer may sleep</translation>
+    </message>
+    <message>
+        <source>não consegui rodar %@: %@</source>
+        <translation>could not run %@: %@</translation>
     </message>
 </context>
 </TS>

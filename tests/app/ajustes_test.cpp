@@ -12,6 +12,7 @@
 #include <QLayout>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QWidgetAction>
 
 #include "app/controller/app_delegate.hpp"
@@ -95,6 +96,10 @@ std::vector<std::string> descrever(QWidget* conteudo) {
             d.push_back((c->isChecked() ? "[x] " : "[ ] ") + c->text().toStdString());
         } else if (auto* b = qobject_cast<QPushButton*>(w)) {
             d.push_back("(" + b->text().toStdString() + ")");
+        } else if (auto* nivel = w->findChild<QSpinBox*>()) {
+            auto* c = w->findChild<QCheckBox*>();
+            d.push_back((c && c->isChecked() ? "[x] " : "[ ] ") + (c ? c->text().toStdString() : "?") + " <" +
+                        nivel->text().toStdString() + ">");
         } else if (auto* popup = w->findChild<QComboBox*>()) {
             auto* rotulo = w->findChild<QLabel*>();
             d.push_back((rotulo ? rotulo->text().toStdString() : "?") + " <" + popup->currentText().toStdString() + ">");
@@ -132,13 +137,14 @@ TEST(AjustesLinhas, TheRowsFollowThePreferencesThePresenterAndTheLoginItem) {
     const std::string avisar = "Avisar quando um gatilho ligar ou desligar";
     const std::string abrir = "Abrir junto com o Mac";
     const std::string idioma = "Idioma: <Automático (segue o Mac)>";
+    const std::string bateria = "[ ] Parar abaixo de 10% de bateria <10%>";
     for (const Caso& c : {
-             Caso{false, true, false, EstadoDoLogin::naoRegistrado, {"[ ] " + tempo, "[x] " + avisar, "[ ] " + abrir, idioma}},
-             Caso{true, false, false, EstadoDoLogin::habilitado, {"[x] " + tempo, "[ ] " + avisar, "[x] " + abrir, idioma}},
+             Caso{false, true, false, EstadoDoLogin::naoRegistrado, {"[ ] " + tempo, "[x] " + avisar, "[ ] " + abrir, idioma, bateria}},
+             Caso{true, false, false, EstadoDoLogin::habilitado, {"[x] " + tempo, "[ ] " + avisar, "[x] " + abrir, idioma, bateria}},
              Caso{false, true, true, EstadoDoLogin::naoEncontrado,
-                  {"[ ] " + tempo, "(Liberar notificações…)", "[ ] " + abrir, idioma}},
+                  {"[ ] " + tempo, "(Liberar notificações…)", "[ ] " + abrir, idioma, bateria}},
              Caso{true, true, false, EstadoDoLogin::precisaAprovar,
-                  {"[x] " + tempo, "[x] " + avisar, "(Aprovar em Ajustes › Itens de Início…)", idioma}},
+                  {"[x] " + tempo, "[x] " + avisar, "(Aprovar em Ajustes › Itens de Início…)", idioma, bateria}},
          }) {
         BancadaDeAjustes b;
         Preferencias p;
@@ -165,7 +171,8 @@ TEST_F(ComAjustes, WithoutAPresenterOrALoginServiceTheCheckBoxesStay) {
     EXPECT_EQ(descrever(conteudo.get()),
               (std::vector<std::string>{"[x] Mostrar tempo restante na barra",
                                         "[x] Avisar quando um gatilho ligar ou desligar", "[ ] Abrir junto com o Mac",
-                                        "Idioma: <Automático (segue o Mac)>"}));
+                                        "Idioma: <Automático (segue o Mac)>",
+                                        "[ ] Parar abaixo de 10% de bateria <10%>"}));
     // Nothing to switch: the box stays off.
     Ajustes::mostrar(*app);
     linha<QCheckBox>(2)->click();
@@ -208,6 +215,36 @@ TEST_F(ComAjustes, TheNoticesSwitchIsSavedAndShown) {
     EXPECT_FALSE(app->prefs.avisar);
     EXPECT_FALSE(Preferencias::load(defaults).avisar);
     EXPECT_FALSE(linha<QCheckBox>(1)->isChecked());
+}
+
+TEST_F(ComAjustes, TheBatteryGuardRowSwitchesAndMovesTheLevelAndIsSaved) {
+    iniciarAjustes();
+    Ajustes::mostrar(*app);
+    auto linhaDaBateria = [] { return Ajustes::conteudoAtual()->findChild<QWidget*>(QStringLiteral("bateria")); };
+    auto caixaDaBateria = [&] { return linhaDaBateria()->findChild<QCheckBox*>(); };
+    auto nivel = [&] { return linhaDaBateria()->findChild<QSpinBox*>(QStringLiteral("nivelDaBateria")); };
+    ASSERT_NE(linhaDaBateria(), nullptr);
+    EXPECT_EQ(nivel()->minimum(), 5);
+    EXPECT_EQ(nivel()->maximum(), 50);
+
+    // Moving the level while off changes nothing stored, but switching on takes it.
+    nivel()->setValue(25);
+    EXPECT_FALSE(Preferencias::load(defaults).bateriaMinima.has_value());
+    EXPECT_EQ(caixaDaBateria()->text(), QStringLiteral("Parar abaixo de 25% de bateria"));
+    caixaDaBateria()->click();
+    EXPECT_EQ(app->prefs.bateriaMinima, 25);
+    EXPECT_EQ(Preferencias::load(defaults).bateriaMinima, 25);
+    EXPECT_TRUE(caixaDaBateria()->isChecked());
+
+    // While on, the level moves the guard itself.
+    nivel()->setValue(40);
+    EXPECT_EQ(Preferencias::load(defaults).bateriaMinima, 40);
+
+    caixaDaBateria()->click();
+    EXPECT_FALSE(app->prefs.bateriaMinima.has_value());
+    EXPECT_FALSE(Preferencias::load(defaults).bateriaMinima.has_value());
+    EXPECT_FALSE(caixaDaBateria()->isChecked());
+    EXPECT_EQ(nivel()->value(), 40);
 }
 
 TEST_F(ComAjustes, RefusedNotificationsOfferTheDesktopsSettings) {

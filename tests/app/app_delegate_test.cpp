@@ -56,6 +56,7 @@ protected:
         s.criarCentroDeAvisos = [this] { return centro; };
         s.mostrarBoasVindas = [this] { ++boasVindas; };
         if (comIdentificador) s.identificador = "com.sorvane.nembra";
+        s.fuso = [this] { return fuso; };
         s.textos = textos;
         s.hora = std::make_shared<HoraDeTeste>();
         app = std::make_unique<AppDelegate>(defaults, std::move(s));
@@ -88,6 +89,7 @@ protected:
     std::shared_ptr<DespertarDeTeste> despertar = std::make_shared<DespertarDeTeste>();
     std::shared_ptr<CentroDeAvisosNaMemoria> centro = std::make_shared<CentroDeAvisosNaMemoria>();
     std::shared_ptr<TextosDeTeste> textos = std::make_shared<TextosDeTeste>();
+    QTimeZone fuso = QTimeZone::utc();
     ItemDeTeste* item = nullptr;
     int boasVindas = 0;
     std::unique_ptr<AppDelegate> app;
@@ -620,4 +622,222 @@ TEST_F(Controlador, TheNoticeAndEveryViewFollowTheLocksAnswer) {
         EXPECT_EQ(titulos, caso.titulos);
         EXPECT_EQ(ControleDoApp::situacao(*app).falhou, caso.resposta != 0);
     }
+}
+
+namespace {
+
+plataforma::InformacaoDeEnergia naBateria(int carga) {
+    plataforma::InformacaoDeEnergia info;
+    info.fontes.push_back(plataforma::DescricaoDeFonte{{"Type", "InternalBattery"}, {"Current Capacity", std::to_string(carga)}});
+    info.tipoQueFornece = "Battery Power";
+    return info;
+}
+
+}  // namespace
+
+TEST_F(Controlador, RunningCommandsHoldUntilTheLastLetsGoAndANewOneCountsAgainAfterAClick) {
+    fontes->info = portatil(false);
+    iniciar();
+    const auto pedidos = ControleDoApp::pedidos(*app);
+
+    EXPECT_EQ(pedidos.segurar(":1.7", "make", ""), std::nullopt);
+    EXPECT_EQ(energia->chamadas, std::vector<std::string>{tela});
+    EXPECT_EQ(app->textoDoEstado(), QStringLiteral("Acordado enquanto make roda"));
+    EXPECT_EQ(ControleDoApp::situacao(*app).motivo, "comando");
+
+    // A second one; the first that still runs names the sentence.
+    EXPECT_EQ(pedidos.segurar(":1.9", "rsync", ""), std::nullopt);
+    pedidos.soltar(":1.7");
+    EXPECT_EQ(app->textoDoEstado(), QStringLiteral("Acordado enquanto rsync roda"));
+    EXPECT_EQ(energia->chamadas, std::vector<std::string>{tela});
+
+    // A click dismisses the running one; only a new one holds again.
+    app->clicou(std::nullopt);
+    EXPECT_FALSE(app->trava.modoAtual().has_value());
+    EXPECT_EQ(app->textoDoEstado(), QStringLiteral("Dormindo normalmente"));
+    EXPECT_EQ(pedidos.segurar(":1.12", "tar", ""), std::nullopt);
+    EXPECT_TRUE(app->trava.modoAtual().has_value());
+
+    // A manual session wins while it runs.
+    pedidos.ligar(900);
+    EXPECT_EQ(app->textoDoEstado(), QStringLiteral("Faltam 15 min"));
+    pedidos.desligar();
+
+    // Letting go of a holder that is not there changes nothing; the last one releases.
+    pedidos.soltar(":1.404");
+    EXPECT_EQ(pedidos.segurar(":1.12", "tar", ""), std::nullopt);
+    pedidos.soltar(":1.12");
+    pedidos.soltar(":1.9");
+    EXPECT_FALSE(app->trava.modoAtual().has_value());
+    EXPECT_FALSE(app->estado.valendo.contem(Gatilho::comando));
+}
+
+TEST_F(Controlador, TheLocksModeIsTheScreensWhenAnythingThatHoldsWantsIt) {
+    struct Caso {
+        const char* nome;
+        Modo preferido;
+        std::vector<std::string> modos;  // one running command each
+        bool sessao;
+        Modo esperado;
+    };
+    const Caso casos[] = {
+        {"no option follows the preferences", Modo::macLigado, {""}, false, Modo::macLigado},
+        {"--tela over the preferences", Modo::macLigado, {"telaAcesa"}, false, Modo::telaAcesa},
+        {"--sistema over the preferences", Modo::telaAcesa, {"macLigado"}, false, Modo::macLigado},
+        {"one --tela among --sistema", Modo::macLigado, {"macLigado", "telaAcesa"}, false, Modo::telaAcesa},
+        {"a session in the screen mode beside a --sistema run", Modo::telaAcesa, {"macLigado"}, true, Modo::telaAcesa},
+        {"a session in the system mode beside a --tela run", Modo::macLigado, {"telaAcesa"}, true, Modo::telaAcesa},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Preferencias p;
+        p.modo = c.preferido;
+        p.save(defaults);
+        energia->chamadas.clear();
+        iniciar();
+        const auto pedidos = ControleDoApp::pedidos(*app);
+        if (c.sessao) pedidos.ligar(0);
+        for (std::size_t i = 0; i < c.modos.size(); ++i) {
+            EXPECT_EQ(pedidos.segurar(":1." + std::to_string(i), "job", c.modos[i]), std::nullopt);
+        }
+        EXPECT_EQ(app->trava.modoAtual(), c.esperado);
+        app.reset();
+    }
+}
+
+TEST_F(Controlador, AHoldWithAModeThatIsNoneIsRefusedAndTheNameIsShownEscaped) {
+    fontes->info = portatil(false);
+    iniciar();
+    const auto pedidos = ControleDoApp::pedidos(*app);
+    EXPECT_TRUE(pedidos.segurar(":1.1", "x", "TelaAcesa").has_value());
+    EXPECT_TRUE(app->comandos().empty());
+    EXPECT_EQ(pedidos.segurar(":1.1", "a\x1b[2Jb", ""), std::nullopt);
+    EXPECT_EQ(app->comandos().front().nome.find('\x1b'), std::string::npos);
+    EXPECT_EQ(pedidos.segurar(":1.1", "", ""), std::nullopt);
+    ASSERT_EQ(app->comandos().size(), 1u);
+    EXPECT_EQ(app->comandos().front().nome, "?");
+}
+
+TEST_F(Controlador, LigarAteEndsAtThatInstantAndRefusesThePast) {
+    iniciar();
+    const auto pedidos = ControleDoApp::pedidos(*app);
+    const long long agoraMs = std::llround(relogio->agora() * 1000);
+    EXPECT_TRUE(pedidos.ligarAte(agoraMs).has_value());
+    EXPECT_TRUE(pedidos.ligarAte(agoraMs + (Duracao::maximo + 1) * 1000).has_value());
+    EXPECT_EQ(app->estado.sessao, Sessao::nenhuma());
+    EXPECT_EQ(pedidos.ligarAte(agoraMs + 61500), std::nullopt);
+    EXPECT_DOUBLE_EQ(fim(), static_cast<double>(agoraMs + 61500) / 1000);
+    EXPECT_EQ(ControleDoApp::situacao(*app).fimEmMs, agoraMs + 61500);
+}
+
+TEST_F(Controlador, TheBatteryGuardStopsEverythingWithItsNoticeAndHoldsNothingUntilTheAdapterIsBack) {
+    fontes->info = naBateria(30);
+    Preferencias p;
+    p.gatilhos = {Gatilho::tomada};
+    p.bateriaMinima = 10;
+    p.save(defaults);
+    iniciar(true);
+    const auto pedidos = ControleDoApp::pedidos(*app);
+    pedidos.ligar(0);
+    EXPECT_EQ(pedidos.segurar(":1.3", "make", ""), std::nullopt);
+    ASSERT_TRUE(app->trava.modoAtual().has_value());
+    centro->entregar();
+    const auto antes = centro->adicionados().size();
+
+    // Above the level nothing happens; at it, everything stops, with the notice.
+    fontes->info = naBateria(11);
+    fontes->mudar();
+    EXPECT_TRUE(app->trava.modoAtual().has_value());
+    // At the level itself, as below it.
+    fontes->info = naBateria(10);
+    fontes->mudar();
+    EXPECT_FALSE(app->trava.modoAtual().has_value());
+    EXPECT_EQ(app->textoDoEstado(), QStringLiteral("Desligado pela bateria baixa"));
+    EXPECT_TRUE(ControleDoApp::situacao(*app).bateriaBaixa);
+    centro->entregar();
+    const auto depois = centro->adicionados();
+    ASSERT_EQ(depois.size(), antes + 1);
+    EXPECT_EQ(depois.back().conteudo.titulo, "Nembra: desligado — bateria em 10%");
+
+    // Nothing starts meanwhile: not a session, not a click, not a new command.
+    EXPECT_EQ(pedidos.ligar(900), std::nullopt);  // taken; the bus tells the caller nothing holds
+    app->clicou(std::nullopt);
+    EXPECT_EQ(pedidos.segurar(":1.4", "tar", ""), std::nullopt);
+    EXPECT_FALSE(app->trava.modoAtual().has_value());
+
+    // The level rising above the limit lifts the guard: what it stopped stays stopped, and
+    // only the command started since holds.
+    fontes->info = naBateria(12);
+    fontes->mudar();
+    EXPECT_FALSE(app->estado.bateriaBaixa);
+    EXPECT_EQ(app->estado.sessao, Sessao::nenhuma());
+    EXPECT_EQ(Juiz::decidir(app->estado, relogio->agora()).motivo, Motivo::gatilho(Gatilho::comando));
+    pedidos.soltar(":1.4");
+    pedidos.soltar(":1.3");
+    EXPECT_FALSE(app->trava.modoAtual().has_value());
+
+    // The adapter is back: its trigger holds.
+    fontes->info = naBateria(9);
+    fontes->mudar();
+    fontes->info = portatil(true);
+    fontes->mudar();
+    EXPECT_FALSE(app->estado.bateriaBaixa);
+    EXPECT_EQ(app->textoDoEstado(), QStringLiteral("Ligado pelo gatilho: carregador"));
+    EXPECT_TRUE(app->trava.modoAtual().has_value());
+}
+
+TEST_F(Controlador, SettingTheBatteryLevelIsCheckedSavedAndAppliedAtOnce) {
+    fontes->info = naBateria(20);
+    iniciar();
+    const auto pedidos = ControleDoApp::pedidos(*app);
+    pedidos.ligar(0);
+    for (int ruim : {4, 51, -1}) EXPECT_TRUE(pedidos.definirBateriaMinima(ruim).has_value()) << ruim;
+    EXPECT_FALSE(Preferencias::load(defaults).bateriaMinima.has_value());
+    EXPECT_EQ(pedidos.definirBateriaMinima(25), std::nullopt);
+    EXPECT_EQ(Preferencias::load(defaults).bateriaMinima, 25);
+    EXPECT_EQ(ControleDoApp::situacao(*app).bateriaMinima, 25);
+    EXPECT_FALSE(app->trava.modoAtual().has_value());
+    EXPECT_EQ(pedidos.definirBateriaMinima(0), std::nullopt);
+    EXPECT_FALSE(Preferencias::load(defaults).bateriaMinima.has_value());
+    EXPECT_FALSE(app->estado.bateriaBaixa);
+}
+
+TEST_F(Controlador, ASessionUntilATimeOfDayKeepsThatTimeOnTheWallClockWhenTheZoneChanges) {
+    // 1,000,000 s is 13:46:40 UTC.
+    relogio->definir(1'000'000);
+    iniciar(true);
+    const auto pedidos = ControleDoApp::pedidos(*app);
+    EXPECT_TRUE(pedidos.ligarAteAHora(24, 0).has_value());
+    EXPECT_TRUE(pedidos.ligarAteAHora(12, -1).has_value());
+    ASSERT_EQ(pedidos.ligarAteAHora(18, 30), std::nullopt);
+    const double as1830Utc = 1'000'000 - (13 * 3600 + 46 * 60 + 40) + 18 * 3600 + 30 * 60;
+    EXPECT_DOUBLE_EQ(fim(), as1830Utc);
+
+    // The machine moves two zones east: 18:30 there is two hours earlier, found at the next tick.
+    fuso = QTimeZone(2 * 3600);
+    relogio->avancar(60);
+    tique();
+    EXPECT_DOUBLE_EQ(fim(), as1830Utc - 2 * 3600);
+    // The length chosen stays what it was.
+    ASSERT_NE(app->estado.sessao.comoAte(), nullptr);
+    EXPECT_DOUBLE_EQ(app->estado.sessao.comoAte()->duracao, as1830Utc - 1'000'000);
+
+    // Moved so far east that 18:30 there has passed: the session ends at that tick, with its notice.
+    fuso = QTimeZone(6 * 3600);
+    relogio->avancar(60);
+    tique();
+    EXPECT_EQ(app->estado.sessao, Sessao::nenhuma());
+    EXPECT_FALSE(app->trava.modoAtual().has_value());
+    centro->entregar();
+    ASSERT_FALSE(centro->adicionados().empty());
+    EXPECT_EQ(centro->adicionados().back().conteudo.titulo, "Nembra: desligado");
+
+    // Another session replaces it: the zone no longer moves anything.
+    ASSERT_EQ(pedidos.ligarAteAHora(23, 0), std::nullopt);
+    pedidos.ligar(900);
+    const double quinze = fim();
+    fuso = QTimeZone(-5 * 3600);
+    relogio->avancar(10);
+    tique();
+    EXPECT_DOUBLE_EQ(fim(), quinze);
 }

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include "app/controle/duracao.hpp"
+#include "app/controle/hora_do_dia.hpp"
 #include "app/controle/linha_de_comando.hpp"
+#include "plataforma/comando_em_primeiro_plano.hpp"
 #include "tests/support/relogio_de_teste.hpp"
 #include "tests/support/textos_de_teste.hpp"
 
@@ -49,6 +52,24 @@ TEST(Duracao, ReadsHoursMinutesAndSecondsInOrder) {
     EXPECT_EQ(Duracao::sessao(900), 900.0);
 }
 
+namespace {
+
+Comando rodar(std::string modo, std::vector<std::string> comando) {
+    Comando c{Verbo::rodar};
+    c.modo = std::move(modo);
+    c.comando = std::move(comando);
+    return c;
+}
+
+Comando ate(int hora, int minuto) {
+    Comando c{Verbo::ligarAte};
+    c.hora = hora;
+    c.minuto = minuto;
+    return c;
+}
+
+}  // namespace
+
 TEST(LinhaDeComando, ReadsEachVerbAndNamesWhatIsWrong) {
     TextosDeTeste textos;
     using V = std::vector<std::string>;
@@ -69,6 +90,14 @@ TEST(LinhaDeComando, ReadsEachVerbAndNamesWhatIsWrong) {
         {{"watch"}, {Verbo::seguir, 0, Formato::texto}},
         {{"watch", "--json"}, {Verbo::seguir, 0, Formato::json}},
         {{"watch", "--waybar"}, {Verbo::seguir, 0, Formato::waybar}},
+        {{"run", "sleep", "2"}, rodar("", {"sleep", "2"})},
+        {{"run", "--tela", "--", "-x"}, rodar("telaAcesa", {"-x"})},
+        // Options after the command are the command's.
+        {{"run", "--sistema", "make", "--tela", "-j4"}, rodar("macLigado", {"make", "--tela", "-j4"})},
+        {{"run", "--", "--", "x"}, rodar("", {"--", "x"})},
+        {{"on", "until", "18:30"}, ate(18, 30)},
+        {{"on", "until", "0:05"}, ate(0, 5)},
+        {{"on", "until", "23:59"}, ate(23, 59)},
     };
     for (const auto& [args, comando] : bons) {
         const auto lido = LinhaDeComando::ler(args, textos);
@@ -91,6 +120,17 @@ TEST(LinhaDeComando, ReadsEachVerbAndNamesWhatIsWrong) {
         {{"status", "--version"}, "argumento a mais: --version"},
         {{"--verbose"}, "opção desconhecida: --verbose"},
         {{"start"}, "comando desconhecido: start (veja nembra --help)"},
+        {{"run"}, "falta o comando: use run [--tela|--sistema] [--] COMANDO"},
+        {{"run", "--tela"}, "falta o comando: use run [--tela|--sistema] [--] COMANDO"},
+        {{"run", "--"}, "falta o comando: use run [--tela|--sistema] [--] COMANDO"},
+        {{"run", "--tela", "--sistema", "x"}, "argumento a mais: --sistema"},
+        {{"run", "-v", "x"}, "opção desconhecida: -v"},
+        {{"on", "until"}, "falta a hora: use on until HH:MM"},
+        {{"on", "until", "24:00"}, "hora inválida: 24:00 (use HH:MM, de 00:00 a 23:59)"},
+        {{"on", "until", "18:3"}, "hora inválida: 18:3 (use HH:MM, de 00:00 a 23:59)"},
+        {{"on", "until", "18:60"}, "hora inválida: 18:60 (use HH:MM, de 00:00 a 23:59)"},
+        {{"on", "until", "6pm"}, "hora inválida: 6pm (use HH:MM, de 00:00 a 23:59)"},
+        {{"on", "until", "18:30", "x"}, "argumento a mais: x"},
     };
     for (const auto& [args, erro] : ruins) {
         const auto lido = LinhaDeComando::ler(args, textos);
@@ -99,7 +139,9 @@ TEST(LinhaDeComando, ReadsEachVerbAndNamesWhatIsWrong) {
     }
     // What the scan of running copies takes for the command line is exactly what reads here.
     for (std::string_view verbo : plataforma::verbosDaLinhaDeComando) {
-        EXPECT_TRUE(std::holds_alternative<Comando>(LinhaDeComando::ler({std::string(verbo)}, textos))) << verbo;
+        V args{std::string(verbo)};
+        if (verbo == "run") args.push_back("true");  // the one verb that needs its command
+        EXPECT_TRUE(std::holds_alternative<Comando>(LinhaDeComando::ler(args, textos))) << verbo;
     }
     // Errors come from the string table.
     TextosDeTeste ingles(std::map<std::string, std::string, std::less<>>{{"argumento a mais: %@", "unexpected argument: %@"}});
@@ -158,7 +200,9 @@ TEST(LinhaDeComando, LinesForStatusBars) {
                               {"fim", 1'001'500'000},
                               {"motivo", "manual"},
                               {"modo", "telaAcesa"},
-                              {"texto", "Faltam 25 min"}}));
+                              {"texto", "Faltam 25 min"},
+                              {"bateriaMinima", 0},
+                              {"bateriaBaixa", false}}));
     const auto waybar = [&](const plataforma::SituacaoDeControle& s) {
         return nlohmann::json::parse(LinhaDeComando::linha(s, Formato::waybar, agora, textos));
     };
@@ -189,7 +233,29 @@ TEST(LinhaDeComando, LinesForStatusBars) {
                               {"fim", 0},
                               {"motivo", ""},
                               {"modo", ""},
-                              {"texto", "Nembra não está aberto."}}));
+                              {"texto", "Nembra não está aberto."},
+                              {"bateriaMinima", 0},
+                              {"bateriaBaixa", false}}));
+}
+
+TEST(LinhaDeComando, StatusBarsTellARunningCommandAndTheBatteryGuardApart) {
+    TextosDeTeste textos(std::map<std::string, std::string, std::less<>>{{"bateria", "battery"}});
+    plataforma::SituacaoDeControle comando{true, false, 0, "comando", "telaAcesa", "Acordado enquanto make roda"};
+    const auto waybar = [&](const plataforma::SituacaoDeControle& s) {
+        return nlohmann::json::parse(LinhaDeComando::linha(s, Formato::waybar, 1'000'000, textos));
+    };
+    EXPECT_EQ(waybar(comando), (nlohmann::json{{"text", "ligado"},
+                                               {"tooltip", "Acordado enquanto make roda"},
+                                               {"class", "acordado"},
+                                               {"alt", "comando"}}));
+    plataforma::SituacaoDeControle guarda{false, false, 0, "", "telaAcesa", "Desligado pela bateria baixa", 10, true};
+    EXPECT_EQ(waybar(guarda), (nlohmann::json{{"text", "battery"},
+                                              {"tooltip", "Desligado pela bateria baixa"},
+                                              {"class", "bateria"},
+                                              {"alt", "bateria"}}));
+    const auto json = nlohmann::json::parse(LinhaDeComando::linha(guarda, Formato::json, 1'000'000, textos));
+    EXPECT_EQ(json["bateriaMinima"], 10);
+    EXPECT_EQ(json["bateriaBaixa"], true);
 }
 
 namespace {
@@ -207,6 +273,16 @@ public:
     std::optional<plataforma::FalhaDoPedido> ligar(long long s) override { return pedir("ligar " + std::to_string(s)); }
     std::optional<plataforma::FalhaDoPedido> desligar() override { return pedir("desligar"); }
     std::optional<plataforma::FalhaDoPedido> alternar() override { return pedir("alternar"); }
+    std::optional<plataforma::FalhaDoPedido> ligarAte(long long fim) override {
+        return pedir("ligarAte " + std::to_string(fim));
+    }
+    std::optional<plataforma::FalhaDoPedido> ligarAteAHora(int hora, int minuto) override {
+        return pedir("ligarAteAHora " + std::to_string(hora) + ":" + std::to_string(minuto));
+    }
+    std::optional<plataforma::FalhaDoPedido> segurar(const std::string& nome, const std::string& modo) override {
+        return pedir("segurar " + nome + " " + modo);
+    }
+    void soltar() override { pedidos.push_back("soltar"); }
     bool rodando() override { return aberto; }
     std::optional<plataforma::SituacaoDeControle> situacao(std::string& erro) override {
         if (falha) erro = *falha;
@@ -235,7 +311,31 @@ struct Execucao {
     std::string saida, erros;
 };
 
-Execucao executar(const std::vector<std::string>& args, ClienteDeTeste& cliente) {
+plataforma::SituacaoDeControle acordada() {
+    plataforma::SituacaoDeControle s;
+    s.acordado = true;
+    return s;
+}
+
+// Runs nothing: writes down what it was given and what the client had been asked by then.
+class ComandoDeTeste : public plataforma::ComandoEmPrimeiroPlano {
+public:
+    explicit ComandoDeTeste(const ClienteDeTeste& cliente) : cliente_(cliente) {}
+    plataforma::FimDoComando rodar(const std::vector<std::string>& argumentos) override {
+        rodados.push_back(argumentos);
+        pedidosAoRodar = cliente_.pedidos;
+        return fim;
+    }
+    plataforma::FimDoComando fim;
+    std::vector<std::vector<std::string>> rodados;
+    std::vector<std::string> pedidosAoRodar;
+
+private:
+    const ClienteDeTeste& cliente_;
+};
+
+Execucao executar(const std::vector<std::string>& args, ClienteDeTeste& cliente,
+                  plataforma::ComandoEmPrimeiroPlano* rodar = nullptr) {
     char* saida = nullptr;
     char* erros = nullptr;
     std::size_t ns = 0, ne = 0;
@@ -243,7 +343,7 @@ Execucao executar(const std::vector<std::string>& args, ClienteDeTeste& cliente)
     std::FILE* e = open_memstream(&erros, &ne);
     RelogioDeTeste relogio;
     TextosDeTeste textos;
-    const int codigo = LinhaDeComando::executar(args, cliente, relogio, textos, "1.2", {s, e});
+    const int codigo = LinhaDeComando::executar(args, cliente, relogio, textos, "1.2", {s, e}, rodar);
     std::fclose(s);
     std::fclose(e);
     Execucao r{codigo, saida, erros};
@@ -302,6 +402,72 @@ TEST(LinhaDeComando, ExitCodesAndWhatIsSent) {
 }
 
 // The exit codes `--help` lists are the ones the verbs use.
+TEST(LinhaDeComando, RunHoldsBeforeTheCommandStartsLetsGoAfterAndExitsWithItsStatus) {
+    for (int status : {0, 3, 130}) {
+        ClienteDeTeste cliente;
+        cliente.mudancas = {acordada()};
+        ComandoDeTeste comando(cliente);
+        comando.fim = {status, ""};
+        const Execucao r = executar({"run", "--sistema", "/usr/bin/make", "-j4"}, cliente, &comando);
+        EXPECT_EQ(r.codigo, status);
+        EXPECT_EQ(r.erros, "");
+        EXPECT_EQ(comando.rodados, (std::vector<std::vector<std::string>>{{"/usr/bin/make", "-j4"}}));
+        EXPECT_EQ(comando.pedidosAoRodar, std::vector<std::string>{"segurar make macLigado"});
+        EXPECT_EQ(cliente.pedidos, (std::vector<std::string>{"segurar make macLigado", "soltar"}));
+    }
+}
+
+TEST(LinhaDeComando, RunRunsTheCommandEvenWhenNothingHoldsWithOneWarningLine) {
+    struct Caso {
+        const char* nome;
+        std::function<void(ClienteDeTeste&)> preparar;
+        std::string aviso;
+    };
+    const Caso casos[] = {
+        {"the lock refused", [](ClienteDeTeste& c) { c.recusarATrava = true; },
+         "nembra: aviso: Não consegui manter o Mac acordado; o comando roda assim mesmo, e o computador pode dormir\n"},
+        {"no Nembra to talk to", [](ClienteDeTeste& c) { c.falha = "no session bus"; },
+         "nembra: aviso: não consegui falar com o Nembra: no session bus; o comando roda assim mesmo, e o computador "
+         "pode dormir\n"},
+        {"taken, but the battery guard holds nothing",
+         [](ClienteDeTeste& c) {
+             c.mudancas = {plataforma::SituacaoDeControle{false, false, 0, "", "", "Desligado pela bateria baixa", 10, true}};
+         },
+         "nembra: aviso: Desligado pela bateria baixa; o comando roda assim mesmo, e o computador pode dormir\n"},
+    };
+    for (const auto& c : casos) {
+        ClienteDeTeste cliente;
+        c.preparar(cliente);
+        ComandoDeTeste comando(cliente);
+        comando.fim = {7, ""};
+        const Execucao r = executar({"run", "sleep", "2"}, cliente, &comando);
+        EXPECT_EQ(r.codigo, 7) << c.nome;
+        EXPECT_EQ(r.erros, c.aviso) << c.nome;
+        EXPECT_EQ(comando.rodados.size(), 1u) << c.nome;
+    }
+}
+
+TEST(LinhaDeComando, ACommandThatCannotStartSaysWhyWithTheShellsCodeAndLetsGo) {
+    ClienteDeTeste cliente;
+    cliente.mudancas = {acordada()};
+    ComandoDeTeste comando(cliente);
+    comando.fim = {127, "No such file or directory"};
+    const Execucao r = executar({"run", "nao-existe\x1b[2J"}, cliente, &comando);
+    EXPECT_EQ(r.codigo, 127);
+    EXPECT_EQ(r.erros.find('\x1b'), std::string::npos);
+    EXPECT_NE(r.erros.find("não consegui rodar nao-existe"), std::string::npos) << r.erros;
+    EXPECT_NE(r.erros.find(": No such file or directory\n"), std::string::npos) << r.erros;
+    EXPECT_EQ(cliente.pedidos.back(), "soltar");
+}
+
+TEST(LinhaDeComando, OnUntilAsksTheCopyForThatTimeOfItsLocalClock) {
+    for (const char* hora : {"18:30", "0:05"}) {
+        ClienteDeTeste cliente;
+        EXPECT_EQ(executar({"on", "until", hora}, cliente).codigo, 0) << hora;
+        EXPECT_EQ(cliente.pedidos, std::vector<std::string>{std::string("ligarAteAHora ") + (hora[0] == '0' ? "0:5" : "18:30")});
+    }
+}
+
 TEST(LinhaDeComando, TheHelpListsEveryExitCode) {
     ClienteDeTeste cliente;
     const std::string ajuda = executar({"--help"}, cliente).saida;
@@ -355,4 +521,44 @@ TEST(LinhaDeComando, WatchFollowsNembraAcrossQuitsAndStarts) {
     const auto fim = waybar.saida.rfind('\n', waybar.saida.size() - 2);
     ASSERT_NE(fim, std::string::npos);
     EXPECT_EQ(nlohmann::json::parse(waybar.saida.substr(fim + 1))["class"], "parado");
+}
+
+TEST(HoraDoDia, ReadsHoursAndMinutesOnly) {
+    using H = HoraDoDia::Hora;
+    const std::vector<std::pair<const char*, std::optional<H>>> casos{
+        {"18:30", H{18, 30}}, {"0:00", H{0, 0}},     {"09:05", H{9, 5}},    {"23:59", H{23, 59}},
+        {"24:00", {}},        {"12:60", {}},        {"1:5", {}},           {"123:00", {}},
+        {"", {}},             {":30", {}},          {"18:", {}},           {"18.30", {}},
+        {"-1:30", {}},        {"18:30:00", {}},     {" 18:30", {}},        {"1８:30", {}},
+    };
+    for (const auto& [texto, hora] : casos) EXPECT_EQ(HoraDoDia::ler(texto), hora) << texto;
+}
+
+TEST(HoraDoDia, TheNextSuchTimeIsTodayOrTomorrowOnTheLocalClock) {
+    const QTimeZone berlim("Europe/Berlin");
+    ASSERT_TRUE(berlim.isValid());
+    const auto em = [&](const char* quando) {
+        return QDateTime::fromString(QString::fromLatin1(quando), Qt::ISODate).toMSecsSinceEpoch();
+    };
+    struct Caso {
+        const char* nome;
+        const char* agora;  // UTC
+        HoraDoDia::Hora hora;
+        const char* esperado;  // UTC
+    };
+    const Caso casos[] = {
+        {"later today", "2024-06-10T10:00:00Z", {18, 30}, "2024-06-10T16:30:00Z"},
+        {"already past: tomorrow", "2024-06-10T17:00:00Z", {18, 30}, "2024-06-11T16:30:00Z"},
+        {"this very minute counts as past", "2024-06-10T16:30:00Z", {18, 30}, "2024-06-11T16:30:00Z"},
+        {"a second before it is still today", "2024-06-10T16:29:59Z", {18, 30}, "2024-06-10T16:30:00Z"},
+        {"across the spring change the clock keeps the wall time", "2024-03-30T20:00:00Z", {8, 0},
+         "2024-03-31T06:00:00Z"},
+        {"across the autumn change too", "2024-10-26T20:00:00Z", {8, 0}, "2024-10-27T07:00:00Z"},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(HoraDoDia::proxima(c.hora, static_cast<double>(em(c.agora)) / 1000, berlim), em(c.esperado)) << c.nome;
+    }
+    // A time the clock skips that night: the instant it jumps past it.
+    EXPECT_EQ(HoraDoDia::proxima({2, 30}, static_cast<double>(em("2024-03-30T23:00:00Z")) / 1000, berlim),
+              em("2024-03-31T01:00:00Z"));
 }

@@ -83,6 +83,36 @@ TEST(Sensores, PowerAdapterOnlyWithABatteryAndExactlyACPower) {
     }
 }
 
+TEST(Sensores, TheChargeCountsOnlyOnBatteryPowerAndOnlyTheSystemsBatteries) {
+    struct Caso {
+        const char* nome;
+        std::optional<InformacaoDeEnergia> info;
+        std::optional<int> carga;
+    };
+    const auto bateria = [](const char* carga) {
+        return DescricaoDeFonte{{"Type", "InternalBattery"}, {"Current Capacity", carga}};
+    };
+    const std::vector<Caso> casos{
+        {"one battery on battery power", InformacaoDeEnergia{{bateria("9")}, "Battery Power"}, 9},
+        {"on the adapter there is no charge to guard", InformacaoDeEnergia{{bateria("9")}, "AC Power"}, std::nullopt},
+        {"two batteries: their mean", InformacaoDeEnergia{{bateria("10"), bateria("31")}, "Battery Power"}, 20},
+        {"a UPS's charge is not the machine's",
+         InformacaoDeEnergia{{DescricaoDeFonte{{"Type", "UPS"}, {"Current Capacity", "3"}}, bateria("40")}, "Battery Power"},
+         40},
+        {"a battery without a charge is skipped",
+         InformacaoDeEnergia{{DescricaoDeFonte{{"Type", "InternalBattery"}}, bateria("12")}, "Battery Power"}, 12},
+        {"no battery reports one", InformacaoDeEnergia{{DescricaoDeFonte{{"Type", "InternalBattery"}}}, "Battery Power"},
+         std::nullopt},
+        {"a charge that is no number", InformacaoDeEnergia{{bateria("muito")}, "Battery Power"}, std::nullopt},
+        {"no snapshot", std::nullopt, std::nullopt},
+    };
+    for (const auto& c : casos) {
+        Bancada b;
+        b.energia->info = c.info;
+        EXPECT_EQ(b.sensores->cargaNaBateria(), c.carga) << c.nome;
+    }
+}
+
 TEST(Sensores, DisplaysAreTheFirstSixteenInOrderAndNoneOnFailure) {
     Bancada b;
     for (std::uint32_t id = 100; id > 80; --id) b.telas->online.push_back(id);

@@ -10,9 +10,16 @@ namespace {
 constexpr Gatilho T = Gatilho::tomada;
 constexpr Gatilho M = Gatilho::monitor;
 constexpr Gatilho A = Gatilho::app;
+constexpr Gatilho C = Gatilho::comando;
 
 Estado estado(Sessao sessao, ConjuntoDeGatilhos valendo = {}, ConjuntoDeGatilhos dispensados = {}) {
     return Estado{sessao, valendo, dispensados};
+}
+
+// The same state on a battery at or below the user's level.
+Estado baixa(Estado e) {
+    e.bateriaBaixa = true;
+    return e;
 }
 
 struct CasoAplicar {
@@ -81,6 +88,45 @@ const CasoAplicar casosAplicar[] = {
     {"a trigger stops during a session: no notice", estado(ate1000, {T}), Evento::gatilhos({}, true), 10,
      estado(ate1000), {}},
 
+    // A command that starts beside one the user dismissed counts again; the other dismissals stay.
+    {"a new command renews a dismissed one", estado(nada, {M, C}, {M, C}), Evento::gatilhos({M, C}, true, {C}), 0,
+     estado(nada, {M, C}, {M}), {Aviso::ligou(C)}},
+    {"renewing what no longer holds renews nothing", estado(nada, {C}, {C}), Evento::gatilhos({}, true, {C}), 0,
+     Estado{}, {}},
+    {"a renewal while awake for another reason brings no notice", estado(nada, {A, C}, {C}),
+     Evento::gatilhos({A, C}, true, {C}), 0, estado(nada, {A, C}), {}},
+    {"the last command ends", estado(nada, {C}), Evento::gatilhos({}, true), 0, Estado{}, {Aviso::desligou(C)}},
+
+    // The battery guard stops whatever held, once, and lets nothing start while it stands.
+    {"the guard ends a session and dismisses what holds", estado(ate1000, {M, C}), Evento::bateria(true, 9, true), 10,
+     baixa(estado(nada, {M, C}, {M, C})), {Aviso::bateriaBaixa(9)}},
+    {"the guard stops a trigger", estado(nada, {A}), Evento::bateria(true, 8, true), 0,
+     baixa(estado(nada, {A}, {A})), {Aviso::bateriaBaixa(8)}},
+    {"the guard while asleep says nothing", estado(nada, {M}, {M}), Evento::bateria(true, 9, true), 0,
+     baixa(estado(nada, {M}, {M})), {}},
+    {"the guard without notices", estado(sempre), Evento::bateria(true, 9, false), 0, baixa(estado(nada)), {}},
+    {"the guard standing again changes nothing", baixa(estado(nada, {M}, {M})), Evento::bateria(true, 7, true), 0,
+     baixa(estado(nada, {M}, {M})), {}},
+    {"a click below the level starts nothing", baixa(Estado{}), Evento::clique(), 0, baixa(Estado{}), {}},
+    {"a session below the level starts nothing", baixa(Estado{}), Evento::ligar(900), 0, baixa(Estado{}), {}},
+    {"a trigger starting below the level holds nothing", baixa(Estado{}), Evento::gatilhos({C}, true), 0,
+     baixa(estado(nada, {C})), {}},
+    {"the guard lifts: what it stopped stays stopped", baixa(estado(nada, {M}, {M})), Evento::bateria(false, 60, true),
+     0, estado(nada, {M}, {M}), {}},
+    {"after the guard, the adapter's return holds", estado(nada, {M}, {M}), Evento::gatilhos({T, M}, true), 0,
+     estado(nada, {T, M}, {M}), {Aviso::ligou(T)}},
+    {"a session that ran out below the level still says so", baixa(estado(ate1000)), Evento::relogio(), 1000,
+     baixa(estado(nada)), {Aviso::tempoAcabou(900)}},
+
+    // A session until a time of day follows the wall clock into another zone.
+    {"moverFim moves the end and keeps the length", estado(ate1000), Evento::moverFim(4600), 10,
+     estado(Sessao::ate(4600, 900)), {}},
+    {"moverFim to a past instant: the session has ended", estado(ate1000, {M}), Evento::moverFim(5), 10,
+     estado(Sessao::ate(5, 900), {M}), {}},
+    {"moverFim with no timed session does nothing", estado(sempre), Evento::moverFim(4600), 10, estado(sempre), {}},
+    {"moverFim after the end: the end is told first", estado(ate1000), Evento::moverFim(4600), 1000, Estado{},
+     {Aviso::tempoAcabou(900)}},
+
     // dispensar
     {"dismissing a trigger that does not hold", estado(nada, {T}), Evento::dispensar(M), 0,
      estado(nada, {T}), {}},
@@ -136,6 +182,9 @@ const CasoDecidir casosDecidir[] = {
     {"the first active trigger in order is named", estado(nada, {T, M, A}, {T}), 0,
      Decisao{true, Motivo::gatilho(M), std::nullopt}},
     {"all dismissed sleeps", estado(nada, {T, A}, {T, A}), 0, Decisao{}},
+    {"a command is named after the app", estado(nada, {A, C}), 0, Decisao{true, Motivo::gatilho(A), std::nullopt}},
+    {"a command alone", estado(nada, {C}), 0, Decisao{true, Motivo::gatilho(C), std::nullopt}},
+    {"below the battery level nothing holds", baixa(estado(sempre, {C})), 0, Decisao{}},
 };
 
 }  // namespace

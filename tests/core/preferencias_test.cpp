@@ -51,6 +51,8 @@ TEST(Preferencias, LoadFallsBackKeyByKey) {
          com([](auto& p) { p.gatilhos = {Gatilho::tomada, Gatilho::app}; })},
         {"gatilhos all three", {{"gatilhos", Valor::Lista{"monitor", "app", "tomada"}}},
          com([](auto& p) { p.gatilhos = {Gatilho::tomada, Gatilho::monitor, Gatilho::app}; })},
+        {"gatilhos never enables the running command's trigger", {{"gatilhos", Valor::Lista{"comando", "monitor"}}},
+         com([](auto& p) { p.gatilhos = {Gatilho::monitor}; })},
         {"gatilhos with a non-text", {{"gatilhos", Valor::Lista{"tomada", 1}}}, Preferencias()},
         {"gatilhos a text, not a list", {{"gatilhos", "tomada"}}, Preferencias()},
         {"apps in order, extra members and member order ignored",
@@ -77,6 +79,13 @@ TEST(Preferencias, LoadFallsBackKeyByKey) {
         {"avisar false", {{"avisar", false}}, com([](auto& p) { p.avisar = false; })},
         {"avisar 2.5", {{"avisar", 2.5}}, Preferencias()},
         {"avisar data", {{"avisar", Valor::Bytes{1}}}, com([](auto& p) { p.avisar = false; })},
+        {"bateriaMinima 10", {{"bateriaMinima", 10}}, com([](auto& p) { p.bateriaMinima = 10; })},
+        {"bateriaMinima at the low end", {{"bateriaMinima", 5}}, com([](auto& p) { p.bateriaMinima = 5; })},
+        {"bateriaMinima at the high end", {{"bateriaMinima", 50}}, com([](auto& p) { p.bateriaMinima = 50; })},
+        {"bateriaMinima below the range", {{"bateriaMinima", 4}}, Preferencias()},
+        {"bateriaMinima above the range", {{"bateriaMinima", 51}}, Preferencias()},
+        {"bateriaMinima as text", {{"bateriaMinima", "10"}}, Preferencias()},
+        {"bateriaMinima as a real", {{"bateriaMinima", 10.0}}, Preferencias()},
         {"a bad key leaves the others alone",
          {{"modo", 7}, {"gatilhos", Valor::Lista{"monitor"}}, {"apps", bytes("nope")}, {"mostrarTempo", false},
           {"avisar", "x"}},
@@ -92,16 +101,18 @@ TEST(Preferencias, LoadFallsBackKeyByKey) {
     }
 }
 
-TEST(Preferencias, SaveWritesAllFiveKeysInOrder) {
+TEST(Preferencias, SaveWritesEveryKeyInOrder) {
     DefaultsQueAnota d(Valor::Dicionario{{"outra", "fica"}});
     Preferencias p;
     p.modo = Modo::macLigado;
     p.gatilhos = {Gatilho::app, Gatilho::tomada};
     p.apps = {{"com.apple.Notes", "Notas \"de\" São Paulo"}, xcode};
     p.mostrarTempo = false;
+    p.bateriaMinima = 15;
     p.save(d);
 
-    EXPECT_EQ(d.ordem, (std::vector<std::string>{"modo", "gatilhos", "apps", "mostrarTempo", "avisar"}));
+    EXPECT_EQ(d.ordem,
+              (std::vector<std::string>{"modo", "gatilhos", "apps", "mostrarTempo", "avisar", "bateriaMinima"}));
     const Valor::Dicionario esperado{
         {"outra", "fica"},
         {"modo", "macLigado"},
@@ -110,9 +121,15 @@ TEST(Preferencias, SaveWritesAllFiveKeysInOrder) {
                        "{\"id\":\"com.apple.dt.Xcode\",\"nome\":\"Xcode\"}]")},
         {"mostrarTempo", false},
         {"avisar", true},
+        {"bateriaMinima", 15},
     };
     EXPECT_EQ(d.valores(), esperado);
     EXPECT_EQ(Preferencias::load(d), p);
+
+    // Turning the guard off removes its key.
+    p.bateriaMinima.reset();
+    p.save(d);
+    EXPECT_FALSE(d.existe("bateriaMinima"));
 
     // Unchanged fields are written too, and an empty choice is written, not skipped.
     DefaultsQueAnota vazio;
@@ -211,6 +228,9 @@ TEST(Preferencias, AvisosPermitidos) {
     EXPECT_EQ(p.avisosPermitidos(avisos), (std::vector<Aviso>{Aviso::tempoAcabou(900), Aviso::tempoAcabou(1800)}));
     EXPECT_EQ(p.avisosPermitidos({Aviso::ligou(Gatilho::tomada), Aviso::tempoAcabou(900)}),
               std::vector<Aviso>{Aviso::tempoAcabou(900)});
+    // The battery guard's stop is no trigger's news: it is always told.
+    EXPECT_EQ(p.avisosPermitidos({Aviso::desligou(Gatilho::comando), Aviso::bateriaBaixa(9)}),
+              std::vector<Aviso>{Aviso::bateriaBaixa(9)});
 }
 
 TEST(DefaultsNaMemoria, KnowsItsOwnDomainByName) {

@@ -158,6 +158,9 @@ TEST(Aviso, TitlesAndTheOffButton) {
     EXPECT_EQ(Aviso::ligou(Gatilho::app).titulo(semTabela), "Nembra: ligado");
     EXPECT_EQ(Aviso::desligou(Gatilho::tomada).titulo(semTabela), "Nembra: desligado");
     EXPECT_EQ(Aviso::tempoAcabou(900).titulo(semTabela), "Nembra: desligado");
+    EXPECT_EQ(Aviso::bateriaBaixa(9).titulo(semTabela), "Nembra: desligado — bateria em 9%");
+    EXPECT_FALSE(Aviso::bateriaBaixa(9).temBotaoDesligar());
+    EXPECT_TRUE(Aviso::ligou(Gatilho::comando).temBotaoDesligar());
     EXPECT_TRUE(Aviso::ligou(Gatilho::monitor).temBotaoDesligar());
     EXPECT_FALSE(Aviso::desligou(Gatilho::monitor).temBotaoDesligar());
     EXPECT_FALSE(Aviso::tempoAcabou(60).temBotaoDesligar());
@@ -188,6 +191,10 @@ TEST(Aviso, BodiesByNoticeModeAndName) {
         {Aviso::desligou(Gatilho::app), Modo::macLigado, N(), "Os apps escolhidos foram fechados."},
         {Aviso::tempoAcabou(900), Modo::telaAcesa, "Notas", "O tempo de 15 min acabou."},
         {Aviso::tempoAcabou(5400), Modo::macLigado, N(), "O tempo de 1 h 30 min acabou."},
+        {Aviso::ligou(Gatilho::comando), Modo::telaAcesa, "Notas", "Um comando começou a rodar, a tela vai ficar acesa."},
+        {Aviso::ligou(Gatilho::comando), Modo::macLigado, N(), "Um comando começou a rodar, o Mac vai ficar ligado."},
+        {Aviso::desligou(Gatilho::comando), Modo::telaAcesa, N(), "O comando terminou."},
+        {Aviso::bateriaBaixa(9), Modo::macLigado, "Notas", "Nada vai manter o Mac acordado até o carregador voltar."},
     };
     for (const auto& c : casos) {
         EXPECT_EQ(c.aviso.corpo(c.modo, c.nome, semTabela), c.esperado) << c.aviso.texto();

@@ -28,10 +28,11 @@ TEST(Gatilho, RawValuesMatchExactly) {
 
 TEST(Gatilho, AllCasesIsTheGatilhoOrder) {
     const auto todos = Gatilho::allCases();
-    ASSERT_EQ(todos.size(), 3u);
+    ASSERT_EQ(todos.size(), 4u);
     EXPECT_EQ(todos[0], Gatilho::tomada);
     EXPECT_EQ(todos[1], Gatilho::monitor);
     EXPECT_EQ(todos[2], Gatilho::app);
+    EXPECT_EQ(todos[3], Gatilho::comando);
 }
 
 TEST(Modo, RawValuesMatchExactly) {
@@ -85,5 +86,7 @@ TEST(Aviso, TextualFormIsCaseAndPayload) {
     EXPECT_EQ(Aviso::desligou(Gatilho::app).texto(), "desligou(app)");
     EXPECT_EQ(Aviso::tempoAcabou(900).texto(), "tempoAcabou(900.0)");
     EXPECT_EQ(Aviso::tempoAcabou(90.5).texto(), "tempoAcabou(90.5)");
+    EXPECT_EQ(Aviso::bateriaBaixa(9).texto(), "bateriaBaixa(9)");
+    EXPECT_EQ(Aviso::ligou(Gatilho::comando).texto(), "ligou(comando)");
     EXPECT_NE(Aviso::ligou(Gatilho::app), Aviso::desligou(Gatilho::app));
 }

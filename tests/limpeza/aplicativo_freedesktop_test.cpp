@@ -251,6 +251,46 @@ TEST_F(AplicativoNoBarramento, LigarAnswersWithTheLocksAnswer) {
     }
 }
 
+// Below the battery level a call that asks for the machine awake is taken and answered as what it
+// is, nothing held; calls that ask for nothing awake are not.
+TEST_F(AplicativoNoBarramento, TheBatteryGuardAnswersWhatAsksForTheMachineAwakeWithTheLocksError) {
+    auto exportado = exportar(app);
+    plataforma::PedidosDeControle p{[](long long) { return std::optional<std::string>(); }, [] {}, [] {},
+                                    [] { return false; }};
+    p.segurar = [](const std::string&, const std::string&, const std::string&) { return std::optional<std::string>(); };
+    p.soltar = [](const std::string&) {};
+    p.ligarAte = [](long long) { return std::optional<std::string>(); };
+    p.ligarAteAHora = [](int, int) { return std::optional<std::string>(); };
+    p.definirBateriaMinima = [](int) { return std::optional<std::string>(); };
+    plataforma::SituacaoDeControle guarda{false, false, 0, "", "telaAcesa", "Desligado pela bateria baixa", 10, true};
+    new plataforma::ControleDbus(*exportado, p, guarda);
+    struct Caso {
+        const char* metodo;
+        QVariantList argumentos;
+        bool recusada;
+    };
+    const Caso casos[] = {
+        {"Ligar", {qlonglong(900)}, true},
+        {"LigarAte", {qlonglong(4'000'000'000'000)}, true},
+        {"LigarAteAHora", {18, 30}, true},
+        {"Alternar", {}, true},
+        {"Segurar", {QStringLiteral("make"), QString()}, true},
+        {"Desligar", {}, false},
+        {"Soltar", {}, false},
+        {"DefinirBateriaMinima", {0}, false},
+    };
+    for (const auto& c : casos) {
+        auto m = QDBusMessage::createMethodCall(nome, caminho, "com.sorvane.nembra.Controle", c.metodo);
+        m.setArguments(c.argumentos);
+        const QDBusMessage r = lancador.call(m, QDBus::BlockWithGui, 10000);
+        EXPECT_EQ(r.type() == QDBusMessage::ErrorMessage, c.recusada) << c.metodo << " " << r.errorMessage().toStdString();
+        if (c.recusada) {
+            EXPECT_EQ(r.errorName(), plataforma::ControleDbus::erroDaTrava) << c.metodo;
+            EXPECT_EQ(r.errorMessage(), "Desligado pela bateria baixa") << c.metodo;
+        }
+    }
+}
+
 TEST_F(AplicativoNoBarramento, TheSituationReadsBackWithTheBusTypes) {
     auto exportado = exportar(app);
     plataforma::PedidosDeControle p{[](long long) { return std::optional<std::string>(); }, [] {}, [] {}, [] { return false; }};

@@ -30,13 +30,38 @@ TEST(FontesDeEnergiaLinux, SystemBatteriesAreInternalOthersOnlyNamed) {
     ASSERT_TRUE(info);
     const std::vector<std::optional<DescricaoDeFonte>> esperado{
         DescricaoDeFonte{{"Name", "AC"}},
-        DescricaoDeFonte{{"Name", "BAT0"}, {"Type", "InternalBattery"}},
-        DescricaoDeFonte{{"Name", "BAT1"}, {"Type", "InternalBattery"}},
+        DescricaoDeFonte{{"Name", "BAT0"}, {"Type", "InternalBattery"}, {"Current Capacity", "57"}},
+        DescricaoDeFonte{{"Name", "BAT1"}, {"Type", "InternalBattery"}, {"Current Capacity", "57"}},
         DescricaoDeFonte{{"Name", "hidpp_battery_0"}},
         DescricaoDeFonte{{"Name", "ups0"}, {"Type", "UPS"}},
     };
     EXPECT_EQ(info->fontes, esperado);
     EXPECT_EQ(info->tipoQueFornece, "Battery Power");
+}
+
+TEST(FontesDeEnergiaLinux, ABatterysChargeIsItsCapacityWhenTheKernelReportsOneInRange) {
+    struct Caso {
+        std::optional<std::string> capacidade;
+        std::optional<std::string> esperada;
+    };
+    for (const Caso& c : {Caso{"9\n", "9"}, Caso{"0", "0"}, Caso{"100\n", "100"}, Caso{"101", std::nullopt},
+                          Caso{"-1", std::nullopt}, Caso{"9%", std::nullopt}, Caso{"", std::nullopt},
+                          Caso{std::nullopt, std::nullopt}}) {
+        ArvoreTemporaria sys;
+        escreverFonte(sys, "BAT0", "Battery");
+        if (c.capacidade) {
+            sys.escrever("class/power_supply/BAT0/capacity", *c.capacidade);
+        } else {
+            std::filesystem::remove(sys.raiz() / "class/power_supply/BAT0/capacity");
+        }
+        const auto info = fontes(sys).informacao();
+        ASSERT_TRUE(info);
+        ASSERT_EQ(info->fontes.size(), 1u);
+        const auto& d = *info->fontes.front();
+        const auto carga = d.find("Current Capacity");
+        EXPECT_EQ(carga == d.end() ? std::nullopt : std::optional<std::string>(carga->second), c.esperada)
+            << c.capacidade.value_or("(none)");
+    }
 }
 
 TEST(FontesDeEnergiaLinux, ProvidingTypeFollowsTheKernelRule) {

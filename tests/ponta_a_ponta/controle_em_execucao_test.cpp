@@ -708,3 +708,156 @@ TEST(EntradaDoPacote, DesktopFileValidateAcceptsTheEntryWithItsActions) {
 }
 
 #include "controle_em_execucao_test.moc"
+
+namespace {
+
+// `nembra run …` started and left running, its output kept.
+std::unique_ptr<QProcess> rodarAoFundo(const QProcessEnvironment& ambiente, const QStringList& argumentos) {
+    auto p = std::make_unique<QProcess>();
+    p->setProcessEnvironment(ambiente);
+    p->start(NEMBRA_EXECUTAVEL, QStringList{"run"} + argumentos);
+    EXPECT_TRUE(p->waitForStarted());
+    return p;
+}
+
+}  // namespace
+
+TEST_F(ControleAtivavel, RunHoldsWhileItsCommandRunsAndExitsWithItsStatus) {
+    // No copy yet: run starts one, as the other verbs do.
+    ASSERT_FALSE(rodando());
+    auto run = rodarAoFundo(ambiente, {"--", "sh", "-c", "sleep 2; exit 5"});
+    ASSERT_TRUE(pares.registro.esperar([](const auto& l) { return numeroDeInhibits(l, "12") == 1; }, 30s));
+    // Held as the copy counts a hold: once gnome-session says it is inhibited.
+    QJsonObject s;
+    ASSERT_TRUE(esperarAte([&] { s = situacao(); return s["acordado"].toBool(); }, 20000));
+    EXPECT_EQ(s["motivo"].toString(), "comando");
+    EXPECT_EQ(s["texto"].toString(), "Acordado enquanto sh roda");
+    EXPECT_EQ(s["fim"].toDouble(), 0);
+    EXPECT_EQ(run->state(), QProcess::Running);
+
+    ASSERT_TRUE(run->waitForFinished(30000));
+    EXPECT_EQ(run->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run->exitCode(), 5);
+    EXPECT_EQ(run->readAllStandardError(), QByteArray());
+    ASSERT_TRUE(pares.registro.esperar([](const auto& l) { return numeroDeCloses(l) == 1; }, 20s));
+    s = situacao();
+    EXPECT_FALSE(s["acordado"].toBool());
+    EXPECT_EQ(s["texto"].toString(), "Dormindo normalmente");
+}
+
+TEST_F(ControleEmExecucao, RunPassesItsStandardStreamsAndTheSystemModeThrough) {
+    abrir();
+    QProcess run;
+    run.setProcessEnvironment(ambiente);
+    run.start(NEMBRA_EXECUTAVEL, {"run", "--sistema", "sh", "-c", "read linha; echo \"out:$linha\"; echo err >&2; exit 0"});
+    ASSERT_TRUE(run.waitForStarted());
+    // Only the system stays awake: gnome-session's suspend flag (4) alone.
+    ASSERT_TRUE(pares.registro.esperar([](const auto& l) { return numeroDeInhibits(l, "4") == 1; }, 30s));
+    run.write("ola\n");
+    run.closeWriteChannel();
+    ASSERT_TRUE(run.waitForFinished(30000));
+    EXPECT_EQ(run.exitCode(), 0);
+    EXPECT_EQ(run.readAllStandardOutput(), QByteArray("out:ola\n"));
+    EXPECT_EQ(run.readAllStandardError(), QByteArray("err\n"));
+    EXPECT_EQ(numeroDeInhibits(linhas(), "12"), 0);
+}
+
+TEST_F(ControleEmExecucao, ASignalToRunReachesItsCommandAndTheStatusSaysSo) {
+    abrir();
+    auto run = rodarAoFundo(ambiente, {"sleep", "60"});
+    ASSERT_TRUE(esperarAte([&] { return situacao()["motivo"].toString() == "comando"; }, 30000));
+    run->terminate();  // SIGTERM to run, which hands it to sleep
+    ASSERT_TRUE(run->waitForFinished(20000));
+    EXPECT_EQ(run->exitCode(), 128 + SIGTERM);
+    ASSERT_TRUE(pares.registro.esperar([](const auto& l) { return numeroDeCloses(l) == 1; }, 20s));
+}
+
+TEST_F(ControleEmExecucao, RunKilledWithSigkillReleasesTheHold) {
+    abrir();
+    const fs::path pid = base / "pid-do-comando";
+    auto run = rodarAoFundo(ambiente, {"sh", "-c", "echo $$ > '" + QString::fromStdString(pid.string()) + "'; exec sleep 60"});
+    ASSERT_TRUE(pares.registro.esperar([](const auto& l) { return numeroDeInhibits(l, "12") == 1; }, 30s));
+    ASSERT_TRUE(esperarAte([&] { return situacao()["acordado"].toBool() && fs::exists(pid); }, 20000));
+    run->kill();
+    ASSERT_TRUE(run->waitForFinished(20000));
+    // Its connection is gone, so is its hold; the orphaned sleep does not count.
+    ASSERT_TRUE(pares.registro.esperar([](const auto& l) { return numeroDeCloses(l) == 1; }, 20s));
+    const QJsonObject s = situacao();
+    EXPECT_FALSE(s["acordado"].toBool());
+    EXPECT_EQ(s["motivo"].toString(), "");
+    // The command it started, left behind, is this test's to end.
+    pid_t orfao = 0;
+    std::ifstream(pid) >> orfao;
+    if (orfao > 0) ::kill(orfao, SIGKILL);
+}
+
+TEST_F(ControleEmExecucao, TwoRunsHoldUntilTheLastEnds) {
+    abrir();
+    auto longo = rodarAoFundo(ambiente, {"sh", "-c", "sleep 4"});
+    ASSERT_TRUE(esperarAte([&] { return situacao()["motivo"].toString() == "comando"; }, 30000));
+    auto curto = rodarAoFundo(ambiente, {"sleep", "1"});
+    ASSERT_TRUE(curto->waitForFinished(30000));
+    EXPECT_EQ(curto->exitCode(), 0);
+    // The first still runs: still held, by the one lock taken once, and it names the sentence.
+    rodarLaco(300);
+    QJsonObject s = situacao();
+    EXPECT_TRUE(s["acordado"].toBool());
+    EXPECT_EQ(s["texto"].toString(), "Acordado enquanto sh roda");
+    EXPECT_EQ(longo->state(), QProcess::Running);
+    EXPECT_EQ(numeroDeInhibits(linhas(), "12"), 1);
+    EXPECT_EQ(numeroDeCloses(linhas()), 0);
+
+    ASSERT_TRUE(longo->waitForFinished(30000));
+    EXPECT_EQ(longo->exitCode(), 0);
+    ASSERT_TRUE(pares.registro.esperar([](const auto& l) { return numeroDeCloses(l) == 1; }, 20s));
+    EXPECT_FALSE(situacao()["acordado"].toBool());
+}
+
+TEST_F(ControleEmExecucao, ARunWhoseHoldIsRefusedStillRunsWithOneWarning) {
+    sessaoGnome->resposta = Resposta::erro;
+    abrir();
+    const Saida s = nembraCom({"run", "sh", "-c", "exit 3"});
+    EXPECT_EQ(s.codigo, 3);
+    const QStringList linhasDeErro = s.erros.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(linhasDeErro.size(), 1) << s.erros.toStdString();
+    EXPECT_TRUE(linhasDeErro[0].startsWith("nembra: aviso: ")) << s.erros.toStdString();
+    EXPECT_TRUE(linhasDeErro[0].endsWith("o comando roda assim mesmo, e o computador pode dormir")) << s.erros.toStdString();
+}
+
+TEST_F(ControleEmExecucao, OnUntilEndsAtThatMinuteOfTheLocalClock) {
+    // The copy runs in a zone whose clock is some seconds short of its next minute, so the test
+    // crosses one soon; the copy's own clock is the one that counts.
+    const auto agora = std::chrono::system_clock::now();
+    const long long agoraS = std::chrono::duration_cast<std::chrono::seconds>(agora.time_since_epoch()).count();
+    const long long desvio = ((50 - agoraS % 60) % 60 + 60) % 60;  // local seconds read 50 now
+    ambiente.insert("TZ", QStringLiteral("<PROVA>-00:00:%1").arg(desvio, 2, 10, QLatin1Char('0')));
+    const long long localS = agoraS + desvio;
+    const long long proximoMinutoLocal = (localS / 60 + 1) * 60;
+    const long long fimEsperadoMs = (proximoMinutoLocal - desvio) * 1000;
+    const QString hhmm = QStringLiteral("%1:%2")
+                             .arg((proximoMinutoLocal / 3600) % 24, 2, 10, QLatin1Char('0'))
+                             .arg((proximoMinutoLocal / 60) % 60, 2, 10, QLatin1Char('0'));
+    abrir();
+    ASSERT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+                  .count(),
+              fimEsperadoMs - 1000)
+        << "the copy took too long to start for this minute";
+
+    QProcess on;
+    on.setProcessEnvironment(ambiente);
+    on.start(NEMBRA_EXECUTAVEL, {"on", "until", hhmm});
+    ASSERT_TRUE(on.waitForFinished(30000));
+    ASSERT_EQ(on.exitCode(), 0) << on.readAllStandardError().toStdString();
+    QJsonObject s = situacao();
+    EXPECT_TRUE(s["acordado"].toBool());
+    EXPECT_EQ(s["motivo"].toString(), "manual");
+    EXPECT_EQ(static_cast<long long>(s["fim"].toDouble()), fimEsperadoMs) << hhmm.toStdString();
+
+    // The minute comes: the session ends there, as any timed session does.
+    ASSERT_TRUE(pares.registro.esperar([](const auto& l) { return numeroDeCloses(l) == 1; }, 30s));
+    const auto fim = std::chrono::system_clock::now();
+    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(fim.time_since_epoch()).count(), fimEsperadoMs);
+    s = situacao();
+    EXPECT_FALSE(s["acordado"].toBool());
+    EXPECT_EQ(s["texto"].toString(), "Dormindo normalmente");
+}

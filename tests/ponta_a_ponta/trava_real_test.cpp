@@ -41,6 +41,8 @@ public:
         return pid_ > 0 && esperar([&] { return verbo({"status"}).codigo == 0; }, 30000);
     }
     AreaDeTrabalhoReal::Saida verbo(const QStringList& args) const { return area_.rodar(comando(args)); }
+    // A verb left running in the background, as `nome`.
+    long verboAoFundo(const QString& nome, const QStringList& args) const { return area_.fundo(nome, comando(args)); }
     std::string status() const { return verbo({"status", "--json"}).texto; }
     bool falhou() const { return status().find("\"falhou\":true") != std::string::npos; }
     long pid() const { return pid_; }
@@ -146,6 +148,40 @@ INSTANTIATE_TEST_SUITE_P(
                     NoLogind{"System", "macLigado", true, 0, "sleep", true, "logind sleep, conferido"},
                     NoLogind{"ScreenWithoutTheRightToSleep", "telaAcesa", false, 1, "", true, ""}),
     [](const testing::TestParamInfo<NoLogind>& info) { return std::string(info.param.nome); });
+
+// `run` under sway: while its command runs logind lists the copy's lock in the mode asked for,
+// and nothing once it ends; the command's status is the verb's.
+TEST(TravaRealNoLogindRun, RunHoldsWhatLogindListsInTheModeAskedForUntilItsCommandEnds) {
+    PULAR_SE(SistemaReal::porQueNao());
+    PULAR_SE(AreaDeTrabalhoReal::porQueNao(Tipo::sway));
+    const std::string usuario = "nbrun1";
+    SistemaReal sistema({QString::fromStdString(usuario)});
+    ASSERT_EQ(sistema.iniciar(), std::nullopt);
+    QProcessEnvironment opcoes;
+    opcoes.insert("SYSTEM_BUS", sistema.endereco());
+    opcoes.insert("BAR", "swaybar");
+    AreaDeTrabalhoReal sway(Tipo::sway, usuario, opcoes);
+    ASSERT_EQ(sway.iniciar(), std::nullopt);
+    // The settings say the system only: --tela asks for more.
+    NembraNaArea nembra(sway, "macLigado");
+    ASSERT_TRUE(nembra.abrir()) << nembra.log();
+    ASSERT_TRUE(inibidores(sistema.endereco()).empty());
+
+    struct Caso {
+        QStringList opcao;
+        std::string listado;
+    };
+    for (const Caso& c : {Caso{{"--tela"}, "sleep:idle"}, Caso{{"--sistema"}, "sleep"}, Caso{{}, "sleep"}}) {
+        SCOPED_TRACE(c.listado);
+        const std::vector<std::string> esperado{c.listado + " block " + std::to_string(nembra.pid())};
+        ASSERT_GT(nembra.verboAoFundo("run", QStringList{"run"} + c.opcao + QStringList{"--", "sleep", "3"}), 0);
+        EXPECT_TRUE(esperar([&] { return inibidores(sistema.endereco()) == esperado; }, 15000))
+            << testing::PrintToString(inibidores(sistema.endereco())) << nembra.log();
+        EXPECT_TRUE(esperar([&] { return inibidores(sistema.endereco()).empty(); }, 20000)) << nembra.log();
+    }
+    EXPECT_EQ(nembra.verbo({"run", "sh", "-c", "exit 7"}).codigo, 7);
+    EXPECT_TRUE(inibidores(sistema.endereco()).empty());
+}
 
 // GNOME and Plasma: the desktop's own power service, checked in what it publishes.
 struct NoDesktop {
