@@ -2,6 +2,12 @@
 // bus and a fixture /proc, with the timed scan an hour away, so only the manager's signals can
 // make the list change.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QDBusConnectionInterface>
+#include <QProcess>
+#include <algorithm>
+#include <filesystem>
 
 #include "plataforma/linux/espaco_linux.hpp"
 #include "tests/plataforma/gerente_do_usuario_de_teste.hpp"
@@ -153,4 +159,61 @@ TEST(EspacoLinuxComGerente, SubscribedOnlyWhileSomethingIsObserved) {
     rodarLaco(200);
     EXPECT_EQ(s.gerente.perguntasSobre(app), 0);
     EXPECT_EQ(espaco.varreduras(), antes);
+}
+
+// The real manager, where one can run: `systemd --user` on the private bus, and a scope started
+// the way launchers do, through the manager (systemd-run --scope), around a real process.
+TEST(EspacoLinuxComGerenteReal, AScopeStartedThroughTheManagerIsReportedAtOnce) {
+    if (!std::filesystem::exists("/run/systemd/system")) {
+        GTEST_SKIP() << "systemd --user runs only on a machine booted with systemd (no /run/systemd/system here); "
+                        "the stand-in manager above covers the adapter";
+    }
+    if (::getuid() == 0) GTEST_SKIP() << "systemd --user as root would be root's own manager: run this as a user";
+    ArvoreTemporaria t;
+    BarramentoPrivado barramento;
+    for (const char* pasta : {"runtime", "casa", "config", "dados/applications"}) t.pasta(pasta);
+    std::filesystem::permissions(t / "runtime", std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
+    t.escrever("dados/applications/org.exemplo.Escolhido.desktop",
+               "[Desktop Entry]\nType=Application\nName=Escolhido\nExec=escolhido\n");
+    auto ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert("DBUS_SESSION_BUS_ADDRESS", barramento.endereco());
+    ambiente.insert("XDG_RUNTIME_DIR", QString::fromStdString((t / "runtime").string()));
+    ambiente.insert("HOME", QString::fromStdString((t / "casa").string()));
+    ambiente.insert("XDG_CONFIG_HOME", QString::fromStdString((t / "config").string()));
+
+    QProcess gerente;
+    gerente.setProcessEnvironment(ambiente);
+    gerente.start("/lib/systemd/systemd", {"--user"});
+    const auto olhar = barramento.conectar(QStringLiteral("olhar ") + barramento.endereco());
+    if (!esperarAte([&] { return olhar.interface()->isServiceRegistered("org.freedesktop.systemd1").value(); }, 10000)) {
+        gerente.kill();
+        gerente.waitForFinished();
+        GTEST_SKIP() << "systemd --user did not come up here: " << gerente.readAllStandardError().right(400).toStdString();
+    }
+
+    EspacoLinux espaco({.proc = "/proc",
+                        .dados = std::vector{t / "dados"},
+                        .idioma = "en",
+                        .intervalo = 1h,
+                        .gerente = barramento.conectar(QStringLiteral("nembra ") + barramento.endereco())});
+    std::vector<AppAberto> relatado;
+    auto vigia = espaco.observarApps([&](const auto& lista) { relatado = lista; });
+    rodarLaco(300);  // the subscription is asked for without waiting for its answer
+
+    QProcess app;
+    app.setProcessEnvironment(ambiente);
+    app.start("systemd-run", {"--user", "--scope", "--quiet", "--unit=app-prova-org.exemplo.Escolhido-1.scope", "--",
+                              "sleep", "60"});
+    const bool visto = esperarAte(
+        [&] {
+            return std::any_of(relatado.begin(), relatado.end(),
+                               [](const AppAberto& a) { return a.identificador == "org.exemplo.Escolhido"; });
+        },
+        5000);
+    app.kill();
+    app.waitForFinished();
+    gerente.terminate();
+    gerente.waitForFinished();
+    EXPECT_TRUE(visto);
 }
