@@ -13,9 +13,12 @@ namespace {
 constexpr int limiteDaPerguntaMs = 1000;
 
 QDBusMessage chamada(const char* metodo) {
-    return QDBusMessage::createMethodCall(QString::fromLatin1(VigiaDeUnidades::servico),
-                                          QString::fromLatin1(VigiaDeUnidades::caminho),
-                                          QString::fromLatin1(VigiaDeUnidades::interface), QString::fromLatin1(metodo));
+    auto m = QDBusMessage::createMethodCall(QString::fromLatin1(VigiaDeUnidades::servico),
+                                            QString::fromLatin1(VigiaDeUnidades::caminho),
+                                            QString::fromLatin1(VigiaDeUnidades::interface), QString::fromLatin1(metodo));
+    // Where no manager runs, the bus is not to start one (its activation file only fails).
+    m.setAutoStartService(false);
+    return m;
 }
 
 }  // namespace
