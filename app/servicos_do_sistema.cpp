@@ -42,7 +42,8 @@ Servicos servicosDoSistema(std::function<std::unique_ptr<QMenu>()> menu) {
     s.energia = std::make_shared<plataforma::EnergiaLinux>(sessao, sistema, energia);
     s.fontesDeEnergia = std::make_shared<plataforma::FontesDeEnergiaLinux>();
     s.telas = std::make_shared<plataforma::TelasLinux>();
-    s.espaco = std::make_shared<plataforma::EspacoLinux>();
+    // Apps the desktop starts in their own units are seen as they start, through the user's manager.
+    s.espaco = std::make_shared<plataforma::EspacoLinux>(plataforma::OpcoesDoEspaco{.gerente = sessao});
     s.despertar = std::make_shared<plataforma::DespertarLogind>(sistema);
     const auto icones = pacote.recurso("icons");
     const QString temaDeIcones = icones ? QString::fromStdString(icones->string()) : QString();

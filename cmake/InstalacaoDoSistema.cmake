@@ -1,9 +1,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # `cmake --install` for a distribution's package (NEMBRA_INSTALAR_NO_SISTEMA), under
 # CMAKE_INSTALL_PREFIX: the bundle intact in lib/nembra (it finds its resources relative to
-# itself), the command bin/nembra leading to its executable, and what desktops read from share/:
-# the launcher's entry and its bus activation file, the icons, the AppStream metadata, the man
-# page.
+# itself), the command bin/nembra leading to its light command (which hands starts over to its
+# executable), and what desktops read from share/: the launcher's entry and its bus activation
+# file, the icons, the AppStream metadata, the man page.
 # Included from app/, where the bundle's targets are.
 include(GNUInstallDirs)
 
@@ -48,9 +48,10 @@ configure_file(${PROJECT_SOURCE_DIR}/resources/linux/${identificador}.metainfo.x
 add_custom_target(InstalacaoDoSistema ALL DEPENDS ${entrada} ${servico} ${iconesPng})
 
 install(DIRECTORY ${NEMBRA_BUNDLE_DIR} DESTINATION ${pastaDoPacote} PATTERN MacOS EXCLUDE)
-install(TARGETS Nembra RUNTIME DESTINATION ${pacoteInstalado}/Contents/MacOS)
+install(TARGETS Nembra nembra-comando RUNTIME DESTINATION ${pacoteInstalado}/Contents/MacOS)
+# The command is the light one: verbs answered without loading the application.
 get_filename_component(pastaDoComando ${NEMBRA_COMANDO} DIRECTORY)
-file(RELATIVE_PATH alvo ${pastaDoComando} ${pacoteInstalado}/Contents/MacOS/Nembra)
+file(RELATIVE_PATH alvo ${pastaDoComando} ${pacoteInstalado}/Contents/MacOS/nembra-comando)
 install(CODE "
   file(MAKE_DIRECTORY \"\$ENV{DESTDIR}${pastaDoComando}\")
   file(CREATE_LINK \"${alvo}\" \"\$ENV{DESTDIR}${NEMBRA_COMANDO}\" SYMBOLIC)

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QTimeZone>
 #include <optional>
 #include <string_view>
 
-// "until HH:MM": a time of day read from the command line, and the next instant it comes.
+class QTimeZone;
+
+// "until HH:MM": a time of day read from the command line, and the next instant it comes. The
+// reading needs no Qt (the light command reads it too); the next instant is in proxima_hora.cpp.
 namespace lumora::HoraDoDia {
 
 struct Hora {

@@ -71,6 +71,10 @@ int executar(const std::vector<std::string>& argumentos, plataforma::ClienteDeCo
 // start the application, not the command line.
 bool opcaoDoQt(std::string_view argumento);
 
+// Set by the light command (nembra-comando) when it hands over a request that reached the copy
+// and failed: the error, reported here as that request's outcome without asking again.
+inline constexpr const char* variavelDaFalhaEnviada = "NEMBRA_FALHA_DO_PEDIDO";
+
 // The verbs on this machine's session bus when there are arguments; none without any, or when
 // the first is one of Qt's own options (the application starts as usual). Call first thing in
 // main.

@@ -2,6 +2,7 @@
 #include "plataforma/linux/aplicativo_freedesktop.hpp"
 
 #include "plataforma/linux/chamada_do_usuario.hpp"
+#include "plataforma/linux/nomes_do_controle.hpp"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -51,10 +52,7 @@ void AplicativoFreedesktop::aoReabrir(std::function<void()> aoReabrir) {
 }
 
 QString AplicativoFreedesktop::caminhoDoObjeto(const QString& nome) {
-    QString caminho = QLatin1Char('/') + nome;
-    caminho.replace(QLatin1Char('.'), QLatin1Char('/'));
-    caminho.replace(QLatin1Char('-'), QLatin1Char('_'));
-    return caminho;
+    return QString::fromStdString(NomesDoControle::caminhoDoObjeto(nome.toStdString()));
 }
 
 bool AplicativoFreedesktop::consumirInicioPeloBarramento() {

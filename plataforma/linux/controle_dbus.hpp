@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "plataforma/controle.hpp"
+#include "plataforma/linux/nomes_do_controle.hpp"
 
 namespace plataforma {
 
@@ -45,7 +46,7 @@ public:
     static constexpr const char* acaoDesligar = "desligar";
     static constexpr const char* acaoAlternar = "alternar";
     // Ligar's error when the system would not hold the machine awake.
-    static constexpr const char* erroDaTrava = "com.sorvane.nembra.Error.TravaRecusada";
+    static constexpr const char* erroDaTrava = NomesDoControle::erroDaTrava.data();
 
     // Joins `aplicativo` (which owns the result) and takes over its actions.
     ControleDbus(AplicativoFreedesktop& aplicativo, PedidosDeControle pedidos, SituacaoDeControle inicial);

@@ -12,6 +12,7 @@
 #include "core/texto_utf8.hpp"
 #include "plataforma/linux/processos.hpp"
 #include "plataforma/linux/unidade_de_app.hpp"
+#include "plataforma/linux/vigia_de_unidades.hpp"
 
 namespace plataforma {
 
@@ -27,6 +28,15 @@ struct EspacoLinux::Observadores {
     std::map<std::uint64_t, Um> lista;
     std::uint64_t proximo = 0;
     std::unique_ptr<QTimer> timer;
+    // The manager's app starts, while anything is observed. Deleted later: it may be the one
+    // whose report ends the last observation.
+    struct ApagarDepois {
+        void operator()(VigiaDeUnidades* v) const {
+            v->desligar();
+            v->deleteLater();
+        }
+    };
+    std::unique_ptr<VigiaDeUnidades, ApagarDepois> unidades;
 };
 
 namespace {
@@ -53,6 +63,7 @@ EspacoLinux::EspacoLinux(OpcoesDoEspaco opcoes)
       uid_(opcoes.uid.value_or(static_cast<std::uint32_t>(::getuid()))),
       idioma_(opcoes.idioma ? std::move(*opcoes.idioma) : idiomaDoAmbiente()),
       intervalo_(opcoes.intervalo),
+      gerente_(std::move(opcoes.gerente)),
       observadores_(std::make_shared<Observadores>()) {}
 
 EspacoLinux::~EspacoLinux() = default;
@@ -170,12 +181,31 @@ std::unique_ptr<Observacao> EspacoLinux::observarApps(std::function<void(const s
         QObject::connect(o.timer.get(), &QTimer::timeout, o.timer.get(), [this] { reexaminar(); });
     }
     if (!o.timer->isActive()) o.timer->start();
+    if (gerente_ && !o.unidades) {
+        o.unidades.reset(new VigiaDeUnidades(*gerente_, [this, fraco = std::weak_ptr<Observadores>(observadores_)](
+                                                            const std::vector<std::int64_t>& pids) {
+            if (fraco.lock()) aoIniciarUnidade(pids);
+        }));
+    }
     return std::make_unique<VigiaDosApps>([fraco = std::weak_ptr<Observadores>(observadores_), id] {
         if (const auto o = fraco.lock()) {
             o->lista.erase(id);
-            if (o->lista.empty() && o->timer) o->timer->stop();
+            if (o->lista.empty()) {
+                if (o->timer) o->timer->stop();
+                o->unidades.reset();
+            }
         }
     });
+}
+
+void EspacoLinux::aoIniciarUnidade(const std::vector<std::int64_t>& pids) {
+    // These processes may have been seen before they were moved into their unit (a launcher
+    // forks, then asks for the scope), and what a process is is kept for its life: read again.
+    for (const auto pid : pids) lembrancas_.erase(pid);
+    const auto observadores = observadores_;
+    reexaminar();
+    // The timed scan would find nothing this one did not: it waits a whole interval again.
+    if (observadores->timer && observadores->timer->isActive()) observadores->timer->start();
 }
 
 void EspacoLinux::reexaminar() {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QDBusConnection>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -24,6 +25,9 @@ struct OpcoesDoEspaco {
     std::optional<std::uint32_t> uid{};  // whose processes; none: our own real uid
     std::optional<std::string> idioma{};  // for Name[...]; none: the locale of the environment
     std::chrono::milliseconds intervalo{2000};  // between two scans of the observation
+    // Where the user's systemd manager is (the session bus): apps it starts in their own units
+    // are seen as they start. None: the scans alone find them.
+    std::optional<QDBusConnection> gerente{};
 };
 
 // The running applications of one user, read from /proc and the desktop entries.
@@ -36,7 +40,10 @@ struct OpcoesDoEspaco {
 // time, so a scan of unchanged processes reads only their stat files.
 //
 // The observation scans every `intervalo` on the thread that started it (the main thread) and
-// reports when the list changed. Create and use the object on the main thread.
+// reports when the list changed. With the user's systemd manager it also scans as soon as the
+// manager has put an app's processes in their unit, and the next timed scan comes a whole
+// interval after that one, so the events add no wake-ups to the timer's. Create and use the
+// object on the main thread.
 class EspacoLinux : public Espaco {
 public:
     explicit EspacoLinux(OpcoesDoEspaco opcoes = {});
@@ -66,6 +73,7 @@ private:
     };
     struct Observadores;
 
+    void aoIniciarUnidade(const std::vector<std::int64_t>& pids);
     std::optional<AppAberto> identificar(const PastaDeProcessos& proc, std::int64_t pid) const;
     AppAberto descrever(std::string id, const EntradaDesktop* entrada, std::int64_t pid) const;
 
@@ -74,6 +82,7 @@ private:
     std::uint32_t uid_;
     std::string idioma_;
     std::chrono::milliseconds intervalo_;
+    std::optional<QDBusConnection> gerente_;
 
     mutable std::optional<CatalogoDesktop> catalogo_;
     mutable std::unordered_map<std::int64_t, Lembranca> lembrancas_;

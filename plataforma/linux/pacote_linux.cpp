@@ -168,9 +168,12 @@ fs::path Pacote::programaDeInicio() const {
     const auto comando = textoDe(informacoes_, "NembraComando");
     if (!comando || !fs::path(*comando).is_absolute()) return executavel_;
     // A command left behind by another copy, or pointing elsewhere, would start something else.
-    std::error_code erro;
-    if (!fs::equivalent(*comando, executavel_, erro) || erro) return executavel_;
-    return *comando;
+    // The light command beside this executable hands every start over to it.
+    for (const fs::path& aqui : {executavel_, executavel_.parent_path() / "nembra-comando"}) {
+        std::error_code erro;
+        if (fs::equivalent(*comando, aqui, erro) && !erro) return *comando;
+    }
+    return executavel_;
 }
 
 std::optional<fs::path> Pacote::recurso(std::string_view nome, std::string_view extensao,

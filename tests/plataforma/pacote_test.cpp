@@ -81,6 +81,11 @@ TEST_F(PacoteTest, TheProgramAnEntryStartsIsThePackagesCommandWhenItLeadsHere) {
     fs::create_symlink(executavel(), comando);
     const fs::path outro = raiz() / "bin" / "outro";
     escrever(outro);
+    // The light command beside the executable, which hands a start over to it.
+    const fs::path leve = executavel().parent_path() / "nembra-comando";
+    escrever(leve);
+    const fs::path comandoLeve = raiz() / "bin" / "leve";
+    fs::create_symlink(leve, comandoLeve);
     struct Caso {
         const char* nome;
         std::optional<std::string> valor;
@@ -89,6 +94,7 @@ TEST_F(PacoteTest, TheProgramAnEntryStartsIsThePackagesCommandWhenItLeadsHere) {
     const std::vector<Caso> casos{
         {"no command named", std::nullopt, executavel()},
         {"a link to the executable", comando.string(), comando},
+        {"a link to the light command beside it", comandoLeve.string(), comandoLeve},
         {"the executable itself", executavel().string(), executavel()},
         {"another program", outro.string(), executavel()},
         {"a command that is gone", (raiz() / "bin" / "sumiu").string(), executavel()},

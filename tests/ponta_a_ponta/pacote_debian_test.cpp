@@ -257,7 +257,9 @@ TEST_F(PacoteDebian, BuildInstallRunRemove) {
 
     // The installed layout, and the checks desktops and software centres make.
     std::error_code e;
-    EXPECT_TRUE(fs::equivalent(comando, pacoteInstalado / "Contents/MacOS/Nembra", e)) << e.message();
+    // The command is the light one, which hands every start over to the executable beside it.
+    EXPECT_TRUE(fs::equivalent(comando, pacoteInstalado / "Contents/MacOS/nembra-comando", e)) << e.message();
+    EXPECT_TRUE(fs::is_regular_file(pacoteInstalado / "Contents/MacOS/Nembra"));
     const auto info = plataforma::plist::lerArquivo(pacoteInstalado / "Contents/Info.plist");
     EXPECT_EQ(textoDe(info.valores, "CFBundleShortVersionString"), NEMBRA_VERSAO);
     EXPECT_EQ(textoDe(info.valores, "NembraComando"), comando.string());
