@@ -57,6 +57,9 @@ public:
     // opens nothing.
     using MontarMenu = std::function<std::unique_ptr<QMenu>()>;
     virtual void mostrarMenu(const MontarMenu& montar) = 0;
+    // What the menu shows may have changed (after every redraw): hosts that draw the menu
+    // themselves and keep it between openings are given the current one.
+    virtual void menuMudou() = 0;
 };
 
 }  // namespace plataforma

@@ -43,6 +43,7 @@ public:
     void definirSelo(const QString& selo) override;
     void aoClicar(std::function<void(std::optional<CliqueNoItem>)> callback) override;
     void mostrarMenu(const MontarMenu& montar) override;
+    void menuMudou() override { sni_.menuMudou(); }
     bool menuAberto() const { return !menu_.isNull(); }
 
     // Where the menu exported to hosts that draw it themselves is built from (see ItemDeStatusSni).

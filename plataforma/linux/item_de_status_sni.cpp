@@ -193,6 +193,21 @@ void ItemDeStatusSni::mostrarMenu(const MontarMenu& montar) {
     menuAberto_.abrir(montar, [onde](QSize tamanho) { return lugarDoMenuNaTela(tamanho, onde); });
 }
 
+void ItemDeStatusSni::menuMudou() {
+    if (menuPendente_) return;
+    menuPendente_ = true;
+    QPointer<ItemDeStatusSni> eu(this);
+    QMetaObject::invokeMethod(
+        this,
+        [eu] {
+            if (!eu) return;
+            eu->menuPendente_ = false;
+            // A host that asks for our own menu never reads the exported one.
+            if (eu->caminhoDoMenu() != semMenu) eu->menu_->atualizar();
+        },
+        Qt::QueuedConnection);
+}
+
 void ItemDeStatusSni::definirFonteDoMenu(std::function<std::unique_ptr<QMenu>()> fonte) {
     menu_->definirFonte(std::move(fonte));
 }

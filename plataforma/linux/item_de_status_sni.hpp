@@ -56,6 +56,9 @@ public:
     void definirSelo(const QString& selo) override;
     void aoClicar(std::function<void(std::optional<CliqueNoItem>)> callback) override;
     void mostrarMenu(const MontarMenu& montar) override;
+    // Where the host draws the exported menu, it is built anew from the event loop (once for
+    // every change made together) and the host is told when it shows something else now.
+    void menuMudou() override;
     bool menuAberto() const { return menuAberto_.aberto(); }
     QMenu* menuAtual() const { return menuAberto_.menu(); }
 
@@ -141,6 +144,7 @@ private:
     QString token_;  // the host's activation token for the click it is about to send
     MenuUnico menuAberto_;
     unsigned sinaisPendentes_ = 0;
+    bool menuPendente_ = false;
 };
 
 }  // namespace plataforma

@@ -499,6 +499,73 @@ TEST_F(ItemSniTest, OnlyPlasmaAsksForOurOwnMenuEveryOtherHostGetsTheExportedOne)
     }
 }
 
+// A host that draws the exported menu and keeps it (waybar, GNOME) is told at the redraw after a
+// change of state, once for the changes made together; Plasma, which asks for our own menu, never
+// reads the exported one, and nothing is built for it.
+TEST_F(ItemSniTest, ARedrawTellsAHostThatKeepsTheExportedMenuOfItsNewLayout) {
+    struct Caso {
+        QString desktop;
+        bool exportado;
+    };
+    WatcherDeTeste watcher(barramento, "watcher");
+    plataforma::dbusmenu::registrarTipos();
+    for (const Caso& c : {Caso{"ubuntu:GNOME", true}, Caso{"XFCE", true}, Caso{"KDE", false}}) {
+        const std::string nome = c.desktop.toStdString();
+        int construcoes = 0;
+        QString linha = QStringLiteral("Nembra — Dormindo normalmente");
+        criar(ambiente(c.desktop));
+        item->definirFonteDoMenu([&] {
+            ++construcoes;
+            auto menu = std::make_unique<QMenu>();
+            menu->addAction(linha)->setEnabled(false);
+            return menu;
+        });
+        ASSERT_TRUE(esperarAte([&] { return item->registrado(); })) << nome;
+        const QString servico = item->nomeNoBarramento();
+        auto lerLayout = [&] {
+            const QDBusMessage l =
+                host.chamar(servico, "/MenuBar", "com.canonical.dbusmenu", "GetLayout", {0, -1, QStringList{"label"}});
+            EXPECT_EQ(l.type(), QDBusMessage::ReplyMessage) << nome << l.errorMessage().toStdString();
+            if (l.arguments().size() != 2) return std::pair<uint, QString>{};
+            const auto raiz = qdbus_cast<plataforma::dbusmenu::ItemDoLayout>(l.arguments().at(1));
+            return std::pair<uint, QString>{l.arguments().at(0).toUInt(),
+                                            raiz.filhos.isEmpty() ? QString() : raiz.filhos[0].propriedades.value("label").toString()};
+        };
+        GravadorDeSinais sinais;
+        host.ouvir(servico, "/MenuBar", "com.canonical.dbusmenu", sinais);
+        uint revisao = 0;
+        if (c.exportado) revisao = lerLayout().first;
+        const int construcoesAntes = construcoes;
+
+        linha = QStringLiteral("Nembra — Faltam 30 min");
+        item->menuMudou();
+        item->menuMudou();  // the same redraw's changes
+        host.sincronizar(servico);
+        esperarAte([&] { return !sinais.sinais.empty(); }, 300);
+        if (!c.exportado) {
+            EXPECT_EQ(construcoes, construcoesAntes) << nome;
+            EXPECT_TRUE(sinais.sinais.empty()) << nome;
+        } else {
+            EXPECT_EQ(construcoes, construcoesAntes + 1) << nome;
+            ASSERT_EQ(sinais.nomes(), std::vector<QString>{"LayoutUpdated"}) << nome;
+            EXPECT_EQ(sinais.sinais[0].argumentos.at(0).toUInt(), revisao + 1) << nome;
+            const auto [agora, rotulo] = lerLayout();
+            EXPECT_EQ(agora, revisao + 1) << nome;
+            EXPECT_EQ(rotulo, "Nembra — Faltam 30 min") << nome;
+
+            // A redraw that changes nothing the menu shows tells the host nothing.
+            sinais.sinais.clear();
+            item->menuMudou();
+            host.sincronizar(servico);
+            esperarAte([&] { return !sinais.sinais.empty(); }, 300);
+            EXPECT_TRUE(sinais.sinais.empty()) << nome;
+            EXPECT_EQ(lerLayout().first, revisao + 1) << nome;
+        }
+        item.reset();
+        QDBusConnection::disconnectFromBus("item");
+    }
+}
+
 TEST(HostDoItem, ByTheWatchersProgramOrTheDesktopsNames) {
     struct Caso {
         const char* desktop;
