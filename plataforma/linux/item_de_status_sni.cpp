@@ -222,6 +222,7 @@ ItemDeStatusSni::Host ItemDeStatusSni::host(const QString& desktopAtual, const Q
     h.desenhaRotulo = p == u"gnome-shell" || p.startsWith(u"ayatana-indicat") || p.startsWith(u"indicator-appli") ||
                       nomeia(desktopAtual, u"GNOME") || nomeia(desktopAtual, u"Unity");
     if (h.pedeOMenu) h.desenhaRotulo = false;  // Plasma ignores XAyatanaLabel
+    h.semTinta = p == u"waybar" || p == u"swaybar";
     return h;
 }
 
@@ -308,7 +309,7 @@ void ItemDeStatusSni::atualizarIcone() {
         const bool comSelo = !selo_.isEmpty() && !host_.desenhaRotulo;
         // Hosts draw the icon name when it resolves and leave the pixmaps aside: while the
         // badge shows, the pixmaps are all there is.
-        if (!comSelo) nome = imagem_->nomeDoIcone;
+        if (!comSelo && !host_.semTinta) nome = imagem_->nomeDoIcone;
         desenho = Desenho{*imagem_, comSelo ? selo_ : QString(), tinta_};
         desenho->imagem.nomeDoIcone.clear();
         desenho->imagem.descricao.clear();
@@ -325,9 +326,7 @@ const sni::Pixmaps& ItemDeStatusSni::pixmaps() const {
         sni::Pixmaps feitos;
         if (desenho_) {
             for (int tamanho : tamanhosDoPixmap) {
-                QImage imagem = desenho_->imagem.pintar(tamanho, desenho_->tinta);
-                pintarSelo(imagem, desenho_->selo, desenho_->tinta);
-                feitos.append(sni::pixmap(imagem));
+                feitos.append(sni::pixmap(pintarParaOPainel(desenho_->imagem, tamanho, desenho_->selo, desenho_->tinta)));
             }
         }
         pixmaps_ = std::move(feitos);

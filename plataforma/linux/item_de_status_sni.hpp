@@ -31,8 +31,9 @@ struct AmbienteDoHost {
 // whenever a watcher is on the bus, again each time one appears.
 //
 // The eye goes out both as a symbolic icon name in the bundle's icon theme (`caminhoDosIcones`,
-// the folder holding hicolor/), which the host tints, and as pixmaps at 16, 22, 32 and 48 px in
-// the palette's text colour. The title is the label beside it (XAyatanaLabel); the image's
+// the folder holding hicolor/), which the host tints, and as pixmaps from 16 to 64 px in the
+// palette's text colour with a contour that stands out against it (plataforma/linux/selo.hpp),
+// for hosts that draw them as they are. The title is the label beside it (XAyatanaLabel); the image's
 // description and the status sentence are the tooltip. Changes made together go out as one
 // signal each, from the event loop; nothing is signalled when nothing changed.
 //
@@ -82,12 +83,16 @@ public:
     struct Host {
         bool pedeOMenu = false;     // Plasma (kded5/kded6/plasmashell, or a KDE desktop): ContextMenu
         bool desenhaRotulo = false; // GNOME's AppIndicator extension and Ayatana's service: XAyatanaLabel
+        // waybar and swaybar draw a named icon as its file is, black on their dark bars: they
+        // are given no name, and draw our pixmaps, whose contour shows on any bar.
+        bool semTinta = false;
         bool operator==(const Host&) const = default;
     };
     static Host host(const QString& desktopAtual, const QString& programaDoWatcher);
     const Host& hostAtual() const { return host_; }
 
-    static constexpr int tamanhosDoPixmap[] = {16, 22, 32, 48};
+    // Up to what a panel at twice the scale asks for (32 px points on a 64 px icon).
+    static constexpr int tamanhosDoPixmap[] = {16, 22, 24, 32, 48, 64};
     static constexpr char guiaDoRotulo[] = " 0h00";
 
 signals:

@@ -107,9 +107,10 @@ TEST_F(ItemSniTest, OneGetAllTellsTheHostEverything) {
     EXPECT_EQ(dica.texto, "Faltam 30 min");
 
     const auto pixmaps = qdbus_cast<plataforma::sni::Pixmaps>(p.value("IconPixmap"));
-    ASSERT_EQ(pixmaps.size(), 4);
-    const int lados[] = {16, 22, 32, 48};
-    for (int i = 0; i < 4; ++i) {
+    // Up to what a panel at twice the scale asks for.
+    const std::vector<int> lados = {16, 22, 24, 32, 48, 64};
+    ASSERT_EQ(pixmaps.size(), static_cast<int>(lados.size()));
+    for (std::size_t i = 0; i < lados.size(); ++i) {
         EXPECT_EQ(pixmaps[i].largura, lados[i]);
         EXPECT_EQ(pixmaps[i].altura, lados[i]);
         EXPECT_EQ(pixmaps[i].argb.size(), lados[i] * lados[i] * 4);
@@ -135,23 +136,30 @@ TEST_F(ItemSniTest, PixmapsAreStraightArgbInNetworkOrderInThePaletteColour) {
     item->definirImagem(olho(true));
     const auto pixmaps = qdbus_cast<plataforma::sni::Pixmaps>(todas().value("IconPixmap"));
     QApplication::setPalette(original);
-    ASSERT_EQ(pixmaps.size(), 4);
-    const auto& grande = pixmaps[2];  // 32 px
+    ASSERT_EQ(pixmaps.size(), 6);
+    const auto& grande = pixmaps[3];  // 32 px
+    ASSERT_EQ(grande.largura, 32);
     auto pixel = [&](int x, int y) { return grande.argb.mid((y * grande.largura + x) * 4, 4); };
     // The pupil at the centre is solid tint; the corner is clear.
     EXPECT_EQ(pixel(16, 16), QByteArray::fromHex("ffc86432"));
     EXPECT_EQ(static_cast<unsigned char>(pixel(0, 0)[0]), 0);
-    // Every well-covered pixel keeps the tint's own colour: not premultiplied.
-    int vistos = 0;
+    // Every well-covered pixel is the tint, the contour that stands out against it (white
+    // beside this dark orange) or, along their border, a blend of the two, in its own colour:
+    // not premultiplied. Both are there.
+    int comTinta = 0, contorno = 0;
     for (int i = 0; i < grande.argb.size(); i += 4) {
         const auto* b = reinterpret_cast<const unsigned char*>(grande.argb.constData() + i);
-        if (b[0] < 64) continue;
-        ++vistos;
-        EXPECT_NEAR(b[1], 200, 4);
-        EXPECT_NEAR(b[2], 100, 4);
-        EXPECT_NEAR(b[3], 50, 4);
+        if (b[0] < 250) continue;
+        const double k = (b[2] - 100) / 155.0;  // how far towards white
+        EXPECT_GE(k, -0.03);
+        EXPECT_LE(k, 1.03);
+        EXPECT_NEAR(b[1], 200 + 55 * k, 5) << int(b[1]) << "," << int(b[2]) << "," << int(b[3]);
+        EXPECT_NEAR(b[3], 50 + 205 * k, 5) << int(b[1]) << "," << int(b[2]) << "," << int(b[3]);
+        comTinta += k < 0.03;
+        contorno += k > 0.97;
     }
-    EXPECT_GT(vistos, 20);
+    EXPECT_GT(comTinta, 20);
+    EXPECT_GT(contorno, 20);
 }
 
 TEST_F(ItemSniTest, SignalsGoOutOnlyWhenSomethingChanged) {
@@ -209,9 +217,10 @@ TEST_F(ItemSniTest, APaletteChangeRepaintsThePixmaps) {
     QApplication::setPalette(original);
 
     EXPECT_EQ(sinais.nomes(), std::vector<QString>{"NewIcon"});
-    ASSERT_EQ(depois.size(), 4);
-    EXPECT_NE(depois[2].argb, antes[2].argb);
-    EXPECT_EQ(depois[2].argb.mid((16 * 32 + 16) * 4, 4), QByteArray::fromHex("fffafafa"));
+    ASSERT_EQ(depois.size(), 6);
+    ASSERT_EQ(depois[3].largura, 32);
+    EXPECT_NE(depois[3].argb, antes[3].argb);
+    EXPECT_EQ(depois[3].argb.mid((16 * 32 + 16) * 4, 4), QByteArray::fromHex("fffafafa"));
 }
 
 TEST_F(ItemSniTest, HostCallsBecomeClicksAfterTheHostHasItsAnswer) {
@@ -572,6 +581,7 @@ TEST(HostDoItem, ByTheWatchersProgramOrTheDesktopsNames) {
         const char* programa;
         bool pedeOMenu;
         bool desenhaRotulo;
+        bool semTinta = false;
     };
     const Caso casos[] = {
         {"GNOME", "", false, true},
@@ -588,6 +598,9 @@ TEST(HostDoItem, ByTheWatchersProgramOrTheDesktopsNames) {
         {"XFCE", "xfce4-panel", false, false},
         {"LXQt", "lxqt-panel", false, false},
         {"", "gtk-sni-tray-st", false, false},
+        {"sway", "waybar", false, false, true},
+        {"sway", "swaybar", false, false, true},
+        {"", "swaybar", false, false, true},
         {"X-Cinnamon", "", false, false},
         {"GNOME-Flashback", "", false, false},
         {"", "", false, false},
@@ -596,5 +609,29 @@ TEST(HostDoItem, ByTheWatchersProgramOrTheDesktopsNames) {
         const auto h = ItemDeStatusSni::host(QString::fromLatin1(c.desktop), QString::fromLatin1(c.programa));
         EXPECT_EQ(h.pedeOMenu, c.pedeOMenu) << c.desktop << " / " << c.programa;
         EXPECT_EQ(h.desenhaRotulo, c.desenhaRotulo) << c.desktop << " / " << c.programa;
+        EXPECT_EQ(h.semTinta, c.semTinta) << c.desktop << " / " << c.programa;
+    }
+}
+
+// swaybar and waybar draw a named icon as its file is (black on their black bar): they are given
+// no name, and read our pixmaps instead, with the badge or without.
+TEST_F(ItemSniTest, BarsThatDrawNamedIconsAsTheyAreGetOnlyThePixmaps) {
+    for (const char* programa : {"swaybar", "waybar", "xfce4-panel"}) {
+        QTemporaryDir proc;
+        QDir(proc.path()).mkpath(QString::number(getpid()));
+        QFile comm(proc.filePath(QString::number(getpid()) + "/comm"));
+        ASSERT_TRUE(comm.open(QIODevice::WriteOnly));
+        comm.write(QByteArray(programa) + "\n");
+        comm.close();
+        WatcherDeTeste watcher(barramento, "watcher");
+        criar(ambiente(QStringLiteral("sway"), proc.path()));
+        item->definirImagem(olho(true));
+        ASSERT_TRUE(esperarAte([&] { return item->registrado(); })) << programa;
+        const bool semNome = QByteArray(programa) != "xfce4-panel";
+        EXPECT_EQ(todas().value("IconName").toString(), semNome ? QString() : QStringLiteral("nembra-acordado-symbolic"))
+            << programa;
+        EXPECT_EQ(qdbus_cast<plataforma::sni::Pixmaps>(todas().value("IconPixmap")).size(), 6) << programa;
+        item.reset();
+        QDBusConnection::disconnectFromBus("item");
     }
 }

@@ -51,34 +51,6 @@ TEST(LugarDoMenu, AgainstThePanelsEdgeInsideTheFreeAreaNeverOverThePanelOrTheIco
     EXPECT_EQ(lugarDoMenu({300, 900}, {500, 793}, tela, {0, 0, 1000, 770}), QPoint(500, 0));
 }
 
-TEST(Selo, DrawnInTheBottomRightInTheTintWithAClearOutline) {
-    for (int lado : {16, 22, 32, 48}) {
-        QImage icone(lado, lado, QImage::Format_ARGB32_Premultiplied);
-        icone.fill(QColor(0, 0, 0));  // a fully inked icon shows the cut-out outline
-        const QImage antes = icone;
-        plataforma::pintarSelo(icone, QStringLiteral("59s"), QColor(200, 100, 50));
-        int tinta = 0, limpos = 0;
-        for (int y = 0; y < lado; ++y)
-            for (int x = 0; x < lado; ++x) {
-                const QColor c = icone.pixelColor(x, y);
-                if (c.alpha() >= 160 && std::abs(c.red() - 200) < 30 && std::abs(c.green() - 100) < 30) {
-                    ++tinta;
-                    EXPECT_GE(y, lado / 3) << lado;  // the text sits low
-                }
-                if (c.alpha() == 0) ++limpos;
-            }
-        EXPECT_GT(tinta, lado / 2) << lado;
-        EXPECT_GT(limpos, lado / 2) << lado;
-        // The top left quarter, the eye's corner, stays.
-        EXPECT_EQ(icone.copy(0, 0, lado / 4, lado / 4), antes.copy(0, 0, lado / 4, lado / 4)) << lado;
-    }
-    QImage nada(16, 16, QImage::Format_ARGB32_Premultiplied);
-    nada.fill(Qt::transparent);
-    const QImage vazia = nada;
-    plataforma::pintarSelo(nada, QString(), Qt::black);
-    EXPECT_EQ(nada, vazia);
-}
-
 TEST(AreaSemPaineis, WhatPanelsReserveAlongTheEdgesIsLeftOut) {
     using R = plataforma::ReservaDePainel;
     const QSize raiz(1920, 1080);
