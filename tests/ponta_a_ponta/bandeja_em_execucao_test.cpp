@@ -135,7 +135,7 @@ protected:
         if (!arvore) return achadas;
         static const QRegularExpression painel(R"(^(\s*)0x[0-9a-f]+ "panel": \("panel" "trayer"\))");
         static const QRegularExpression janela(
-            R"(^(\s*)(0x[0-9a-f]+) .*\("Nembra" "Nembra"\)\s+(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+))");
+            R"(^(\s*)(0x[0-9a-f]+) .*\("com\.sorvane\.nembra" "Nembra"\)\s+(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+))");
         int recuoDoPainel = -1;
         for (const QString& linha : arvore->split(u'\n')) {
             if (const auto m = painel.match(linha); m.hasMatch()) {
@@ -364,5 +364,41 @@ TEST_F(Mundo, UnderGnomeTheBundleExportsItsMenu) {
     // GNOME draws that label: no badge repeats it in the eye, which stays the themed icon.
     EXPECT_EQ(host.uma(item, caminhoDoItem, interfaceDoItem, "IconName").toString(), "nembra-acordado-symbolic");
 
+    terminarNembraBem();
+}
+
+// The windows are named like the desktop entry, so window managers and task bars that match
+// "<instance>.desktop" show its name and icon: the welcome window of a first run, and the tray
+// icon's own window too.
+TEST_F(Mundo, TheWindowsCarryTheDesktopEntrysIdentity) {
+    {
+        plataforma::DefaultsEmPlist defaults(fs::path(raiz.path().toStdString()) / "config", "com.sorvane.nembra");
+        defaults.gravarBooleano("boasVindasVista", false);
+    }
+    iniciarTrayer("top");
+    if (HasFatalFailure()) return;
+    iniciarNembra();
+    static const QRegularExpression janela(R"re(^\s*(0x[0-9a-f]+) "([^"]*)": \(("[^"]*") ("[^"]*")\)\s+(\d+)x(\d+))re");
+    std::vector<std::pair<QString, QString>> classes;  // window id, "instance" "class"
+    QString boasVindas;
+    ASSERT_TRUE(esperarAte(
+        [&] {
+            classes.clear();
+            const auto arvore = rodar("xwininfo", {"-root", "-tree"});
+            if (!arvore) return false;
+            for (const QString& linha : arvore->split(u'\n')) {
+                const auto m = janela.match(linha);
+                if (!m.hasMatch() || m.captured(4) != u"\"Nembra\"") continue;
+                classes.push_back({m.captured(1), m.captured(3) + u' ' + m.captured(4)});
+                if (m.captured(5).toInt() >= 300 && m.captured(6).toInt() >= 200) boasVindas = m.captured(1);
+            }
+            return !boasVindas.isEmpty() && classes.size() >= 2;
+        },
+        20000))
+        << "no welcome window and tray icon: " << rodar("xwininfo", {"-root", "-tree"}).value_or("").toStdString();
+    for (const auto& [id, classe] : classes)
+        EXPECT_EQ(classe.toStdString(), "\"com.sorvane.nembra\" \"Nembra\"") << id.toStdString();
+    EXPECT_EQ(rodar("xprop", {"-id", boasVindas, "WM_CLASS"}).value_or("").trimmed().toStdString(),
+              "WM_CLASS(STRING) = \"com.sorvane.nembra\", \"Nembra\"");
     terminarNembraBem();
 }

@@ -137,7 +137,7 @@ protected:
         if (!arvore) return std::nullopt;
         static const QRegularExpression painel(R"(^(\s*)0x[0-9a-f]+ "panel": \("panel" "trayer"\))");
         static const QRegularExpression janela(
-            R"(^(\s*)0x[0-9a-f]+ .*\("Nembra" "Nembra"\)\s+(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+))");
+            R"(^(\s*)0x[0-9a-f]+ .*\("com\.sorvane\.nembra" "Nembra"\)\s+(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+))");
         int recuo = -1;
         for (const QString& linha : arvore->split(u'\n')) {
             if (const auto m = painel.match(linha); m.hasMatch()) {
