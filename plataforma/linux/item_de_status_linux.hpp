@@ -56,6 +56,7 @@ public:
 private:
     void escolher();
     void clicou(std::optional<CliqueNoItem> clique);
+    void fecharMenu();
 
     ItemDeStatusSni sni_;
     CriarBandeja criarBandeja_;

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <utility>
 
+#include "plataforma/diario.hpp"
 #include "plataforma/linux/cor_do_painel.hpp"
 #include "plataforma/linux/lugar_do_menu.hpp"
 #include "plataforma/linux/menu_dbus.hpp"
@@ -30,6 +31,11 @@ const QString caminhoDoWatcher = QStringLiteral("/StatusNotifierWatcher");
 const QString caminhoDoItem = QStringLiteral("/StatusNotifierItem");
 const QString caminhoDoMenuExportado = QStringLiteral("/MenuBar");
 const QString semMenu = QStringLiteral("/NO_DBUSMENU");
+
+const Diario& diario() {
+    static const Diario d("com.sorvane.nembra", "nembra");
+    return d;
+}
 
 // A watcher that does not answer within this long counts as refusing.
 constexpr int esperaDoWatcher = 5000;
@@ -190,6 +196,11 @@ void ItemDeStatusSni::aoClicar(std::function<void(std::optional<CliqueNoItem>)> 
 void ItemDeStatusSni::mostrarMenu(const MontarMenu& montar) {
     const QPoint onde = pontoDoMenu_.value_or(QCursor::pos());
     pontoDoMenu_.reset();
+    if (!popupPossivel(ambiente_.plataformaGrafica)) {
+        // It would be a decorated or tiled window in the middle of the screen, not a menu.
+        diario().padrao("menu: this host draws no exported menu, and on Wayland ours cannot open at the bar");
+        return;
+    }
     menuAberto_.abrir(montar, [onde](QSize tamanho) { return lugarDoMenuNaTela(tamanho, onde); });
 }
 
@@ -214,11 +225,13 @@ void ItemDeStatusSni::definirFonteDoMenu(std::function<std::unique_ptr<QMenu>()>
 
 QString ItemDeStatusSni::caminhoDoMenu() const { return host_.pedeOMenu ? semMenu : caminhoDoMenuExportado; }
 
-ItemDeStatusSni::Host ItemDeStatusSni::host(const QString& desktopAtual, const QString& programaDoWatcher) {
+ItemDeStatusSni::Host ItemDeStatusSni::host(const QString& desktopAtual, const QString& programaDoWatcher,
+                                            const QString& plataformaGrafica) {
     // comm holds at most 15 characters: "ayatana-indicator-application-service" reads "ayatana-indicat".
     const QString& p = programaDoWatcher;
     Host h;
-    h.pedeOMenu = p == u"kded5" || p == u"kded6" || p == u"plasmashell" || nomeia(desktopAtual, u"KDE");
+    h.pedeOMenu = (p == u"kded5" || p == u"kded6" || p == u"plasmashell" || nomeia(desktopAtual, u"KDE")) &&
+                  popupPossivel(plataformaGrafica);
     h.desenhaRotulo = p == u"gnome-shell" || p.startsWith(u"ayatana-indicat") || p.startsWith(u"indicator-appli") ||
                       nomeia(desktopAtual, u"GNOME") || nomeia(desktopAtual, u"Unity");
     if (h.pedeOMenu) h.desenhaRotulo = false;  // Plasma ignores XAyatanaLabel
@@ -245,7 +258,7 @@ void ItemDeStatusSni::registrar() {
         return;
     }
     // Read before the watcher learns of us: its host reads every property at once then.
-    host_ = host(ambiente_.desktopAtual, programaDoWatcher());
+    host_ = host(ambiente_.desktopAtual, programaDoWatcher(), ambiente_.plataformaGrafica);
     atualizarIcone();  // the badge depends on the host
     mudarRegistro(Registro::pedindo);
 

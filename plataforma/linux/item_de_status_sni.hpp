@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QDBusConnection>
+#include <QGuiApplication>
 #include <QObject>
 #include <QPoint>
 #include <QString>
@@ -24,6 +25,9 @@ class MenuDBus;
 struct AmbienteDoHost {
     QString desktopAtual = qEnvironmentVariable("XDG_CURRENT_DESKTOP");  // "ubuntu:GNOME", "KDE"...
     QString raizDoProc = QStringLiteral("/proc");  // to name the program that runs the watcher
+    // Qt's platform plugin: on "wayland" no menu of ours can open as a popup at the bar (a
+    // popup needs a window of ours to hang from), so hosts that can draw the exported menu get it.
+    QString plataformaGrafica = QGuiApplication::platformName();
 };
 
 // The item as our own StatusNotifierItem (org.kde.StatusNotifierItem at /StatusNotifierItem,
@@ -38,8 +42,11 @@ struct AmbienteDoHost {
 // signal each, from the event loop; nothing is signalled when nothing changed.
 //
 // Hosts differ (see `Host`): Plasma asks for ContextMenu when no menu is exported, so there the
-// item exports none and our own menu with its view panel opens; every other host gets the menu
-// of the menu source exported at /MenuBar and draws it itself. Activate is a plain click,
+// item exports none and our own menu with its view panel opens, unless we run on the Wayland
+// platform, where our menu could only be a window of its own: then Plasma draws the exported
+// one; every other host gets the menu of the menu source exported at /MenuBar and draws it
+// itself. A host that still asks for our menu on the Wayland platform (swaybar, which draws no
+// exported menu) gets none: a line in the log says why, and no window opens. Activate is a plain click,
 // ContextMenu a right click; the middle click (SecondaryActivate) does nothing. Where the host
 // draws no label, the remaining time is drawn into the pixmaps as a badge, and the icon name is
 // left empty meanwhile, so that hosts which prefer names draw the pixmaps.
@@ -88,7 +95,10 @@ public:
         bool semTinta = false;
         bool operator==(const Host&) const = default;
     };
-    static Host host(const QString& desktopAtual, const QString& programaDoWatcher);
+    static Host host(const QString& desktopAtual, const QString& programaDoWatcher,
+                     const QString& plataformaGrafica = QStringLiteral("xcb"));
+    // Whether our own menu can open as a popup at the bar here: not on the Wayland platform.
+    static bool popupPossivel(const QString& plataformaGrafica) { return plataformaGrafica != u"wayland"; }
     const Host& hostAtual() const { return host_; }
 
     // Up to what a panel at twice the scale asks for (32 px points on a 64 px icon).

@@ -21,7 +21,7 @@ QPoint dentro(QPoint canto, QSize tamanho, QRect area) {
 
 }  // namespace
 
-QPoint lugarDoMenu(QSize tamanho, QPoint ponto, QRect tela, QRect areaLivre, QRect icone) {
+QPoint lugarDoMenu(QSize tamanho, QPoint ponto, QRect tela, QRect areaLivre, QRect icone, QRect painel) {
     if (areaLivre.isEmpty()) areaLivre = tela;
     const int w = tamanho.width();
     const int h = tamanho.height();
@@ -33,6 +33,32 @@ QPoint lugarDoMenu(QSize tamanho, QPoint ponto, QRect tela, QRect areaLivre, QRe
         if (ponto.x() < areaLivre.left()) return dentro({areaLivre.left(), ponto.y()}, tamanho, areaLivre);
         return dentro({areaLivre.right() + 1 - w, ponto.y()}, tamanho, areaLivre);
     }
+
+    // Beside this, along the panel: the icon's near corner, else the point.
+    const QPoint junto = icone.isEmpty() ? ponto : icone.topLeft();
+    // The menu beyond a strip along one screen edge, in what is left of the free area there.
+    const auto alemDaFaixa = [&](QRect faixa) {
+        const QPoint c = faixa.center();
+        const bool deitada = faixa.width() >= faixa.height();
+        QRect resto = areaLivre;
+        QPoint canto;
+        if (deitada && c.y() - tela.top() <= tela.bottom() - c.y()) {
+            resto.setTop(std::max(resto.top(), faixa.bottom() + 1));
+            canto = {junto.x(), faixa.bottom() + 1};
+        } else if (deitada) {
+            resto.setBottom(std::min(resto.bottom(), faixa.top() - 1));
+            canto = {junto.x(), faixa.top() - h};
+        } else if (c.x() - tela.left() <= tela.right() - c.x()) {
+            resto.setLeft(std::max(resto.left(), faixa.right() + 1));
+            canto = {faixa.right() + 1, junto.y()};
+        } else {
+            resto.setRight(std::min(resto.right(), faixa.left() - 1));
+            canto = {faixa.left() - w, junto.y()};
+        }
+        return dentro(canto, tamanho, resto.isEmpty() ? areaLivre : resto);
+    };
+
+    if (!painel.isEmpty()) return alemDaFaixa(painel);
 
     if (!icone.isEmpty()) {
         // The panel holding the icon runs along the screen edge nearest to it.
@@ -54,6 +80,32 @@ QPoint lugarDoMenu(QSize tamanho, QPoint ponto, QRect tela, QRect areaLivre, QRe
         return dentro(canto, tamanho, areaLivre);
     }
 
+    {
+        // A bar nobody told us of: along the edge nearest the point, when the point is close to
+        // it; bars along the top or bottom first, as most are (a click in a corner is on one).
+        const int acima = ponto.y() - tela.top();
+        const int abaixo = tela.bottom() - ponto.y();
+        const int esquerda = ponto.x() - tela.left();
+        const int direita = tela.right() - ponto.x();
+        const int vertical = std::min(acima, abaixo);
+        const int lateral = std::min(esquerda, direita);
+        if (vertical < alcanceDaBarra || lateral < alcanceDaBarra) {
+            const bool deitada = vertical < alcanceDaBarra;
+            const int menor = deitada ? vertical : lateral;
+            const int grossura = 2 * menor + 2;
+            QRect faixa;
+            if (deitada && menor == acima)
+                faixa = QRect(tela.left(), tela.top(), tela.width(), grossura);
+            else if (deitada)
+                faixa = QRect(tela.left(), tela.bottom() + 1 - grossura, tela.width(), grossura);
+            else if (menor == esquerda)
+                faixa = QRect(tela.left(), tela.top(), grossura, tela.height());
+            else
+                faixa = QRect(tela.right() + 1 - grossura, tela.top(), grossura, tela.height());
+            return alemDaFaixa(faixa);
+        }
+    }
+
     // Flipped to the other side of the point where it fits there; else as far as it must.
     QPoint canto = ponto;
     if (canto.x() + w > areaLivre.right() + 1 && ponto.x() - w >= areaLivre.left()) canto.rx() = ponto.x() - w;
@@ -62,20 +114,24 @@ QPoint lugarDoMenu(QSize tamanho, QPoint ponto, QRect tela, QRect areaLivre, QRe
 }
 
 QPoint lugarDoMenuNaTela(QSize tamanho, QPoint ponto, QRect icone) {
-    QScreen* tela = QGuiApplication::screenAt(icone.isEmpty() ? ponto : icone.center());
+    const QPoint onde = icone.isEmpty() ? ponto : icone.center();
+    QScreen* tela = QGuiApplication::screenAt(onde);
     if (!tela) tela = QGuiApplication::primaryScreen();
     if (!tela) return ponto;
     QRect livre = tela->availableGeometry();
-    if (livre == tela->geometry()) {
-        // No work area from a window manager: the panels' own reservations say where they are.
-        if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>(); x11 && x11->connection()) {
-            const auto raiz = xcb_setup_roots_iterator(xcb_get_setup(x11->connection()));
-            if (raiz.rem > 0)
+    QRect painel;
+    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>(); x11 && x11->connection()) {
+        const auto raiz = xcb_setup_roots_iterator(xcb_get_setup(x11->connection()));
+        if (raiz.rem > 0) {
+            // No work area from a window manager: the panels' own reservations say where they are.
+            if (livre == tela->geometry())
                 livre = areaSemPaineis(tela->geometry(), tela->virtualSize(),
                                        reservasX11(x11->connection(), raiz.data->root));
+            // The panel's own window, so the menu leaves all of it clear, margins included.
+            painel = painelX11(x11->connection(), raiz.data->root, onde, tela->geometry());
         }
     }
-    return lugarDoMenu(tamanho, ponto, tela->geometry(), livre, icone);
+    return lugarDoMenu(tamanho, ponto, tela->geometry(), livre, icone, painel);
 }
 
 }  // namespace plataforma

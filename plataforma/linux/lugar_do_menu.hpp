@@ -12,14 +12,23 @@ namespace plataforma {
 //
 // - A point on a panel (outside the free area): the menu touches the free area's edge on that
 //   side, beside the point.
+// - Otherwise, with the panel's own window known (`painel`, a strip along one screen edge):
+//   the menu touches the panel's far edge, beside the icon (or the point).
 // - Otherwise, with the icon's place known (`icone` not empty): the menu touches the icon's edge
 //   that faces away from the screen edge nearest the icon.
+// - Otherwise, a point close to a screen edge is on a bar nobody told us of (a Wayland bar seen
+//   through XWayland): the bar is taken to reach from that edge as far again beyond the point
+//   (the point is about its middle), and the menu opens beyond it.
 // - Otherwise it opens at the point, below and to the right, flipped to the other side where
 //   it would not fit and fits there.
 // It is then kept inside the free area (the top left corner wins when it is larger).
-QPoint lugarDoMenu(QSize tamanho, QPoint ponto, QRect tela, QRect areaLivre, QRect icone = {});
+QPoint lugarDoMenu(QSize tamanho, QPoint ponto, QRect tela, QRect areaLivre, QRect icone = {}, QRect painel = {});
 
-// The same on the screen that holds `ponto` (or the icon), with that screen's free area.
+// How near a screen edge a click counts as one on a bar along it.
+inline constexpr int alcanceDaBarra = 48;
+
+// The same on the screen that holds `ponto` (or the icon), with that screen's free area and, on
+// X11, the panel window under the icon or the point.
 QPoint lugarDoMenuNaTela(QSize tamanho, QPoint ponto, QRect icone = {});
 
 }  // namespace plataforma

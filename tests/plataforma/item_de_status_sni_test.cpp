@@ -254,9 +254,11 @@ TEST_F(ItemSniTest, HostCallsBecomeClicksAfterTheHostHasItsAnswer) {
         std::optional<CliqueNoItem> clique;
         std::optional<QPoint> menu;
     };
+    // Away from the screen's edges: a point near one would be taken for a bar's.
+    QCursor::setPos(QPoint(300, 200));
     const Caso casos[] = {
         {"Activate", 10, 10, std::nullopt, std::nullopt},
-        {"ContextMenu", 40, 30, direito, QPoint(40, 30)},
+        {"ContextMenu", 140, 130, direito, QPoint(140, 130)},
         {"ContextMenu", 0, 0, direito, QCursor::pos()},  // a host that does not know where
     };
     for (const Caso& c : casos) {
@@ -292,42 +294,70 @@ TEST_F(ItemSniTest, MenuRequestsWhileTheMenuIsOpenNeitherNestNorBuild) {
     criar();
     int construidos = 0;
     int cliques = 0;
+    int aninhados = 0;
+    auto visiveis = [] {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<QMenu*>(w) && w->isVisible()) ++n;
+        return n;
+    };
     item->aoClicar([&](std::optional<CliqueNoItem>) {
         ++cliques;
         item->mostrarMenu([&] {
             ++construidos;
+            if (visiveis() > 0) ++aninhados;  // a build while another menu shows
             auto menu = std::make_unique<QMenu>();
             menu->addAction(QStringLiteral("Sair do Nembra"));
             return menu;
         });
     });
-    // A peer floods the item: every call is answered, one menu is built and open. (The bus lets
-    // one connection wait for at most 128 answers at a time.)
+    // A peer floods the item: every call is answered, and no menu ever opens over another: each
+    // request either opens one, closes the open one, or (while a closed one is not yet gone) does
+    // nothing. (The bus lets one connection wait for at most 128 answers at a time.)
     for (int rodada = 0; rodada < 5; ++rodada) {
         std::vector<QDBusPendingCall> chamadas;
         for (int i = 0; i < 100; ++i)
             chamadas.push_back(host.conexao().asyncCall(
                 QDBusMessage::createMethodCall(item->nomeNoBarramento(), caminhoDoItem, interfaceDoItem, "ContextMenu")
-                << 40 << 30));
+                << 140 << 130));
         ASSERT_TRUE(esperarAte(
             [&] { return std::all_of(chamadas.begin(), chamadas.end(), [](auto& c) { return c.isFinished(); }); },
             20000));
         for (auto& c : chamadas) ASSERT_FALSE(c.isError()) << c.error().message().toStdString();
     }
     ASSERT_TRUE(esperarAte([&] { return cliques == 500; }, 20000)) << cliques;
-    EXPECT_EQ(construidos, 1);
-    ASSERT_TRUE(item->menuAberto());
-    int visiveis = 0;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (qobject_cast<QMenu*>(w) && w->isVisible()) ++visiveis;
-    EXPECT_EQ(visiveis, 1);
+    EXPECT_GE(construidos, 1);
+    EXPECT_LE(construidos, 250);  // every build but the first needed a request to close the one before
+    EXPECT_EQ(aninhados, 0);
+    EXPECT_LE(visiveis(), 1);
+    if (QMenu* m = item->menuAtual()) m->close();
+}
 
-    // Closed, it is gone, and the next request opens a new one.
+// The second click of the eye closes the menu, as a host's own menu closes; it and any request
+// before the menu is gone open nothing, and the next one after opens a new menu.
+TEST_F(ItemSniTest, ASecondRequestClosesTheMenuAndOpensNothing) {
+    criar();
+    int construidos = 0;
+    auto montar = [&] {
+        ++construidos;
+        auto menu = std::make_unique<QMenu>();
+        menu->addAction(QStringLiteral("Sair do Nembra"));
+        return menu;
+    };
+    item->mostrarMenu(montar);
     QPointer<QMenu> menu = item->menuAtual();
-    menu->close();
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(menu->isVisible());
+    item->mostrarMenu(montar);
+    EXPECT_FALSE(menu->isVisible());
+    item->mostrarMenu(montar);  // the same click's echo, before the closed menu is gone
+    EXPECT_EQ(construidos, 1);
     EXPECT_TRUE(esperarAte([&] { return menu.isNull(); }));
-    chamar("ContextMenu", {40, 30});
-    EXPECT_TRUE(esperarAte([&] { return construidos == 2 && item->menuAberto(); }));
+    EXPECT_FALSE(item->menuAberto());
+    item->mostrarMenu(montar);
+    EXPECT_EQ(construidos, 2);
+    ASSERT_TRUE(item->menuAtual());
+    EXPECT_TRUE(item->menuAtual()->isVisible());
     item->menuAtual()->close();
 }
 
@@ -582,6 +612,7 @@ TEST(HostDoItem, ByTheWatchersProgramOrTheDesktopsNames) {
         bool pedeOMenu;
         bool desenhaRotulo;
         bool semTinta = false;
+        const char* plataforma = "xcb";
     };
     const Caso casos[] = {
         {"GNOME", "", false, true},
@@ -601,12 +632,18 @@ TEST(HostDoItem, ByTheWatchersProgramOrTheDesktopsNames) {
         {"sway", "waybar", false, false, true},
         {"sway", "swaybar", false, false, true},
         {"", "swaybar", false, false, true},
+        // On the Wayland platform our menu would be a window: Plasma draws the exported one.
+        {"KDE", "", false, false, false, "wayland"},
+        {"", "plasmashell", false, false, false, "wayland"},
+        {"", "kded5", true, false, false, "offscreen"},
+        {"ubuntu:GNOME", "", false, true, false, "wayland"},
         {"X-Cinnamon", "", false, false},
         {"GNOME-Flashback", "", false, false},
         {"", "", false, false},
     };
     for (const Caso& c : casos) {
-        const auto h = ItemDeStatusSni::host(QString::fromLatin1(c.desktop), QString::fromLatin1(c.programa));
+        const auto h = ItemDeStatusSni::host(QString::fromLatin1(c.desktop), QString::fromLatin1(c.programa),
+                                             QString::fromLatin1(c.plataforma));
         EXPECT_EQ(h.pedeOMenu, c.pedeOMenu) << c.desktop << " / " << c.programa;
         EXPECT_EQ(h.desenhaRotulo, c.desenhaRotulo) << c.desktop << " / " << c.programa;
         EXPECT_EQ(h.semTinta, c.semTinta) << c.desktop << " / " << c.programa;
@@ -634,4 +671,30 @@ TEST_F(ItemSniTest, BarsThatDrawNamedIconsAsTheyAreGetOnlyThePixmaps) {
         item.reset();
         QDBusConnection::disconnectFromBus("item");
     }
+}
+
+// On the Wayland platform a menu of ours could only be a window of its own: Plasma is given the
+// exported menu to draw, and a host that asks for ours anyway gets nothing built or shown.
+TEST_F(ItemSniTest, OnTheWaylandPlatformOurMenuNeverBecomesAWindow) {
+    WatcherDeTeste watcher(barramento, "watcher");
+    plataforma::AmbienteDoHost a = ambiente(QStringLiteral("KDE"));
+    a.plataformaGrafica = QStringLiteral("wayland");
+    criar(a);
+    ASSERT_TRUE(esperarAte([&] { return item->registrado(); }));
+    EXPECT_EQ(qvariant_cast<QDBusObjectPath>(todas().value("Menu")).path(), "/MenuBar");
+
+    int construidos = 0;
+    int cliques = 0;
+    item->aoClicar([&](std::optional<CliqueNoItem>) {
+        ++cliques;
+        item->mostrarMenu([&] {
+            ++construidos;
+            return std::make_unique<QMenu>();
+        });
+    });
+    EXPECT_EQ(chamar("ContextMenu", {140, 130}).type(), QDBusMessage::ReplyMessage);
+    ASSERT_TRUE(esperarAte([&] { return cliques == 1; }));
+    EXPECT_EQ(construidos, 0);
+    EXPECT_FALSE(item->menuAberto());
+    for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_FALSE(w->isVisible()) << w->metaObject()->className();
 }

@@ -51,6 +51,61 @@ TEST(LugarDoMenu, AgainstThePanelsEdgeInsideTheFreeAreaNeverOverThePanelOrTheIco
     EXPECT_EQ(lugarDoMenu({300, 900}, {500, 793}, tela, {0, 0, 1000, 770}), QPoint(500, 0));
 }
 
+// What is known of the panel: its own window (an XEmbed tray, Plasma's panel on X11), or nothing
+// at all (a Wayland bar seen through XWayland), only the point the bar sends.
+TEST(LugarDoMenu, BeyondThePanelsWindowOrABarTakenFromThePointNeverOverEither) {
+    const QRect tela(0, 0, 1000, 800);
+    const QSize menu(300, 400);
+    struct Caso {
+        const char* nome;
+        QPoint ponto;
+        QRect icone;
+        QRect painel;
+        QPoint esperado;
+        QRect barra;  // what must stay uncovered
+    };
+    const Caso casos[] = {
+        // trayer: a 24-pixel tray whose 22-pixel icon ends one row above the tray's edge.
+        {"tray at the top", {110, 12}, {100, 1, 22, 22}, {0, 0, 160, 24}, {100, 24}, {0, 0, 160, 24}},
+        {"tray at the bottom", {510, 788}, {500, 777, 22, 22}, {0, 776, 1000, 24}, {500, 376}, {0, 776, 1000, 24}},
+        {"tray at the left", {14, 310}, {4, 300, 22, 22}, {0, 0, 30, 800}, {30, 300}, {0, 0, 30, 800}},
+        {"tray at the right", {985, 310}, {975, 300, 22, 22}, {970, 0, 30, 800}, {670, 300}, {970, 0, 30, 800}},
+        {"tray at the top right", {990, 12}, {975, 1, 22, 22}, {800, 0, 200, 24}, {700, 24}, {800, 0, 200, 24}},
+        // swaybar through XWayland: the click in the middle of a 24-pixel bar, and nothing else.
+        {"bar at the top", {600, 11}, {}, {}, {600, 24}, {0, 0, 1000, 24}},
+        {"bar at the bottom", {500, 788}, {}, {}, {500, 376}, {0, 776, 1000, 24}},
+        {"bar at the top, right end", {995, 11}, {}, {}, {700, 24}, {0, 0, 1000, 24}},
+        {"bar at the left", {12, 300}, {}, {}, {26, 300}, {0, 0, 26, 800}},
+    };
+    for (const Caso& c : casos) {
+        const QPoint lugar = lugarDoMenu(menu, c.ponto, tela, tela, c.icone, c.painel);
+        EXPECT_EQ(lugar, c.esperado) << c.nome;
+        const QRect aberto(lugar, menu);
+        EXPECT_TRUE(tela.contains(aberto)) << c.nome;
+        EXPECT_FALSE(aberto.intersects(c.barra)) << c.nome;
+        // Against it: the menu's edge touches the bar's.
+        EXPECT_TRUE(aberto.adjusted(-1, -1, 1, 1).intersects(c.barra)) << c.nome;
+    }
+    // A point well inside the screen is not on a bar: the menu opens there.
+    EXPECT_EQ(lugarDoMenu(menu, {300, 100}, tela, tela), QPoint(300, 100));
+}
+
+TEST(PainelX11, AStripFlushWithAnEdgeIsAPanelAnythingElseIsNot) {
+    const QRect tela(0, 0, 1000, 800);
+    struct Caso {
+        QRect janela;
+        bool painel;
+    };
+    const Caso casos[] = {
+        {{0, 0, 160, 24}, true},     {{0, 776, 1000, 24}, true}, {{0, 0, 30, 800}, true},
+        {{970, 100, 30, 300}, true}, {{1, 1, 160, 24}, true},    {{0, 300, 160, 24}, false},
+        {{200, 200, 400, 300}, false}, {{0, 0, 24, 24}, false},  {{}, false},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(plataforma::ehFaixaDaTela(c.janela, tela), c.painel)
+            << c.janela.x() << "," << c.janela.y() << " " << c.janela.width() << "x" << c.janela.height();
+}
+
 TEST(AreaSemPaineis, WhatPanelsReserveAlongTheEdgesIsLeftOut) {
     using R = plataforma::ReservaDePainel;
     const QSize raiz(1920, 1080);
