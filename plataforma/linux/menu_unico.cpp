@@ -1,6 +1,8 @@
 #include "plataforma/linux/menu_unico.hpp"
 
 #include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 
@@ -25,12 +27,30 @@ void tipoDeJanelaComum(QMenu& menu) {
     xcb_flush(c);
 }
 
+// Under XWayland a click on anything but an X window never reaches us: the menu would stay open.
+// A clear window over the whole screen, beneath the menu, takes those clicks; being ours, Qt
+// gives each to the open menu as a click outside it, which closes it and goes no further (not to
+// the bar either, as under a host's own menu).
+QWidget* cortina(QMenu& menu) {
+    QScreen* tela = menu.screen();
+    if (!tela) return nullptr;
+    // A popup itself, beneath the menu's: Qt hands a click on it to the menu above, as one outside.
+    auto* c = new QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint);
+    c->setAttribute(Qt::WA_TranslucentBackground);
+    c->setAttribute(Qt::WA_DeleteOnClose);
+    c->setAttribute(Qt::WA_NoMouseReplay);
+    // wlroots gives no keyboard to it: the menu keeps the keys.
+    c->setAttribute(Qt::WA_X11NetWmWindowTypePopupMenu);
+    c->setGeometry(tela->geometry());
+    QObject::connect(&menu, &QMenu::aboutToHide, c, &QWidget::close);
+    QObject::connect(&menu, &QObject::destroyed, c, &QWidget::close);
+    c->show();
+    return c;
+}
+
 }  // namespace
 
-MenuUnico::~MenuUnico() {
-    QObject::disconnect(foco_);
-    delete menu_.data();
-}
+MenuUnico::~MenuUnico() { delete menu_.data(); }
 
 bool MenuUnico::atravesDoXWayland() {
     return QGuiApplication::platformName() == u"xcb" && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
@@ -60,20 +80,12 @@ bool MenuUnico::abrir(const std::function<std::unique_ptr<QMenu>()>& montar, con
     menu->ensurePolished();
     if (atravesDoXWayland()) tipoDeJanelaComum(*menu);
 
-    // Once the menu has had the keyboard, its losing it to another window closes it.
-    QObject::disconnect(foco_);
-    auto teveFoco = std::make_shared<bool>(false);
-    QPointer<QMenu> vigiado(menu);
-    foco_ = QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, menu, [vigiado, teveFoco](QWindow* foco) {
-        if (!vigiado) return;
-        QWindow* propria = vigiado->windowHandle();
-        if (foco && foco == propria) {
-            *teveFoco = true;
-        } else if (*teveFoco && vigiado->isVisible()) {
-            vigiado->close();
-        }
-    });
-    menu->popup(lugar ? lugar(menu->sizeHint()) : QPoint());
+    const QPoint onde = lugar ? lugar(menu->sizeHint()) : QPoint();
+    if (atravesDoXWayland()) {
+        menu->move(onde);  // on its screen, for the curtain
+        cortina(*menu);
+    }
+    menu->popup(onde);
     return true;
 }
 

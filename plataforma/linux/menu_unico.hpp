@@ -12,12 +12,15 @@ namespace plataforma {
 
 // The item's one open menu, a popup as the host's own menus are, never a window of its own. It
 // opens without an event loop of its own (QMenu::popup) and lives until it has closed. It
-// closes, as those menus do, on a choice, on a click anywhere outside it, on Escape, when the
-// keyboard focus it had moves to another window, and on the next request (a second click of
-// the eye); that request, and any that come before the menu is gone, open nothing.
+// closes, as those menus do, on a choice, on a click anywhere outside it (which goes no
+// further), on Escape, when the keyboard moves to another program's window (Qt closes popups
+// then), and on the next request (a second click of the eye); that request, and any that come
+// before the menu is gone, open nothing.
 //
-// Through XWayland the compositor gives an X popup no keyboard (wlroots keeps it from menus):
-// there the popup says it is a plain window, so Escape and the focus reach it.
+// Through XWayland two things differ: the compositor gives an X popup no keyboard (wlroots
+// keeps it from menus), so there the popup says it is a plain window and gets the keyboard;
+// and a click on a Wayland surface (the bar, another program) never reaches an X client, so a
+// clear popup over the whole screen lies beneath the menu and takes those clicks.
 class MenuUnico {
 public:
     MenuUnico() = default;
@@ -40,7 +43,6 @@ public:
 
 private:
     QPointer<QMenu> menu_;
-    QMetaObject::Connection foco_;
 };
 
 }  // namespace plataforma
