@@ -1,9 +1,6 @@
 #include "plataforma/linux/menu_unico.hpp"
 
 #include <QGuiApplication>
-#include <QScreen>
-#include <QWidget>
-#include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 
 #include "plataforma/linux/xcb.hpp"
@@ -12,40 +9,17 @@ namespace plataforma {
 
 namespace {
 
-// wlroots gives the keyboard to an override-redirect window unless it calls itself a menu,
-// tooltip or the like: a plain window it is, for the compositor; X itself still keeps it
-// unmanaged, unframed and above everything.
-void tipoDeJanelaComum(QMenu& menu) {
+// The menu's window type as the compositor reads it.
+void tipoDeJanela(QMenu& menu, const char* nome) {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11 || !x11->connection()) return;
     xcb_connection_t* c = x11->connection();
     const auto janela = static_cast<xcb_window_t>(menu.winId());
     const xcb_atom_t tipo = xcb::atomo(c, "_NET_WM_WINDOW_TYPE", false);
-    const xcb_atom_t comum = xcb::atomo(c, "_NET_WM_WINDOW_TYPE_NORMAL", false);
-    if (tipo == XCB_ATOM_NONE || comum == XCB_ATOM_NONE) return;
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, janela, tipo, XCB_ATOM_ATOM, 32, 1, &comum);
+    const xcb_atom_t valor = xcb::atomo(c, nome, false);
+    if (tipo == XCB_ATOM_NONE || valor == XCB_ATOM_NONE) return;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, janela, tipo, XCB_ATOM_ATOM, 32, 1, &valor);
     xcb_flush(c);
-}
-
-// Under XWayland a click on anything but an X window never reaches us: the menu would stay open.
-// A clear window over the whole screen, beneath the menu, takes those clicks; being ours, Qt
-// gives each to the open menu as a click outside it, which closes it and goes no further (not to
-// the bar either, as under a host's own menu).
-QWidget* cortina(QMenu& menu) {
-    QScreen* tela = menu.screen();
-    if (!tela) return nullptr;
-    // A popup itself, beneath the menu's: Qt hands a click on it to the menu above, as one outside.
-    auto* c = new QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint);
-    c->setAttribute(Qt::WA_TranslucentBackground);
-    c->setAttribute(Qt::WA_DeleteOnClose);
-    c->setAttribute(Qt::WA_NoMouseReplay);
-    // wlroots gives no keyboard to it: the menu keeps the keys.
-    c->setAttribute(Qt::WA_X11NetWmWindowTypePopupMenu);
-    c->setGeometry(tela->geometry());
-    QObject::connect(&menu, &QMenu::aboutToHide, c, &QWidget::close);
-    QObject::connect(&menu, &QObject::destroyed, c, &QWidget::close);
-    c->show();
-    return c;
 }
 
 }  // namespace
@@ -78,14 +52,11 @@ bool MenuUnico::abrir(const std::function<std::unique_ptr<QMenu>()>& montar, con
     // action opens does not delete it early (deferred deletes wait for this loop).
     QObject::connect(menu, &QMenu::aboutToHide, menu, [menu] { menu->deleteLater(); });
     menu->ensurePolished();
-    if (atravesDoXWayland()) tipoDeJanelaComum(*menu);
-
-    const QPoint onde = lugar ? lugar(menu->sizeHint()) : QPoint();
-    if (atravesDoXWayland()) {
-        menu->move(onde);  // on its screen, for the curtain
-        cortina(*menu);
-    }
-    menu->popup(onde);
+    // wlroots gives the keyboard to an override-redirect window when it maps it, unless it calls
+    // itself a menu, tooltip or the like: so through XWayland the menu says it is a plain window
+    // (X itself still keeps it unmanaged, unframed and above everything), and Escape reaches it.
+    if (atravesDoXWayland()) tipoDeJanela(*menu, "_NET_WM_WINDOW_TYPE_NORMAL");
+    menu->popup(lugar ? lugar(menu->sizeHint()) : QPoint());
     return true;
 }
 

@@ -12,15 +12,15 @@ namespace plataforma {
 
 // The item's one open menu, a popup as the host's own menus are, never a window of its own. It
 // opens without an event loop of its own (QMenu::popup) and lives until it has closed. It
-// closes, as those menus do, on a choice, on a click anywhere outside it (which goes no
-// further), on Escape, when the keyboard moves to another program's window (Qt closes popups
-// then), and on the next request (a second click of the eye); that request, and any that come
-// before the menu is gone, open nothing.
+// closes, as those menus do, on a choice, on a click outside it (which goes no further), on
+// Escape, when the keyboard moves to another program's window (Qt closes popups then), and on
+// the next request (a second click of the eye); that request, and any that come before the menu
+// is gone, open nothing.
 //
-// Through XWayland two things differ: the compositor gives an X popup no keyboard (wlroots
-// keeps it from menus), so there the popup says it is a plain window and gets the keyboard;
-// and a click on a Wayland surface (the bar, another program) never reaches an X client, so a
-// clear popup over the whole screen lies beneath the menu and takes those clicks.
+// Through XWayland the compositor gives an X popup no keyboard (wlroots keeps it from menus):
+// there the menu says it is a plain window, and gets the keyboard. A click on a Wayland surface that takes no keyboard (the bar, the bare desktop)
+// never reaches an X client: there only Escape, the eye, a choice or another window taking the
+// keyboard close the menu.
 class MenuUnico {
 public:
     MenuUnico() = default;
