@@ -91,13 +91,14 @@ protected:
         parar(trayer);
     }
 
-    // trayer, 160 by 32 pixels at the left of the `borda` ("top", "bottom"), reserving its strip.
-    void iniciarTrayer(const char* borda) {
+    // trayer, 160 by `alto` pixels at the left of the `borda` ("top", "bottom"), reserving its
+    // strip unless `reservar` is false (trayer's own default).
+    void iniciarTrayer(const char* borda, int alto = 32, bool reservar = true) {
         trayer.setProcessEnvironment(ambiente);
         trayer.start("trayer", {"--edge", borda, "--align", "left", "--SetDockType", "true", "--SetPartialStrut",
-                                "true", "--widthtype", "pixel", "--width", "160", "--heighttype", "pixel", "--height",
-                                "32", "--transparent", "true", "--alpha", "0", "--tint", "0xffffff", "--expand",
-                                "false", "--padding", "4"});
+                                reservar ? "true" : "false", "--widthtype", "pixel", "--width", "160", "--heighttype",
+                                "pixel", "--height", QString::number(alto), "--transparent", "true", "--alpha", "0",
+                                "--tint", "0xffffff", "--expand", "false", "--padding", "4"});
         ASSERT_TRUE(trayer.waitForStarted());
         ASSERT_TRUE(esperarAte(
             [&] {
@@ -400,5 +401,41 @@ TEST_F(Mundo, TheWindowsCarryTheDesktopEntrysIdentity) {
         EXPECT_EQ(classe.toStdString(), "\"com.sorvane.nembra\" \"Nembra\"") << id.toStdString();
     EXPECT_EQ(rodar("xprop", {"-id", boasVindas, "WM_CLASS"}).value_or("").trimmed().toStdString(),
               "WM_CLASS(STRING) = \"com.sorvane.nembra\", \"Nembra\"");
+    terminarNembraBem();
+}
+
+// trayer as it comes (no reserved strip, no window manager to tell its place), 24 pixels high
+// with a 22-pixel icon: our menu hangs from the tray's own bottom edge, leaving all of the tray,
+// its last row included, clear.
+TEST_F(Mundo, WithoutAReservedStripTheMenuLeavesAllOfTheTrayClear) {
+    iniciarTrayer("top", 24, false);
+    if (HasFatalFailure()) return;
+    iniciarNembra();
+    const QRect painel(0, 0, 160, 24);
+    QRect icone;
+    ASSERT_TRUE(esperarAte(
+        [&] {
+            const auto icones = janelasDoNembra(true);
+            if (icones.empty() || !painel.contains(icones.front()) || icones.front().width() < 8) return false;
+            icone = icones.front();
+            return temTinta(tela("bandeja-24-fechado.png"), icone);
+        },
+        20000))
+        << "no eye reached the tray" << rodar("xwininfo", {"-root", "-tree"}).value_or("").toStdString();
+    ASSERT_LT(icone.bottom(), painel.bottom()) << "the icon fills the tray: nothing to tell apart";
+    const QPoint centro = icone.center();
+    ASSERT_TRUE(rodar("xdotool", {"mousemove", QString::number(centro.x()), QString::number(centro.y()), "click", "3"}));
+    QRect menu;
+    EXPECT_TRUE(esperarAte(
+        [&] {
+            for (const QRect& j : janelasDoNembra(false))
+                if (j.width() >= 300 && j.height() > 100) menu = j;
+            return !menu.isEmpty() && menu.top() > 0;
+        },
+        10000))
+        << rodar("xwininfo", {"-root", "-tree"}).value_or("").toStdString();
+    EXPECT_EQ(menu.top(), painel.bottom() + 1) << "the menu covers the tray or leaves a gap";
+    EXPECT_FALSE(menu.intersects(painel));
+    rodar("xdotool", {"key", "Escape"});
     terminarNembraBem();
 }
