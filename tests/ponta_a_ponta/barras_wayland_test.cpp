@@ -18,6 +18,7 @@
 #include "core/preferencias.hpp"
 #include "plataforma/linux/defaults_plist.hpp"
 #include "tests/plataforma/pares_de_energia.hpp"
+#include "tests/ponta_a_ponta/pixels_da_tela.hpp"
 #include "tests/ponta_a_ponta/sway_real.hpp"
 #include "tests/support/laco_de_eventos.hpp"
 
@@ -26,34 +27,11 @@ using Barra = SwayReal::Barra;
 
 namespace {
 
-double luz(QRgb p) { return (0.2126 * qRed(p) + 0.7152 * qGreen(p) + 0.0722 * qBlue(p)) / 255.0; }
+using pixels::diferenca;
+using pixels::luz;
+using pixels::visiveis;
 
-// The box around what differs between two pictures inside `area`; empty when nothing does.
-QRect diferenca(const QImage& a, const QImage& b, const QRect& area) {
-    QRect caixa;
-    if (a.size() != b.size()) return caixa;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y)) caixa |= QRect(x, y, 1, 1);
-    return caixa;
-}
-
-int pixelsDiferentes(const QImage& a, const QImage& b, const QRect& area) {
-    int n = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (std::abs(luz(a.pixel(x, y)) - luz(b.pixel(x, y))) > 0.15) ++n;
-    return n;
-}
-
-// Pixels of `area` a person tells apart from the bar's colour.
-int visiveis(const QImage& tela, const QRect& area, QRgb fundo) {
-    int n = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (std::abs(luz(tela.pixel(x, y)) - luz(fundo)) >= 0.3) ++n;
-    return n;
-}
+int pixelsDiferentes(const QImage& a, const QImage& b, const QRect& area) { return pixels::diferentes(a, b, area); }
 
 std::size_t contar(const std::vector<std::string>& linhas, const char* inicio) {
     std::size_t n = 0;
@@ -260,16 +238,8 @@ TEST_P(BarraWaylandXcb, TheEyeShowsClicksToggleTheMenuOpensBelowTheBarAndAChoice
     guardar(comMenu, "escolha");
     if (nosso) {
         // The chips' row, 50 points below the menu's header: runs of the chips' fill.
-        const int y = menu.top() + 65;
-        const QRgb papel = comMenu.pixel(menu.left() + 4, y);
-        std::vector<std::pair<int, int>> chips;
-        for (int x = menu.left() + 4; x < menu.right() - 4; ++x) {
-            const bool chip = std::abs(luz(comMenu.pixel(x, y)) - luz(papel)) > 0.04;
-            if (chip && (chips.empty() || chips.back().second != x - 1))
-                chips.push_back({x, x});
-            else if (chip)
-                chips.back().second = x;
-        }
+        const int y = menu.top() + pixels::alturaDosChips;
+        const auto chips = pixels::chips(comMenu, menu, y);
         ASSERT_GE(chips.size(), 2u) << "no chips in the menu's row " << y;
         ASSERT_TRUE(clicar(QPoint((chips[1].first + chips[1].second) / 2, y), 1));
     } else {
