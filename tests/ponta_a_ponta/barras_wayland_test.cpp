@@ -89,7 +89,6 @@ protected:
         prefs.save(defaults);
         defaults.gravarBooleano("boasVindasVista", vista);
         // The desktop's user reads and writes it.
-        sway->rodar("true", {});
         QProcess::execute("chmod", {"-R", "a+rwX", sway->casa() + "/.config"});
     }
 
@@ -106,7 +105,6 @@ protected:
     bool clicar(QPoint ponto, int botao) { return sway->clicar(ponto, botao) && sway->mover(estacionado); }
 
     std::optional<QJsonObject> situacao() {
-        QProcessEnvironment e = sway->ambiente();
         const auto saida = sway->rodar(NEMBRA_EXECUTAVEL, {"status", "--json"});
         if (!saida) return std::nullopt;
         return QJsonDocument::fromJson(saida->toUtf8()).object();

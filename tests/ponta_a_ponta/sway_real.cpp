@@ -163,6 +163,8 @@ bool SwayReal::iniciar(QString& porque) {
     e.insert("XDG_RUNTIME_DIR", w_ + "/rt");
     e.insert("XDG_CURRENT_DESKTOP", "sway");
     e.insert("XDG_SESSION_TYPE", "wayland");
+    // Every copy of Nembra started here, and every command that talks to one, is a test's.
+    e.insert("NEMBRA_PROVA", "1");
     ambiente_ = e;
 
     // The buses, run by the desktop's user.
@@ -277,7 +279,6 @@ QDBusConnection SwayReal::sessao(const QString& nome) const {
 QImage SwayReal::tela() const {
     static int n = 0;
     const QString arquivo = QStringLiteral("%1/shots/%2.png").arg(w_).arg(++n);
-    const QString pasta = w_ + "/shots";
     if (!rodar("grim", {arquivo})) return {};
     return QImage(arquivo).convertToFormat(QImage::Format_RGB32);
 }
