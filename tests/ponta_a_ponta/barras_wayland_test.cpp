@@ -59,6 +59,7 @@ protected:
             GTEST_SKIP() << falta->toStdString();
         }
         sway = std::make_unique<SwayReal>(GetParam().barra, GetParam().xwayland);
+        if (GetParam().barra == Barra::waybar) sway->moduloDoNembra(NEMBRA_EXECUTAVEL);
         QString porque;
         ASSERT_TRUE(sway->iniciar(porque)) << porque.toStdString() << "\n" << sway->registro();
         static int vez = 0;
@@ -120,17 +121,20 @@ protected:
         guardar(vazio, "vazio");
         iniciarNembra();
         if (HasFatalFailure()) return;
+        // The tray is the bar's last module, at its right end (waybar's "custom/nembra" module,
+        // left of it, comes and goes with Nembra too).
+        const QRect bandeja(SwayReal::largura - 64, barra.top(), 64, barra.height());
         QImage agora;
         ASSERT_TRUE(esperarAte(
             [&] {
                 agora = sway->tela();
-                olho = diferenca(vazio, agora, barra);
+                olho = diferenca(vazio, agora, bandeja);
                 return olho.width() >= 8 && olho.height() >= 8;
             },
             20000))
             << "no eye reached the bar\n" << sway->registro();
         const QImage parada = sway->telaParada();
-        olho = diferenca(vazio, parada, barra);
+        olho = diferenca(vazio, parada, bandeja);
         fundo = vazio.pixel(olho.center());
         fechado = parada;
         guardar(fechado, "fechado");
@@ -265,6 +269,26 @@ TEST_P(BarraWaylandXcb, TheEyeShowsClicksToggleTheMenuOpensBelowTheBarAndAChoice
     EXPECT_TRUE(esperarAte([&] { return pixelsDiferentes(aberto, comTempo = sway->tela(), olho) > 5; }, 10000))
         << "the remaining time does not show";
     guardar(sway->telaParada(), "tempo");
+
+    if (GetParam().barra == Barra::waybar) {
+        // The README's "custom/nembra" module: green while awake; a click on it toggles.
+        const auto cor = [&](QRgb qual) {
+            const QImage t = sway->tela();
+            for (int y = barra.top(); y <= barra.bottom(); ++y)
+                for (int x = 0; x < olho.left(); ++x)
+                    if (t.pixel(x, y) == qual) return QPoint(x, y);
+            return QPoint(-1, -1);
+        };
+        QPoint modulo;
+        ASSERT_TRUE(esperarAte([&] { return (modulo = cor(SwayReal::moduloAcordado)).x() >= 0; }, 10000))
+            << "the module does not show Nembra awake";
+        ASSERT_TRUE(clicar(modulo, 1));
+        EXPECT_TRUE(pares.registro.esperar([](const auto& l) { return contar(l, "portal.Close") == 1; }, 10s))
+            << "a click on the module did not turn Nembra off";
+        EXPECT_TRUE(esperarAte([&] { return cor(SwayReal::moduloNormal).x() >= 0 && cor(SwayReal::moduloAcordado).x() < 0; },
+                               10000))
+            << "the module does not show Nembra off";
+    }
 }
 
 // On Qt's Wayland platform (no XWayland) swaybar still asks for our menu, and a menu there could

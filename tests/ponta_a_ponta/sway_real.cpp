@@ -233,13 +233,23 @@ bool SwayReal::iniciar(QString& porque) {
     if (barra_ == Barra::waybar) {
         QDir().mkpath(casa() + "/.config/waybar");
         entregar(casa() + "/.config/waybar", u);
+        const QString custom =
+            modulo_.isEmpty()
+                ? QString()
+                : QStringLiteral(",\n  \"custom/nembra\": { \"exec\": \"%1 watch --waybar\", \"return-type\": \"json\","
+                                 " \"restart-interval\": 5, \"on-click\": \"%1 toggle\" }")
+                      .arg(modulo_);
         escrever(casa() + "/.config/waybar/config",
-                 "{ \"layer\": \"top\", \"position\": \"top\", \"height\": 30,\n"
-                 "  \"modules-left\": [\"sway/workspaces\"], \"modules-right\": [\"tray\"],\n"
-                 "  \"tray\": { \"icon-size\": 22, \"spacing\": 8 } }\n");
+                 QStringLiteral("{ \"layer\": \"top\", \"position\": \"top\", \"height\": 30,\n"
+                                "  \"modules-left\": [\"sway/workspaces\"], \"modules-right\": [%1\"tray\"],\n"
+                                "  \"tray\": { \"icon-size\": 22, \"spacing\": 8 }%2 }\n")
+                     .arg(modulo_.isEmpty() ? QString() : QStringLiteral("\"custom/nembra\", "), custom)
+                     .toUtf8());
         escrever(casa() + "/.config/waybar/style.css",
                  "* { font-family: monospace; font-size: 13px; }\n"
-                 "window#waybar { background: #222222; color: #ffffff; }\n");
+                 "window#waybar { background: #222222; color: #ffffff; }\n"
+                 "#custom-nembra { padding: 0 10px; background: #444444; }\n"
+                 "#custom-nembra.acordado { background: #2a7a2a; }\n");
         comecar("waybar", "waybar", {});
     }
     QDBusConnection bus = sessao(QStringLiteral("sway-real-teste"));

@@ -32,6 +32,13 @@ public:
     SwayReal(const SwayReal&) = delete;
     SwayReal& operator=(const SwayReal&) = delete;
 
+    // waybar also gets the README's "custom/nembra" module, running this executable's
+    // `watch --waybar` (green while awake, grey while not) with `toggle` on a click. Before iniciar.
+    void moduloDoNembra(const QString& executavel) { modulo_ = executavel; }
+    // The module's colours: awake, normal.
+    static constexpr QRgb moduloAcordado = 0xff2a7a2a;
+    static constexpr QRgb moduloNormal = 0xff444444;
+
     // What this machine lacks to run it (a program, the pointer), or none.
     static std::optional<QString> faltando(Barra barra, bool xwayland);
     // Starts sway, the bar, the pointer; false with the reason in `porque`.
@@ -77,4 +84,5 @@ private:
     QString enderecoDaSessao_;
     std::vector<std::unique_ptr<QProcess>> processos_;
     QProcess* ponteiro_ = nullptr;
+    QString modulo_;
 };
