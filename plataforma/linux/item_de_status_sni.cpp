@@ -194,7 +194,8 @@ void ItemDeStatusSni::aoClicar(std::function<void(std::optional<CliqueNoItem>)> 
 }
 
 void ItemDeStatusSni::mostrarMenu(const MontarMenu& montar) {
-    const QPoint onde = pontoDoMenu_.value_or(QCursor::pos());
+    // The host says where in device pixels, as X does; Qt places menus in its own.
+    const QPoint onde = pontoDoMenu_ ? doDispositivo(*pontoDoMenu_, escalasDasTelas()) : QCursor::pos();
     pontoDoMenu_.reset();
     if (!popupPossivel(ambiente_.plataformaGrafica)) {
         // It would be a decorated or tiled window in the middle of the screen, not a menu.

@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <QtGui/qguiapplication_platform.h>
 #include <algorithm>
+#include <cmath>
 
 #include "plataforma/linux/paineis_x11.hpp"
 
@@ -113,6 +114,38 @@ QPoint lugarDoMenu(QSize tamanho, QPoint ponto, QRect tela, QRect areaLivre, QRe
     return dentro(canto, tamanho, areaLivre);
 }
 
+QPoint doDispositivo(QPoint ponto, const std::vector<EscalaDaTela>& telas) {
+    for (const EscalaDaTela& t : telas) {
+        const double r = t.pixelsPorPonto > 0 ? t.pixelsPorPonto : 1;
+        const QRect noDispositivo(t.geometria.topLeft(), t.geometria.size() * r);
+        if (!noDispositivo.contains(ponto)) continue;
+        // The point of Qt's that holds this device pixel.
+        const QPointF dentro = QPointF(ponto - t.geometria.topLeft()) / r;
+        return t.geometria.topLeft() + QPoint(static_cast<int>(std::floor(dentro.x())), static_cast<int>(std::floor(dentro.y())));
+    }
+    return ponto;
+}
+
+QRect doDispositivo(QRect area, const std::vector<EscalaDaTela>& telas) {
+    if (area.isEmpty()) return area;
+    return QRect(doDispositivo(area.topLeft(), telas), doDispositivo(area.bottomRight() + QPoint(1, 1), telas) - QPoint(1, 1));
+}
+
+QPoint paraODispositivo(QPoint ponto, const std::vector<EscalaDaTela>& telas) {
+    for (const EscalaDaTela& t : telas) {
+        if (!t.geometria.contains(ponto)) continue;
+        const double r = t.pixelsPorPonto > 0 ? t.pixelsPorPonto : 1;
+        return t.geometria.topLeft() + (QPointF(ponto - t.geometria.topLeft()) * r).toPoint();
+    }
+    return ponto;
+}
+
+std::vector<EscalaDaTela> escalasDasTelas() {
+    std::vector<EscalaDaTela> telas;
+    for (QScreen* s : QGuiApplication::screens()) telas.push_back({s->geometry(), s->devicePixelRatio()});
+    return telas;
+}
+
 QPoint lugarDoMenuNaTela(QSize tamanho, QPoint ponto, QRect icone) {
     const QPoint onde = icone.isEmpty() ? ponto : icone.center();
     QScreen* tela = QGuiApplication::screenAt(onde);
@@ -123,12 +156,17 @@ QPoint lugarDoMenuNaTela(QSize tamanho, QPoint ponto, QRect icone) {
     if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>(); x11 && x11->connection()) {
         const auto raiz = xcb_setup_roots_iterator(xcb_get_setup(x11->connection()));
         if (raiz.rem > 0) {
+            // X speaks in device pixels.
+            const std::vector<EscalaDaTela> telas = escalasDasTelas();
+            const double r = tela->devicePixelRatio();
+            const QRect telaNoX(tela->geometry().topLeft(), tela->geometry().size() * r);
             // No work area from a window manager: the panels' own reservations say where they are.
             if (livre == tela->geometry())
-                livre = areaSemPaineis(tela->geometry(), tela->virtualSize(),
-                                       reservasX11(x11->connection(), raiz.data->root));
+                livre = doDispositivo(areaSemPaineis(telaNoX, QSize(raiz.data->width_in_pixels, raiz.data->height_in_pixels),
+                                                     reservasX11(x11->connection(), raiz.data->root)),
+                                      telas);
             // The panel's own window, so the menu leaves all of it clear, margins included.
-            painel = painelX11(x11->connection(), raiz.data->root, onde, tela->geometry());
+            painel = doDispositivo(painelX11(x11->connection(), raiz.data->root, paraODispositivo(onde, telas), telaNoX), telas);
         }
     }
     return lugarDoMenu(tamanho, ponto, tela->geometry(), livre, icone, painel);

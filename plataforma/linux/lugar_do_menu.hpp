@@ -3,6 +3,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <vector>
 
 namespace plataforma {
 
@@ -28,7 +29,23 @@ QPoint lugarDoMenu(QSize tamanho, QPoint ponto, QRect tela, QRect areaLivre, QRe
 inline constexpr int alcanceDaBarra = 48;
 
 // The same on the screen that holds `ponto` (or the icon), with that screen's free area and, on
-// X11, the panel window under the icon or the point.
+// X11, the panel window under the icon or the point. All in Qt's own (device-independent)
+// pixels; what X says is in the device's, converted here.
 QPoint lugarDoMenuNaTela(QSize tamanho, QPoint ponto, QRect icone = {});
+
+// A screen as Qt sees it: its place in device-independent pixels and how many device pixels
+// make one. Its place on the device starts where it starts for Qt; only its extent scales.
+struct EscalaDaTela {
+    QRect geometria;
+    double pixelsPorPonto = 1;
+};
+// A point in device pixels (where X and the panels place things) in Qt's own pixels, on the
+// screen of `telas` whose device extent holds it; unchanged when none does.
+QPoint doDispositivo(QPoint ponto, const std::vector<EscalaDaTela>& telas);
+QRect doDispositivo(QRect area, const std::vector<EscalaDaTela>& telas);
+// And back, on the screen whose extent in Qt's pixels holds it.
+QPoint paraODispositivo(QPoint ponto, const std::vector<EscalaDaTela>& telas);
+// This application's screens.
+std::vector<EscalaDaTela> escalasDasTelas();
 
 }  // namespace plataforma

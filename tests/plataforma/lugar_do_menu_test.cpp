@@ -90,6 +90,32 @@ TEST(LugarDoMenu, BeyondThePanelsWindowOrABarTakenFromThePointNeverOverEither) {
     EXPECT_EQ(lugarDoMenu(menu, {300, 100}, tela, tela), QPoint(300, 100));
 }
 
+// X and the panels speak in device pixels; Qt places its menus in its own, which on a screen at
+// twice the scale are half as many.
+TEST(EscalaDaTela, DevicePixelsAndQtsOwnBothWays) {
+    using plataforma::EscalaDaTela;
+    const std::vector<EscalaDaTela> telas = {{QRect(0, 0, 1280, 800), 2}, {QRect(2560, 0, 1920, 1080), 1}};
+    struct Caso {
+        QPoint dispositivo;
+        QPoint qt;
+    };
+    const Caso casos[] = {
+        {{0, 0}, {0, 0}},           {{2150, 1560}, {1075, 780}}, {{2559, 1599}, {1279, 799}},
+        {{2600, 100}, {2600, 100}}, {{4000, 1000}, {4000, 1000}},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(plataforma::doDispositivo(c.dispositivo, telas), c.qt) << c.dispositivo.x() << "," << c.dispositivo.y();
+    const Caso volta[] = {{{0, 0}, {0, 0}}, {{2150, 1560}, {1075, 780}}, {{2600, 100}, {2600, 100}}};
+    for (const Caso& c : volta)
+        EXPECT_EQ(plataforma::paraODispositivo(c.qt, telas), c.dispositivo) << c.qt.x() << "," << c.qt.y();
+    // A tray 48 device pixels high at the top of the scaled screen is 24 of Qt's.
+    EXPECT_EQ(plataforma::doDispositivo(QRect(0, 0, 320, 48), telas), QRect(0, 0, 160, 24));
+    // Outside every screen: as it was.
+    EXPECT_EQ(plataforma::doDispositivo(QPoint(-5, -5), telas), QPoint(-5, -5));
+    // One screen at the usual scale: nothing changes.
+    EXPECT_EQ(plataforma::doDispositivo(QPoint(700, 500), {{QRect(0, 0, 1280, 800), 1}}), QPoint(700, 500));
+}
+
 TEST(PainelX11, AStripFlushWithAnEdgeIsAPanelAnythingElseIsNot) {
     const QRect tela(0, 0, 1000, 800);
     struct Caso {

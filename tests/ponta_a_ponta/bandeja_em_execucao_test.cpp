@@ -406,36 +406,43 @@ TEST_F(Mundo, TheWindowsCarryTheDesktopEntrysIdentity) {
 
 // trayer as it comes (no reserved strip, no window manager to tell its place), 24 pixels high
 // with a 22-pixel icon: our menu hangs from the tray's own bottom edge, leaving all of the tray,
-// its last row included, clear.
+// its last row included, clear; also with Qt at one and a half times the scale (at twice, the
+// menu would not fit this screen), where one of Qt's pixels is one and a half of X's.
 TEST_F(Mundo, WithoutAReservedStripTheMenuLeavesAllOfTheTrayClear) {
-    iniciarTrayer("top", 24, false);
-    if (HasFatalFailure()) return;
-    iniciarNembra();
-    const QRect painel(0, 0, 160, 24);
-    QRect icone;
-    ASSERT_TRUE(esperarAte(
-        [&] {
-            const auto icones = janelasDoNembra(true);
-            if (icones.empty() || !painel.contains(icones.front()) || icones.front().width() < 8) return false;
-            icone = icones.front();
-            return temTinta(tela("bandeja-24-fechado.png"), icone);
-        },
-        20000))
-        << "no eye reached the tray" << rodar("xwininfo", {"-root", "-tree"}).value_or("").toStdString();
-    ASSERT_LT(icone.bottom(), painel.bottom()) << "the icon fills the tray: nothing to tell apart";
-    const QPoint centro = icone.center();
-    ASSERT_TRUE(rodar("xdotool", {"mousemove", QString::number(centro.x()), QString::number(centro.y()), "click", "3"}));
-    QRect menu;
-    EXPECT_TRUE(esperarAte(
-        [&] {
-            for (const QRect& j : janelasDoNembra(false))
-                if (j.width() >= 300 && j.height() > 100) menu = j;
-            return !menu.isEmpty() && menu.top() > 0;
-        },
-        10000))
-        << rodar("xwininfo", {"-root", "-tree"}).value_or("").toStdString();
-    EXPECT_EQ(menu.top(), painel.bottom() + 1) << "the menu covers the tray or leaves a gap";
-    EXPECT_FALSE(menu.intersects(painel));
-    rodar("xdotool", {"key", "Escape"});
-    terminarNembraBem();
+    for (const char* escala : {"1", "1.5"}) {
+        SCOPED_TRACE(std::string("scale ") + escala);
+        ambiente.insert("QT_SCALE_FACTOR", escala);
+        iniciarTrayer("top", 24, false);
+        if (HasFatalFailure()) return;
+        iniciarNembra();
+        const QRect painel(0, 0, 160, 24);
+        QRect icone;
+        ASSERT_TRUE(esperarAte(
+            [&] {
+                const auto icones = janelasDoNembra(true);
+                if (icones.empty() || !painel.contains(icones.front()) || icones.front().width() < 8) return false;
+                icone = icones.front();
+                return temTinta(tela("bandeja-24-fechado.png"), icone);
+            },
+            20000))
+            << "no eye reached the tray" << rodar("xwininfo", {"-root", "-tree"}).value_or("").toStdString();
+        ASSERT_LT(icone.bottom(), painel.bottom()) << "the icon fills the tray: nothing to tell apart";
+        const QPoint centro = icone.center();
+        ASSERT_TRUE(
+            rodar("xdotool", {"mousemove", QString::number(centro.x()), QString::number(centro.y()), "click", "3"}));
+        QRect menu;
+        EXPECT_TRUE(esperarAte(
+            [&] {
+                for (const QRect& j : janelasDoNembra(false))
+                    if (j.width() >= 300 && j.height() > 100) menu = j;
+                return !menu.isEmpty() && menu.top() > 0;
+            },
+            10000))
+            << rodar("xwininfo", {"-root", "-tree"}).value_or("").toStdString();
+        EXPECT_EQ(menu.top(), painel.bottom() + 1) << "the menu covers the tray or leaves a gap";
+        EXPECT_FALSE(menu.intersects(painel));
+        rodar("xdotool", {"key", "Escape"});
+        terminarNembraBem();
+        parar(trayer);
+    }
 }
