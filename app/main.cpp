@@ -17,6 +17,7 @@
 #include "plataforma/icone_das_janelas.hpp"
 #include "plataforma/linux/aplicativo_freedesktop.hpp"
 #include "plataforma/linux/controle_dbus.hpp"
+#include "plataforma/linux/identidade_das_janelas.hpp"
 #include "plataforma/linux/plataforma_grafica.hpp"
 #include "plataforma/linux/sinais_de_termino.hpp"
 #include "plataforma/pacote.hpp"
@@ -34,8 +35,12 @@ int main(int argc, char** argv) {
 
     // On Wayland through XWayland, so the menu opens where the panel asks.
     plataforma::escolherPlataformaGrafica();
-    QApplication app(argc, argv);
+    // Windows named like the desktop entry, so compositors and task bars show its icon.
+    plataforma::IdentidadeDasJanelas identidade(
+        argc, argv, plataforma::Pacote::principal().identificador().value_or("com.sorvane.nembra"));
+    QApplication app(identidade.argc(), identidade.argv());
     QApplication::setApplicationName(QStringLiteral("Nembra"));
+    identidade.aplicar();
     QApplication::setQuitOnLastWindowClosed(false);
     plataforma::IconeDasJanelas::definir(&lumora::IconeDoApp::icone);
     // Qt's own texts (the open panel, the alerts' buttons) in the interface's language, read

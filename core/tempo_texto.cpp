@@ -45,7 +45,8 @@ std::string curto(double segundos, const Localizacao& pacote) {
 
 std::string selo(double segundos) {
     const Partes p = partes(segundos);
-    if (p.horas > 0) return std::to_string(std::min(p.horas, 99LL)) + "h";
+    // Whole hours rounded up, as the minutes are: "1h59" shows as "2h".
+    if (p.horas > 0) return std::to_string(std::min(p.horas + (p.minutos > 0 ? 1 : 0), 99LL)) + "h";
     if (p.minutos > 0) return std::to_string(p.minutos);
     return std::to_string(p.segundos) + "s";
 }

@@ -23,7 +23,8 @@ Partes partes(double segundos);
 
 // "1h05", "12min", "40s".
 std::string curto(double segundos, const Localizacao& pacote);
-// The remaining time in at most three characters, for a badge on the icon: "1h", "30", "59s".
+// The remaining time in at most three characters, for a badge on the icon: "2h", "30", "59s";
+// rounded up like the others, whole hours from one hour on.
 std::string selo(double segundos);
 // "Faltam 12 min".
 std::string faltam(double segundos, const Localizacao& pacote);

@@ -54,10 +54,13 @@ public:
     // Every click on the item reaches this callback, on the main thread.
     virtual void aoClicar(std::function<void(std::optional<CliqueNoItem>)> callback) = 0;
     // Opens the menu `montar` builds next to the item and returns at once; the item keeps the
-    // menu until it closes. While a menu of the item is open, a request builds nothing and
-    // opens nothing.
+    // menu until it closes. While a menu of the item is open, a request closes it (a second
+    // click of the eye) and builds nothing and opens nothing.
     using MontarMenu = std::function<std::unique_ptr<QMenu>()>;
     virtual void mostrarMenu(const MontarMenu& montar) = 0;
+    // What the menu shows may have changed (after every redraw): hosts that draw the menu
+    // themselves and keep it between openings are given the current one.
+    virtual void menuMudou() = 0;
 };
 
 }  // namespace plataforma

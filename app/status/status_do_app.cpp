@@ -39,6 +39,7 @@ void AppDelegate::desenhar() {
     item->definirTitulo(titulo);
     item->definirSelo(selo);
     item->definirTextoDoEstado(textoDoEstado());
+    item->menuMudou();
     emit redesenhou();
 }
 

@@ -25,8 +25,7 @@ QPixmap DesenhoDaBandeja::pixmap(const QSize& tamanho, QIcon::Mode modo, QIcon::
     const QSize cabe = actualSize(tamanho, modo, estado);
     if (cabe.isEmpty()) return {};
     if (ultimo_.size() == cabe) return ultimo_;
-    QImage imagem = imagem_.pintar(cabe.height(), tinta_);
-    pintarSelo(imagem, selo_, tinta_);
+    const QImage imagem = pintarParaOPainel(imagem_, cabe.height(), selo_, tinta_);
     // A copy leaves the painter behind with the image it was drawn on.
     ultimo_ = QPixmap::fromImage(imagem.copy());
     return ultimo_;
@@ -49,7 +48,7 @@ void DesenhoDaBandeja::paint(QPainter* pintor, const QRect& area, QIcon::Mode mo
 }
 
 QList<QSize> DesenhoDaBandeja::availableSizes(QIcon::Mode, QIcon::State) {
-    return {QSize(16, 16), QSize(22, 22), QSize(24, 24), QSize(32, 32), QSize(48, 48)};
+    return {QSize(16, 16), QSize(22, 22), QSize(24, 24), QSize(32, 32), QSize(48, 48), QSize(64, 64)};
 }
 
 }  // namespace plataforma

@@ -31,6 +31,8 @@ public:
     void definirSelo(const QString& selo) override;
     void aoClicar(std::function<void(std::optional<CliqueNoItem>)> callback) override;
     void mostrarMenu(const MontarMenu& montar) override;
+    // Our own menu is built at each opening: nothing is kept that could be stale.
+    void menuMudou() override {}
     bool menuAberto() const { return menuAberto_.aberto(); }
     QMenu* menuAtual() const { return menuAberto_.menu(); }
 

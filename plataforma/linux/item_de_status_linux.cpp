@@ -50,7 +50,10 @@ void ItemDeStatusLinux::aoClicar(std::function<void(std::optional<CliqueNoItem>)
 }
 
 void ItemDeStatusLinux::mostrarMenu(const MontarMenu& montar) {
-    if (menuAberto()) return;
+    if (menuAberto()) {
+        fecharMenu();
+        return;
+    }
     const bool naBandeja = bandeja_ != nullptr;
     const MontarMenu acompanhado = [this, &montar, naBandeja]() -> std::unique_ptr<QMenu> {
         std::unique_ptr<QMenu> menu = montar ? montar() : nullptr;
@@ -92,7 +95,18 @@ void ItemDeStatusLinux::escolher() {
     bandeja_->definirTextoDoEstado(textoDoEstado_);
 }
 
+void ItemDeStatusLinux::fecharMenu() {
+    if (menu_ && menu_->isVisible()) menu_->close();
+}
+
 void ItemDeStatusLinux::clicou(std::optional<CliqueNoItem> clique) {
+    // While our menu is open, a click on the eye only closes it, as a host's own menu closes:
+    // where the host tells us of that click (a Wayland bar), the click neither toggles nor
+    // opens the menu again.
+    if (menuAberto()) {
+        fecharMenu();
+        return;
+    }
     if (aoClicar_) aoClicar_(clique);
 }
 

@@ -44,6 +44,7 @@ public:
     void definirSelo(const QString& selo) override;
     void aoClicar(std::function<void(std::optional<CliqueNoItem>)> callback) override;
     void mostrarMenu(const MontarMenu& montar) override;
+    void menuMudou() override { sni_.menuMudou(); }
     bool menuAberto() const { return !menu_.isNull(); }
 
     // Where the menu exported to hosts that draw it themselves is built from (see ItemDeStatusSni).
@@ -56,6 +57,7 @@ public:
 private:
     void escolher();
     void clicou(std::optional<CliqueNoItem> clique);
+    void fecharMenu();
 
     ItemDeStatusSni sni_;
     CriarBandeja criarBandeja_;

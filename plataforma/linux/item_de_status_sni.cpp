@@ -17,6 +17,7 @@
 #include <atomic>
 #include <utility>
 
+#include "plataforma/diario.hpp"
 #include "plataforma/linux/chamada_do_usuario.hpp"
 #include "plataforma/linux/cor_do_painel.hpp"
 #include "plataforma/linux/lugar_do_menu.hpp"
@@ -32,6 +33,11 @@ const QString caminhoDoWatcher = QStringLiteral("/StatusNotifierWatcher");
 const QString caminhoDoItem = QStringLiteral("/StatusNotifierItem");
 const QString caminhoDoMenuExportado = QStringLiteral("/MenuBar");
 const QString semMenu = QStringLiteral("/NO_DBUSMENU");
+
+const Diario& diario() {
+    static const Diario d("com.sorvane.nembra", "nembra");
+    return d;
+}
 
 // A watcher that does not answer within this long counts as refusing.
 constexpr int esperaDoWatcher = 5000;
@@ -201,9 +207,30 @@ void ItemDeStatusSni::aoClicar(std::function<void(std::optional<CliqueNoItem>)> 
 }
 
 void ItemDeStatusSni::mostrarMenu(const MontarMenu& montar) {
-    const QPoint onde = pontoDoMenu_.value_or(QCursor::pos());
+    // The host says where in device pixels, as X does; Qt places menus in its own.
+    const QPoint onde = pontoDoMenu_ ? doDispositivo(*pontoDoMenu_, escalasDasTelas()) : QCursor::pos();
     pontoDoMenu_.reset();
+    if (!popupPossivel(ambiente_.plataformaGrafica)) {
+        // It would be a decorated or tiled window in the middle of the screen, not a menu.
+        diario().padrao("menu: this host draws no exported menu, and on Wayland ours cannot open at the bar");
+        return;
+    }
     menuAberto_.abrir(montar, [onde](QSize tamanho) { return lugarDoMenuNaTela(tamanho, onde); });
+}
+
+void ItemDeStatusSni::menuMudou() {
+    if (menuPendente_) return;
+    menuPendente_ = true;
+    QPointer<ItemDeStatusSni> eu(this);
+    QMetaObject::invokeMethod(
+        this,
+        [eu] {
+            if (!eu) return;
+            eu->menuPendente_ = false;
+            // A host that asks for our own menu never reads the exported one.
+            if (eu->caminhoDoMenu() != semMenu) eu->menu_->atualizar();
+        },
+        Qt::QueuedConnection);
 }
 
 void ItemDeStatusSni::definirFonteDoMenu(std::function<std::unique_ptr<QMenu>()> fonte) {
@@ -212,14 +239,17 @@ void ItemDeStatusSni::definirFonteDoMenu(std::function<std::unique_ptr<QMenu>()>
 
 QString ItemDeStatusSni::caminhoDoMenu() const { return host_.pedeOMenu ? semMenu : caminhoDoMenuExportado; }
 
-ItemDeStatusSni::Host ItemDeStatusSni::host(const QString& desktopAtual, const QString& programaDoWatcher) {
+ItemDeStatusSni::Host ItemDeStatusSni::host(const QString& desktopAtual, const QString& programaDoWatcher,
+                                            const QString& plataformaGrafica) {
     // comm holds at most 15 characters: "ayatana-indicator-application-service" reads "ayatana-indicat".
     const QString& p = programaDoWatcher;
     Host h;
-    h.pedeOMenu = p == u"kded5" || p == u"kded6" || p == u"plasmashell" || nomeia(desktopAtual, u"KDE");
+    h.pedeOMenu = (p == u"kded5" || p == u"kded6" || p == u"plasmashell" || nomeia(desktopAtual, u"KDE")) &&
+                  popupPossivel(plataformaGrafica);
     h.desenhaRotulo = p == u"gnome-shell" || p.startsWith(u"ayatana-indicat") || p.startsWith(u"indicator-appli") ||
                       nomeia(desktopAtual, u"GNOME") || nomeia(desktopAtual, u"Unity");
     if (h.pedeOMenu) h.desenhaRotulo = false;  // Plasma ignores XAyatanaLabel
+    h.semTinta = p == u"waybar" || p == u"swaybar";
     return h;
 }
 
@@ -242,7 +272,7 @@ void ItemDeStatusSni::registrar() {
         return;
     }
     // Read before the watcher learns of us: its host reads every property at once then.
-    host_ = host(ambiente_.desktopAtual, programaDoWatcher());
+    host_ = host(ambiente_.desktopAtual, programaDoWatcher(), ambiente_.plataformaGrafica);
     atualizarIcone();  // the badge depends on the host
     mudarRegistro(Registro::pedindo);
 
@@ -306,7 +336,7 @@ void ItemDeStatusSni::atualizarIcone() {
         const bool comSelo = !selo_.isEmpty() && !host_.desenhaRotulo;
         // Hosts draw the icon name when it resolves and leave the pixmaps aside: while the
         // badge shows, the pixmaps are all there is.
-        if (!comSelo) nome = imagem_->nomeDoIcone;
+        if (!comSelo && !host_.semTinta) nome = imagem_->nomeDoIcone;
         desenho = Desenho{*imagem_, comSelo ? selo_ : QString(), tinta_};
         desenho->imagem.nomeDoIcone.clear();
         desenho->imagem.descricao.clear();
@@ -323,9 +353,7 @@ const sni::Pixmaps& ItemDeStatusSni::pixmaps() const {
         sni::Pixmaps feitos;
         if (desenho_) {
             for (int tamanho : tamanhosDoPixmap) {
-                QImage imagem = desenho_->imagem.pintar(tamanho, desenho_->tinta);
-                pintarSelo(imagem, desenho_->selo, desenho_->tinta);
-                feitos.append(sni::pixmap(imagem));
+                feitos.append(sni::pixmap(pintarParaOPainel(desenho_->imagem, tamanho, desenho_->selo, desenho_->tinta)));
             }
         }
         pixmaps_ = std::move(feitos);

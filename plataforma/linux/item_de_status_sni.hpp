@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QDBusConnection>
+#include <QGuiApplication>
 #include <QObject>
 #include <QPoint>
 #include <QString>
@@ -25,6 +26,9 @@ class MenuDBus;
 struct AmbienteDoHost {
     QString desktopAtual = qEnvironmentVariable("XDG_CURRENT_DESKTOP");  // "ubuntu:GNOME", "KDE"...
     QString raizDoProc = QStringLiteral("/proc");  // to name the program that runs the watcher
+    // Qt's platform plugin: on "wayland" no menu of ours can open as a popup at the bar (a
+    // popup needs a window of ours to hang from), so hosts that can draw the exported menu get it.
+    QString plataformaGrafica = QGuiApplication::platformName();
 };
 
 // The item as our own StatusNotifierItem (org.kde.StatusNotifierItem at /StatusNotifierItem,
@@ -32,14 +36,18 @@ struct AmbienteDoHost {
 // whenever a watcher is on the bus, again each time one appears.
 //
 // The eye goes out both as a symbolic icon name in the bundle's icon theme (`caminhoDosIcones`,
-// the folder holding hicolor/), which the host tints, and as pixmaps at 16, 22, 32 and 48 px in
-// the palette's text colour. The title is the label beside it (XAyatanaLabel); the image's
+// the folder holding hicolor/), which the host tints, and as pixmaps from 16 to 64 px in the
+// palette's text colour with a contour that stands out against it (plataforma/linux/selo.hpp),
+// for hosts that draw them as they are. The title is the label beside it (XAyatanaLabel); the image's
 // description and the status sentence are the tooltip. Changes made together go out as one
 // signal each, from the event loop; nothing is signalled when nothing changed.
 //
 // Hosts differ (see `Host`): Plasma asks for ContextMenu when no menu is exported, so there the
-// item exports none and our own menu with its view panel opens; every other host gets the menu
-// of the menu source exported at /MenuBar and draws it itself. Activate is a plain click,
+// item exports none and our own menu with its view panel opens, unless we run on the Wayland
+// platform, where our menu could only be a window of its own: then Plasma draws the exported
+// one; every other host gets the menu of the menu source exported at /MenuBar and draws it
+// itself. A host that still asks for our menu on the Wayland platform (swaybar, which draws no
+// exported menu) gets none: a line in the log says why, and no window opens. Activate is a plain click,
 // ContextMenu a right click; the middle click (SecondaryActivate) does nothing. Where the host
 // draws no label, the remaining time is drawn into the pixmaps as a badge, and the icon name is
 // left empty meanwhile, so that hosts which prefer names draw the pixmaps.
@@ -57,6 +65,9 @@ public:
     void definirSelo(const QString& selo) override;
     void aoClicar(std::function<void(std::optional<CliqueNoItem>)> callback) override;
     void mostrarMenu(const MontarMenu& montar) override;
+    // Where the host draws the exported menu, it is built anew from the event loop (once for
+    // every change made together) and the host is told when it shows something else now.
+    void menuMudou() override;
     bool menuAberto() const { return menuAberto_.aberto(); }
     QMenu* menuAtual() const { return menuAberto_.menu(); }
 
@@ -80,12 +91,19 @@ public:
     struct Host {
         bool pedeOMenu = false;     // Plasma (kded5/kded6/plasmashell, or a KDE desktop): ContextMenu
         bool desenhaRotulo = false; // GNOME's AppIndicator extension and Ayatana's service: XAyatanaLabel
+        // waybar and swaybar draw a named icon as its file is, black on their dark bars: they
+        // are given no name, and draw our pixmaps, whose contour shows on any bar.
+        bool semTinta = false;
         bool operator==(const Host&) const = default;
     };
-    static Host host(const QString& desktopAtual, const QString& programaDoWatcher);
+    static Host host(const QString& desktopAtual, const QString& programaDoWatcher,
+                     const QString& plataformaGrafica = QStringLiteral("xcb"));
+    // Whether our own menu can open as a popup at the bar here: not on the Wayland platform.
+    static bool popupPossivel(const QString& plataformaGrafica) { return plataformaGrafica != u"wayland"; }
     const Host& hostAtual() const { return host_; }
 
-    static constexpr int tamanhosDoPixmap[] = {16, 22, 32, 48};
+    // Up to what a panel at twice the scale asks for (32 px points on a 64 px icon).
+    static constexpr int tamanhosDoPixmap[] = {16, 22, 24, 32, 48, 64};
     static constexpr char guiaDoRotulo[] = " 0h00";
 
 signals:
@@ -142,6 +160,7 @@ private:
     QString token_;  // the host's activation token for the click it is about to send
     MenuUnico menuAberto_;
     unsigned sinaisPendentes_ = 0;
+    bool menuPendente_ = false;
 };
 
 }  // namespace plataforma

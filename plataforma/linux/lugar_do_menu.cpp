@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QtGui/qguiapplication_platform.h>
 #include <algorithm>
+#include <cmath>
 
 #include "plataforma/linux/paineis_x11.hpp"
 
@@ -22,7 +23,7 @@ QPoint dentro(QPoint canto, QSize tamanho, QRect area) {
 
 }  // namespace
 
-QPoint lugarDoMenu(QSize tamanho, QPoint ponto, QRect tela, QRect areaLivre, QRect icone) {
+QPoint lugarDoMenu(QSize tamanho, QPoint ponto, QRect tela, QRect areaLivre, QRect icone, QRect painel) {
     if (areaLivre.isEmpty()) areaLivre = tela;
     const int w = tamanho.width();
     const int h = tamanho.height();
@@ -34,6 +35,32 @@ QPoint lugarDoMenu(QSize tamanho, QPoint ponto, QRect tela, QRect areaLivre, QRe
         if (ponto.x() < areaLivre.left()) return dentro({areaLivre.left(), ponto.y()}, tamanho, areaLivre);
         return dentro({areaLivre.right() + 1 - w, ponto.y()}, tamanho, areaLivre);
     }
+
+    // Beside this, along the panel: the icon's near corner, else the point.
+    const QPoint junto = icone.isEmpty() ? ponto : icone.topLeft();
+    // The menu beyond a strip along one screen edge, in what is left of the free area there.
+    const auto alemDaFaixa = [&](QRect faixa) {
+        const QPoint c = faixa.center();
+        const bool deitada = faixa.width() >= faixa.height();
+        QRect resto = areaLivre;
+        QPoint canto;
+        if (deitada && c.y() - tela.top() <= tela.bottom() - c.y()) {
+            resto.setTop(std::max(resto.top(), faixa.bottom() + 1));
+            canto = {junto.x(), faixa.bottom() + 1};
+        } else if (deitada) {
+            resto.setBottom(std::min(resto.bottom(), faixa.top() - 1));
+            canto = {junto.x(), faixa.top() - h};
+        } else if (c.x() - tela.left() <= tela.right() - c.x()) {
+            resto.setLeft(std::max(resto.left(), faixa.right() + 1));
+            canto = {faixa.right() + 1, junto.y()};
+        } else {
+            resto.setRight(std::min(resto.right(), faixa.left() - 1));
+            canto = {faixa.left() - w, junto.y()};
+        }
+        return dentro(canto, tamanho, resto.isEmpty() ? areaLivre : resto);
+    };
+
+    if (!painel.isEmpty()) return alemDaFaixa(painel);
 
     if (!icone.isEmpty()) {
         // The panel holding the icon runs along the screen edge nearest to it.
@@ -55,6 +82,32 @@ QPoint lugarDoMenu(QSize tamanho, QPoint ponto, QRect tela, QRect areaLivre, QRe
         return dentro(canto, tamanho, areaLivre);
     }
 
+    {
+        // A bar nobody told us of: along the edge nearest the point, when the point is close to
+        // it; bars along the top or bottom first, as most are (a click in a corner is on one).
+        const int acima = ponto.y() - tela.top();
+        const int abaixo = tela.bottom() - ponto.y();
+        const int esquerda = ponto.x() - tela.left();
+        const int direita = tela.right() - ponto.x();
+        const int vertical = std::min(acima, abaixo);
+        const int lateral = std::min(esquerda, direita);
+        if (vertical < alcanceDaBarra || lateral < alcanceDaBarra) {
+            const bool deitada = vertical < alcanceDaBarra;
+            const int menor = deitada ? vertical : lateral;
+            const int grossura = 2 * menor + 2;
+            QRect faixa;
+            if (deitada && menor == acima)
+                faixa = QRect(tela.left(), tela.top(), tela.width(), grossura);
+            else if (deitada)
+                faixa = QRect(tela.left(), tela.bottom() + 1 - grossura, tela.width(), grossura);
+            else if (menor == esquerda)
+                faixa = QRect(tela.left(), tela.top(), grossura, tela.height());
+            else
+                faixa = QRect(tela.right() + 1 - grossura, tela.top(), grossura, tela.height());
+            return alemDaFaixa(faixa);
+        }
+    }
+
     // Flipped to the other side of the point where it fits there; else as far as it must.
     QPoint canto = ponto;
     if (canto.x() + w > areaLivre.right() + 1 && ponto.x() - w >= areaLivre.left()) canto.rx() = ponto.x() - w;
@@ -62,21 +115,62 @@ QPoint lugarDoMenu(QSize tamanho, QPoint ponto, QRect tela, QRect areaLivre, QRe
     return dentro(canto, tamanho, areaLivre);
 }
 
+QPoint doDispositivo(QPoint ponto, const std::vector<EscalaDaTela>& telas) {
+    for (const EscalaDaTela& t : telas) {
+        const double r = t.pixelsPorPonto > 0 ? t.pixelsPorPonto : 1;
+        const QRect noDispositivo(t.geometria.topLeft(), t.geometria.size() * r);
+        if (!noDispositivo.contains(ponto)) continue;
+        // The point of Qt's that holds this device pixel.
+        const QPointF dentro = QPointF(ponto - t.geometria.topLeft()) / r;
+        return t.geometria.topLeft() + QPoint(static_cast<int>(std::floor(dentro.x())), static_cast<int>(std::floor(dentro.y())));
+    }
+    return ponto;
+}
+
+QRect doDispositivo(QRect area, const std::vector<EscalaDaTela>& telas) {
+    if (area.isEmpty()) return area;
+    return QRect(doDispositivo(area.topLeft(), telas), doDispositivo(area.bottomRight() + QPoint(1, 1), telas) - QPoint(1, 1));
+}
+
+QPoint paraODispositivo(QPoint ponto, const std::vector<EscalaDaTela>& telas) {
+    for (const EscalaDaTela& t : telas) {
+        if (!t.geometria.contains(ponto)) continue;
+        const double r = t.pixelsPorPonto > 0 ? t.pixelsPorPonto : 1;
+        return t.geometria.topLeft() + (QPointF(ponto - t.geometria.topLeft()) * r).toPoint();
+    }
+    return ponto;
+}
+
+std::vector<EscalaDaTela> escalasDasTelas() {
+    std::vector<EscalaDaTela> telas;
+    for (QScreen* s : QGuiApplication::screens()) telas.push_back({s->geometry(), s->devicePixelRatio()});
+    return telas;
+}
+
 QPoint lugarDoMenuNaTela(QSize tamanho, QPoint ponto, QRect icone) {
-    QScreen* tela = QGuiApplication::screenAt(icone.isEmpty() ? ponto : icone.center());
+    const QPoint onde = icone.isEmpty() ? ponto : icone.center();
+    QScreen* tela = QGuiApplication::screenAt(onde);
     if (!tela) tela = QGuiApplication::primaryScreen();
     if (!tela) return ponto;
     QRect livre = tela->availableGeometry();
-    if (livre == tela->geometry()) {
-        // No work area from a window manager: the panels' own reservations say where they are.
-        if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>(); x11 && x11->connection()) {
-            const auto raiz = xcb_setup_roots_iterator(xcb_get_setup(x11->connection()));
-            if (raiz.rem > 0)
-                livre = areaSemPaineis(tela->geometry(), tela->virtualSize(),
-                                       reservasX11(x11->connection(), raiz.data->root));
+    QRect painel;
+    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>(); x11 && x11->connection()) {
+        const auto raiz = xcb_setup_roots_iterator(xcb_get_setup(x11->connection()));
+        if (raiz.rem > 0) {
+            // X speaks in device pixels.
+            const std::vector<EscalaDaTela> telas = escalasDasTelas();
+            const double r = tela->devicePixelRatio();
+            const QRect telaNoX(tela->geometry().topLeft(), tela->geometry().size() * r);
+            // No work area from a window manager: the panels' own reservations say where they are.
+            if (livre == tela->geometry())
+                livre = doDispositivo(areaSemPaineis(telaNoX, QSize(raiz.data->width_in_pixels, raiz.data->height_in_pixels),
+                                                     reservasX11(x11->connection(), raiz.data->root)),
+                                      telas);
+            // The panel's own window, so the menu leaves all of it clear, margins included.
+            painel = doDispositivo(painelX11(x11->connection(), raiz.data->root, paraODispositivo(onde, telas), telaNoX), telas);
         }
     }
-    return lugarDoMenu(tamanho, ponto, tela->geometry(), livre, icone);
+    return lugarDoMenu(tamanho, ponto, tela->geometry(), livre, icone, painel);
 }
 
 }  // namespace plataforma

@@ -207,27 +207,52 @@ bool MenuDBus::reconstruir() {
     return true;
 }
 
-bool MenuDBus::construir() {
-    if (!fonte_) return false;
-    std::unique_ptr<QMenu> novo = fonte_();
+bool MenuDBus::atualizar() {
+    // Nobody has read a build yet: whoever asks first reads the state of that moment.
+    if (!construido_) return false;
+    if (!construir(true)) return false;
+    emit adaptador_->LayoutUpdated(revisao_, 0);
+    return true;
+}
 
-    for (auto& [id, no] : nos_) {
+void MenuDBus::desligar(Nos& nos) {
+    for (auto& [id, no] : nos) {
         if (no.acao) QObject::disconnect(no.acao, nullptr, this, nullptr);
         if (no.titular) QObject::disconnect(no.titular, nullptr, this, nullptr);
     }
-    nos_.clear();
+}
+
+bool MenuDBus::construir(bool soSeMudou) {
+    if (!fonte_) return false;
+    std::unique_ptr<QMenu> novo = fonte_();
+
+    Nos novos;
+    novos[0] = No{};
+    if (novo) {
+        QSet<const QMenu*> abertos;
+        numerar(novos, novo.get(), 0, abertos);
+    }
+    if (soSeMudou && construido_ && aparencia(novos, 0) == aparencia(nos_, 0)) {
+        desligar(novos);
+        return false;
+    }
+
+    desligar(nos_);
+    nos_ = std::move(novos);
     mudados_.clear();
     aposentar(std::move(atual_));
     atual_ = std::move(novo);
-
-    nos_[0] = No{};
-    if (atual_) {
-        QSet<const QMenu*> abertos;
-        numerar(atual_.get(), 0, abertos);
-    }
     construido_ = true;
     ++revisao_;
     return true;
+}
+
+QVariant MenuDBus::aparencia(const Nos& nos, int id) {
+    const auto it = nos.find(id);
+    if (it == nos.end()) return {};
+    QVariantList filhos;
+    for (int filho : it->second.filhos) filhos.append(aparencia(nos, filho));
+    return QVariantList{propriedadesDoNo(id, it->second), filhos};
 }
 
 void MenuDBus::garantirConstruido() {
@@ -235,34 +260,34 @@ void MenuDBus::garantirConstruido() {
     if (!construido_) construir();
 }
 
-void MenuDBus::numerar(QMenu* menu, int pai, QSet<const QMenu*>& abertos) {
+void MenuDBus::numerar(Nos& nos, QMenu* menu, int pai, QSet<const QMenu*>& abertos) {
     if (abertos.contains(menu)) return;  // a submenu holding itself
     abertos.insert(menu);
-    for (QAction* acao : menu->actions()) acrescentar(acao, nullptr, pai, abertos);
+    for (QAction* acao : menu->actions()) acrescentar(nos, acao, nullptr, pai, abertos);
     abertos.remove(menu);
 }
 
-void MenuDBus::acrescentar(QAction* acao, QAction* titular, int pai, QSet<const QMenu*>& abertos) {
+void MenuDBus::acrescentar(Nos& nos, QAction* acao, QAction* titular, int pai, QSet<const QMenu*>& abertos) {
     const QList<QAction*> planos = equivalentes(acao);
     if (!planos.isEmpty()) {
-        for (QAction* plano : planos) acrescentar(plano, titular ? titular : acao, pai, abertos);
+        for (QAction* plano : planos) acrescentar(nos, plano, titular ? titular : acao, pai, abertos);
         return;
     }
     if (qobject_cast<QWidgetAction*>(acao)) return;  // a view with nothing plain to show
 
     const int id = proximoId_++;
-    No& no = nos_[id];
+    No& no = nos[id];
     no.acao = acao;
     no.titular = titular;
     no.pai = pai;
-    nos_[pai].filhos.push_back(id);
+    nos[pai].filhos.push_back(id);
     connect(acao, &QAction::changed, this, [this, id] { mudou(id); });
     if (titular) connect(titular, &QAction::changed, this, [this, id] { mudou(id); });
-    if (QMenu* submenu = acao->menu()) numerar(submenu, id, abertos);
+    if (QMenu* submenu = acao->menu()) numerar(nos, submenu, id, abertos);
     no.enviadas = propriedadesDoNo(id, no);
 }
 
-QVariantMap MenuDBus::propriedadesDoNo(int id, const No& no) const {
+QVariantMap MenuDBus::propriedadesDoNo(int id, const No& no) {
     QVariantMap p;
     if (id == 0) {
         p.insert(QStringLiteral("children-display"), QStringLiteral("submenu"));

@@ -52,6 +52,12 @@ public:
     // Builds the menu anew from the source and tells the hosts (LayoutUpdated). False without
     // a source.
     bool reconstruir();
+    // What the menu shows may have changed (the state it reflects did): once a host has read
+    // the menu, it is built anew, and when the new build shows anything other than the one the
+    // hosts know, it takes that one's place and the hosts are told (LayoutUpdated), so those
+    // that keep the layout between openings show the current one. A build that shows the same
+    // is dropped: the ids stay and nothing is signalled. True when the hosts were told.
+    bool atualizar();
 
 private:
     friend class AdaptadorMenuDBus;
@@ -76,11 +82,15 @@ private:
     // The caller check of every method; the call was answered when false.
     bool doUsuario();
 
-    bool construir();
+    using Nos = std::map<int, No>;
+    bool construir(bool soSeMudou = false);
     void garantirConstruido();
-    void numerar(QMenu* menu, int pai, QSet<const QMenu*>& abertos);
-    void acrescentar(QAction* acao, QAction* titular, int pai, QSet<const QMenu*>& abertos);
-    QVariantMap propriedadesDoNo(int id, const No& no) const;
+    void numerar(Nos& nos, QMenu* menu, int pai, QSet<const QMenu*>& abertos);
+    void acrescentar(Nos& nos, QAction* acao, QAction* titular, int pai, QSet<const QMenu*>& abertos);
+    static QVariantMap propriedadesDoNo(int id, const No& no);
+    // What a tree shows from `id` down, without its ids: two builds that show the same are equal.
+    static QVariant aparencia(const Nos& nos, int id);
+    void desligar(Nos& nos);
     void mudou(int id);
     void enviarMudancas();
     void aposentar(std::unique_ptr<QMenu> menu);
@@ -92,7 +102,7 @@ private:
     Fonte fonte_;
     std::unique_ptr<QMenu> atual_;
     bool construido_ = false;
-    std::map<int, No> nos_;
+    Nos nos_;
     int proximoId_ = 1;
     uint revisao_ = 0;
     QSet<int> mudados_;

@@ -75,4 +75,44 @@ std::vector<ReservaDePainel> reservasX11(xcb_connection_t* conexao, xcb_window_t
     return reservas;
 }
 
+bool ehFaixaDaTela(QRect janela, QRect tela) {
+    if (janela.isEmpty()) return false;
+    // Docks sit flush with the edge; a pixel or two of margin is still flush.
+    constexpr int folga = 2;
+    if (janela.width() >= 2 * janela.height())
+        return janela.top() <= tela.top() + folga || janela.bottom() >= tela.bottom() - folga;
+    if (janela.height() >= 2 * janela.width())
+        return janela.left() <= tela.left() + folga || janela.right() >= tela.right() - folga;
+    return false;
+}
+
+QRect painelX11(xcb_connection_t* conexao, xcb_window_t raiz, QPoint ponto, QRect tela) {
+    if (!conexao) return {};
+    auto arvore = resposta(xcb_query_tree_reply(conexao, xcb_query_tree(conexao, raiz), nullptr));
+    if (!arvore) return {};
+    const xcb_window_t* filhos = xcb_query_tree_children(arvore.get());
+    const int n = xcb_query_tree_children_length(arvore.get());
+    // All asked at once, answered in one round trip.
+    std::vector<xcb_get_window_attributes_cookie_t> atributos(n);
+    std::vector<xcb_get_geometry_cookie_t> geometrias(n);
+    for (int i = 0; i < n; ++i) {
+        atributos[i] = xcb_get_window_attributes(conexao, filhos[i]);
+        geometrias[i] = xcb_get_geometry(conexao, filhos[i]);
+    }
+    QRect achado;
+    bool decidido = false;
+    // The last child is the top of the stack.
+    for (int i = n - 1; i >= 0; --i) {
+        auto a = resposta(xcb_get_window_attributes_reply(conexao, atributos[i], nullptr));
+        auto g = resposta(xcb_get_geometry_reply(conexao, geometrias[i], nullptr));
+        if (decidido || !a || !g || a->map_state != XCB_MAP_STATE_VIEWABLE || a->_class == XCB_WINDOW_CLASS_INPUT_ONLY)
+            continue;
+        const QRect janela(g->x, g->y, g->width + 2 * g->border_width, g->height + 2 * g->border_width);
+        if (!janela.contains(ponto)) continue;
+        decidido = true;
+        if (ehFaixaDaTela(janela, tela)) achado = janela;
+    }
+    return achado;
+}
+
 }  // namespace plataforma

@@ -24,4 +24,13 @@ QRect areaSemPaineis(QRect tela, QSize raiz, const std::vector<ReservaDePainel>&
 // along the whole edge). The connection is borrowed.
 std::vector<ReservaDePainel> reservasX11(xcb_connection_t* conexao, xcb_window_t raiz);
 
+// The panel at `ponto` (root coordinates): the topmost mapped child of the root that holds the
+// point, when it is a strip along an edge of `tela` (at least twice as long as it is thick, and
+// touching that edge). None when the window there is anything else, or none is. The
+// connection is borrowed.
+QRect painelX11(xcb_connection_t* conexao, xcb_window_t raiz, QPoint ponto, QRect tela);
+
+// Whether `janela` is such a strip of `tela`.
+bool ehFaixaDaTela(QRect janela, QRect tela);
+
 }  // namespace plataforma

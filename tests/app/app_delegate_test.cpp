@@ -275,13 +275,17 @@ TEST_F(Controlador, TheEyeWaitsForTheSystemsAnswerAndFollowsItsLaterWord) {
     EXPECT_FALSE(app->falhou);
 
     const int antes = item->desenhos;
+    const int mudancasAntes = item->mudancasDoMenu;
     ASSERT_TRUE(energia->responder(0));
     EXPECT_EQ(item->imagem.nomeDoIcone, "nembra-acordado-symbolic");
     EXPECT_EQ(item->desenhos, antes + 1);
+    // Hosts that keep the exported menu learn of the answer with the eye.
+    EXPECT_EQ(item->mudancasDoMenu, mudancasAntes + 1);
 
     // The system lets go later: a refusal then, and a plain click tries the lock again.
     energia->soltar(1, 5);
     EXPECT_TRUE(app->falhou);
+    EXPECT_EQ(item->mudancasDoMenu, mudancasAntes + 2);
     EXPECT_EQ(item->imagem.nomeDoIcone, "nembra-normal-symbolic");
     EXPECT_EQ(item->textoDoEstado, "Não consegui manter o Mac acordado");
     item->clicar();

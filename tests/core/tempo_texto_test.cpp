@@ -127,15 +127,18 @@ TEST(TempoTexto, TextsWithoutTranslations) {
     for (const auto& c : casos) EXPECT_EQ(c.funcao(c.segundos, semTabela), c.esperado) << c.segundos;
 }
 
-TEST(TempoTexto, TheBadgeIsAtMostThreeCharacters) {
+// Rounded up like the label and the sentence: the badge never shows less time than they do
+// (7,140 s is "1h59" and "Faltam 1 h 59 min", so "2h", not the "1h" of 3,600 s).
+TEST(TempoTexto, TheBadgeIsAtMostThreeCharactersRoundedUp) {
     struct Caso {
         double segundos;
         const char* esperado;
     };
     const Caso casos[] = {
         {1800, "30"}, {1799.2, "30"}, {61, "2"}, {60, "1"}, {59, "59s"}, {0.2, "1s"},
-        {0, "0s"},    {-5, "0s"},     {3599, "1h"}, {3900, "1h"}, {7199, "2h"}, {40000, "11h"},
-        {1e9, "99h"},
+        {0, "0s"},    {-5, "0s"},     {3599, "1h"}, {3600, "1h"}, {3601, "2h"}, {3660, "2h"},
+        {3900, "2h"}, {7140, "2h"},   {7199, "2h"}, {7200, "2h"}, {7201, "3h"}, {40000, "12h"},
+        {356400, "99h"}, {1e9, "99h"},
     };
     for (const auto& c : casos) EXPECT_EQ(TempoTexto::selo(c.segundos), c.esperado) << c.segundos;
 }

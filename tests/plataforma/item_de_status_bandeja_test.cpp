@@ -97,7 +97,7 @@ TEST(ItemDeStatusBandeja, IconInPanelTextColourAtTraySizesAndSetOnlyWhenChanged)
 
     const QIcon primeiro = item.bandeja().icon();
     const auto tamanhos = primeiro.availableSizes();
-    for (int t : {16, 22, 24, 32, 48}) EXPECT_TRUE(tamanhos.contains(QSize(t, t))) << t;
+    for (int t : {16, 22, 24, 32, 48, 64}) EXPECT_TRUE(tamanhos.contains(QSize(t, t))) << t;
     // Drawn at whatever size the tray gives, as large as fits; a wide slot keeps the eye's shape.
     for (const QSize t : {QSize(16, 16), QSize(22, 22), QSize(27, 27), QSize(48, 48), QSize(60, 20)}) {
         const QPixmap p = primeiro.pixmap(t);
@@ -112,7 +112,8 @@ TEST(ItemDeStatusBandeja, IconInPanelTextColourAtTraySizesAndSetOnlyWhenChanged)
     item.definirImagem(olho(false));
     const QIcon fechado = item.bandeja().icon();
     EXPECT_NE(fechado.cacheKey(), primeiro.cacheKey());
-    EXPECT_EQ(qAlpha(centroDoIcone(item.bandeja())), 0);
+    // No pupil: at most the contour of the lid, never the tint.
+    EXPECT_NE(centroDoIcone(item.bandeja()), QGuiApplication::palette().color(QPalette::WindowText).rgba());
 
     // The eye opening and closing again and again draws nothing anew: the same icons come back.
     for (int i = 0; i < 3; ++i) {
@@ -169,8 +170,15 @@ TEST(ItemDeStatusBandeja, TheBadgeGoesIntoTheIconAndOutAgain) {
     item.definirSelo(QStringLiteral("30"));
     const QImage com = item.bandeja().icon().pixmap(QSize(32, 32)).toImage();
     EXPECT_NE(com, sem);
-    // Only the bottom right corner changes; the eye's top left stays as it was.
-    EXPECT_EQ(com.copy(0, 0, 16, 12), sem.copy(0, 0, 16, 12));
+    // The text goes beneath the eye, where the eye alone leaves the icon clear.
+    const QRgb tinta = QGuiApplication::palette().color(QPalette::WindowText).rgba();
+    int letras = 0;
+    for (int y = 27; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            EXPECT_EQ(qAlpha(sem.pixel(x, y)), 0) << x << "," << y;
+            letras += com.convertToFormat(QImage::Format_ARGB32).pixel(x, y) == tinta;
+        }
+    EXPECT_GT(letras, 8);
     item.definirSelo(QString());
     EXPECT_EQ(item.bandeja().icon().pixmap(QSize(32, 32)).toImage(), sem);
 }

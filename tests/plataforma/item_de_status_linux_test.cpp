@@ -116,6 +116,18 @@ TEST_F(ItemLinuxTest, TheTrayStandsInWhileNoWatcherRunsAndBothWaysTheLastStateCa
     // While it is open, further requests go nowhere.
     item->mostrarMenu([] { return std::make_unique<QMenu>(); });
     EXPECT_EQ(bandeja->menusAbertos, 1);
+    // A click on the eye while the menu shows only closes it, as the host's own menus close.
+    bandeja->aberto->addAction(QStringLiteral("Sair do Nembra"));
+    bandeja->aberto->popup(QPoint(200, 200));
+    ASSERT_TRUE(bandeja->aberto->isVisible());
+    for (const std::optional<CliqueNoItem>& clique :
+         {std::optional<CliqueNoItem>(), std::optional<CliqueNoItem>(CliqueNoItem{CliqueNoItem::Botao::direito, false})}) {
+        cliques.clear();
+        bandeja->aberto->popup(QPoint(200, 200));
+        bandeja->clicar(clique);
+        EXPECT_TRUE(cliques.empty());
+        EXPECT_FALSE(bandeja->aberto->isVisible());
+    }
     bandeja->aberto.reset();
     EXPECT_FALSE(item->menuAberto());
 }

@@ -108,9 +108,10 @@ TEST_F(ItemSniTest, OneGetAllTellsTheHostEverything) {
     EXPECT_EQ(dica.texto, "Faltam 30 min");
 
     const auto pixmaps = qdbus_cast<plataforma::sni::Pixmaps>(p.value("IconPixmap"));
-    ASSERT_EQ(pixmaps.size(), 4);
-    const int lados[] = {16, 22, 32, 48};
-    for (int i = 0; i < 4; ++i) {
+    // Up to what a panel at twice the scale asks for.
+    const std::vector<int> lados = {16, 22, 24, 32, 48, 64};
+    ASSERT_EQ(pixmaps.size(), static_cast<int>(lados.size()));
+    for (std::size_t i = 0; i < lados.size(); ++i) {
         EXPECT_EQ(pixmaps[i].largura, lados[i]);
         EXPECT_EQ(pixmaps[i].altura, lados[i]);
         EXPECT_EQ(pixmaps[i].argb.size(), lados[i] * lados[i] * 4);
@@ -136,23 +137,30 @@ TEST_F(ItemSniTest, PixmapsAreStraightArgbInNetworkOrderInThePaletteColour) {
     item->definirImagem(olho(true));
     const auto pixmaps = qdbus_cast<plataforma::sni::Pixmaps>(todas().value("IconPixmap"));
     QApplication::setPalette(original);
-    ASSERT_EQ(pixmaps.size(), 4);
-    const auto& grande = pixmaps[2];  // 32 px
+    ASSERT_EQ(pixmaps.size(), 6);
+    const auto& grande = pixmaps[3];  // 32 px
+    ASSERT_EQ(grande.largura, 32);
     auto pixel = [&](int x, int y) { return grande.argb.mid((y * grande.largura + x) * 4, 4); };
     // The pupil at the centre is solid tint; the corner is clear.
     EXPECT_EQ(pixel(16, 16), QByteArray::fromHex("ffc86432"));
     EXPECT_EQ(static_cast<unsigned char>(pixel(0, 0)[0]), 0);
-    // Every well-covered pixel keeps the tint's own colour: not premultiplied.
-    int vistos = 0;
+    // Every well-covered pixel is the tint, the contour that stands out against it (white
+    // beside this dark orange) or, along their border, a blend of the two, in its own colour:
+    // not premultiplied. Both are there.
+    int comTinta = 0, contorno = 0;
     for (int i = 0; i < grande.argb.size(); i += 4) {
         const auto* b = reinterpret_cast<const unsigned char*>(grande.argb.constData() + i);
-        if (b[0] < 64) continue;
-        ++vistos;
-        EXPECT_NEAR(b[1], 200, 4);
-        EXPECT_NEAR(b[2], 100, 4);
-        EXPECT_NEAR(b[3], 50, 4);
+        if (b[0] < 250) continue;
+        const double k = (b[2] - 100) / 155.0;  // how far towards white
+        EXPECT_GE(k, -0.03);
+        EXPECT_LE(k, 1.03);
+        EXPECT_NEAR(b[1], 200 + 55 * k, 5) << int(b[1]) << "," << int(b[2]) << "," << int(b[3]);
+        EXPECT_NEAR(b[3], 50 + 205 * k, 5) << int(b[1]) << "," << int(b[2]) << "," << int(b[3]);
+        comTinta += k < 0.03;
+        contorno += k > 0.97;
     }
-    EXPECT_GT(vistos, 20);
+    EXPECT_GT(comTinta, 20);
+    EXPECT_GT(contorno, 20);
 }
 
 TEST_F(ItemSniTest, SignalsGoOutOnlyWhenSomethingChanged) {
@@ -210,9 +218,10 @@ TEST_F(ItemSniTest, APaletteChangeRepaintsThePixmaps) {
     QApplication::setPalette(original);
 
     EXPECT_EQ(sinais.nomes(), std::vector<QString>{"NewIcon"});
-    ASSERT_EQ(depois.size(), 4);
-    EXPECT_NE(depois[2].argb, antes[2].argb);
-    EXPECT_EQ(depois[2].argb.mid((16 * 32 + 16) * 4, 4), QByteArray::fromHex("fffafafa"));
+    ASSERT_EQ(depois.size(), 6);
+    ASSERT_EQ(depois[3].largura, 32);
+    EXPECT_NE(depois[3].argb, antes[3].argb);
+    EXPECT_EQ(depois[3].argb.mid((16 * 32 + 16) * 4, 4), QByteArray::fromHex("fffafafa"));
 }
 
 TEST_F(ItemSniTest, HostCallsBecomeClicksAfterTheHostHasItsAnswer) {
@@ -246,9 +255,11 @@ TEST_F(ItemSniTest, HostCallsBecomeClicksAfterTheHostHasItsAnswer) {
         std::optional<CliqueNoItem> clique;
         std::optional<QPoint> menu;
     };
+    // Away from the screen's edges: a point near one would be taken for a bar's.
+    QCursor::setPos(QPoint(300, 200));
     const Caso casos[] = {
         {"Activate", 10, 10, std::nullopt, std::nullopt},
-        {"ContextMenu", 40, 30, direito, QPoint(40, 30)},
+        {"ContextMenu", 140, 130, direito, QPoint(140, 130)},
         {"ContextMenu", 0, 0, direito, QCursor::pos()},  // a host that does not know where
     };
     for (const Caso& c : casos) {
@@ -284,42 +295,70 @@ TEST_F(ItemSniTest, MenuRequestsWhileTheMenuIsOpenNeitherNestNorBuild) {
     criar();
     int construidos = 0;
     int cliques = 0;
+    int aninhados = 0;
+    auto visiveis = [] {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<QMenu*>(w) && w->isVisible()) ++n;
+        return n;
+    };
     item->aoClicar([&](std::optional<CliqueNoItem>) {
         ++cliques;
         item->mostrarMenu([&] {
             ++construidos;
+            if (visiveis() > 0) ++aninhados;  // a build while another menu shows
             auto menu = std::make_unique<QMenu>();
             menu->addAction(QStringLiteral("Sair do Nembra"));
             return menu;
         });
     });
-    // A peer floods the item: every call is answered, one menu is built and open. (The bus lets
-    // one connection wait for at most 128 answers at a time.)
+    // A peer floods the item: every call is answered, and no menu ever opens over another: each
+    // request either opens one, closes the open one, or (while a closed one is not yet gone) does
+    // nothing. (The bus lets one connection wait for at most 128 answers at a time.)
     for (int rodada = 0; rodada < 5; ++rodada) {
         std::vector<QDBusPendingCall> chamadas;
         for (int i = 0; i < 100; ++i)
             chamadas.push_back(host.conexao().asyncCall(
                 QDBusMessage::createMethodCall(item->nomeNoBarramento(), caminhoDoItem, interfaceDoItem, "ContextMenu")
-                << 40 << 30));
+                << 140 << 130));
         ASSERT_TRUE(esperarAte(
             [&] { return std::all_of(chamadas.begin(), chamadas.end(), [](auto& c) { return c.isFinished(); }); },
             20000));
         for (auto& c : chamadas) ASSERT_FALSE(c.isError()) << c.error().message().toStdString();
     }
     ASSERT_TRUE(esperarAte([&] { return cliques == 500; }, 20000)) << cliques;
-    EXPECT_EQ(construidos, 1);
-    ASSERT_TRUE(item->menuAberto());
-    int visiveis = 0;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (qobject_cast<QMenu*>(w) && w->isVisible()) ++visiveis;
-    EXPECT_EQ(visiveis, 1);
+    EXPECT_GE(construidos, 1);
+    EXPECT_LE(construidos, 250);  // every build but the first needed a request to close the one before
+    EXPECT_EQ(aninhados, 0);
+    EXPECT_LE(visiveis(), 1);
+    if (QMenu* m = item->menuAtual()) m->close();
+}
 
-    // Closed, it is gone, and the next request opens a new one.
+// The second click of the eye closes the menu, as a host's own menu closes; it and any request
+// before the menu is gone open nothing, and the next one after opens a new menu.
+TEST_F(ItemSniTest, ASecondRequestClosesTheMenuAndOpensNothing) {
+    criar();
+    int construidos = 0;
+    auto montar = [&] {
+        ++construidos;
+        auto menu = std::make_unique<QMenu>();
+        menu->addAction(QStringLiteral("Sair do Nembra"));
+        return menu;
+    };
+    item->mostrarMenu(montar);
     QPointer<QMenu> menu = item->menuAtual();
-    menu->close();
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(menu->isVisible());
+    item->mostrarMenu(montar);
+    EXPECT_FALSE(menu->isVisible());
+    item->mostrarMenu(montar);  // the same click's echo, before the closed menu is gone
+    EXPECT_EQ(construidos, 1);
     EXPECT_TRUE(esperarAte([&] { return menu.isNull(); }));
-    chamar("ContextMenu", {40, 30});
-    EXPECT_TRUE(esperarAte([&] { return construidos == 2 && item->menuAberto(); }));
+    EXPECT_FALSE(item->menuAberto());
+    item->mostrarMenu(montar);
+    EXPECT_EQ(construidos, 2);
+    ASSERT_TRUE(item->menuAtual());
+    EXPECT_TRUE(item->menuAtual()->isVisible());
     item->menuAtual()->close();
 }
 
@@ -500,12 +539,81 @@ TEST_F(ItemSniTest, OnlyPlasmaAsksForOurOwnMenuEveryOtherHostGetsTheExportedOne)
     }
 }
 
+// A host that draws the exported menu and keeps it (waybar, GNOME) is told at the redraw after a
+// change of state, once for the changes made together; Plasma, which asks for our own menu, never
+// reads the exported one, and nothing is built for it.
+TEST_F(ItemSniTest, ARedrawTellsAHostThatKeepsTheExportedMenuOfItsNewLayout) {
+    struct Caso {
+        QString desktop;
+        bool exportado;
+    };
+    WatcherDeTeste watcher(barramento, "watcher");
+    plataforma::dbusmenu::registrarTipos();
+    for (const Caso& c : {Caso{"ubuntu:GNOME", true}, Caso{"XFCE", true}, Caso{"KDE", false}}) {
+        const std::string nome = c.desktop.toStdString();
+        int construcoes = 0;
+        QString linha = QStringLiteral("Nembra — Dormindo normalmente");
+        criar(ambiente(c.desktop));
+        item->definirFonteDoMenu([&] {
+            ++construcoes;
+            auto menu = std::make_unique<QMenu>();
+            menu->addAction(linha)->setEnabled(false);
+            return menu;
+        });
+        ASSERT_TRUE(esperarAte([&] { return item->registrado(); })) << nome;
+        const QString servico = item->nomeNoBarramento();
+        auto lerLayout = [&] {
+            const QDBusMessage l =
+                host.chamar(servico, "/MenuBar", "com.canonical.dbusmenu", "GetLayout", {0, -1, QStringList{"label"}});
+            EXPECT_EQ(l.type(), QDBusMessage::ReplyMessage) << nome << l.errorMessage().toStdString();
+            if (l.arguments().size() != 2) return std::pair<uint, QString>{};
+            const auto raiz = qdbus_cast<plataforma::dbusmenu::ItemDoLayout>(l.arguments().at(1));
+            return std::pair<uint, QString>{l.arguments().at(0).toUInt(),
+                                            raiz.filhos.isEmpty() ? QString() : raiz.filhos[0].propriedades.value("label").toString()};
+        };
+        GravadorDeSinais sinais;
+        host.ouvir(servico, "/MenuBar", "com.canonical.dbusmenu", sinais);
+        uint revisao = 0;
+        if (c.exportado) revisao = lerLayout().first;
+        const int construcoesAntes = construcoes;
+
+        linha = QStringLiteral("Nembra — Faltam 30 min");
+        item->menuMudou();
+        item->menuMudou();  // the same redraw's changes
+        host.sincronizar(servico);
+        esperarAte([&] { return !sinais.sinais.empty(); }, 300);
+        if (!c.exportado) {
+            EXPECT_EQ(construcoes, construcoesAntes) << nome;
+            EXPECT_TRUE(sinais.sinais.empty()) << nome;
+        } else {
+            EXPECT_EQ(construcoes, construcoesAntes + 1) << nome;
+            ASSERT_EQ(sinais.nomes(), std::vector<QString>{"LayoutUpdated"}) << nome;
+            EXPECT_EQ(sinais.sinais[0].argumentos.at(0).toUInt(), revisao + 1) << nome;
+            const auto [agora, rotulo] = lerLayout();
+            EXPECT_EQ(agora, revisao + 1) << nome;
+            EXPECT_EQ(rotulo, "Nembra — Faltam 30 min") << nome;
+
+            // A redraw that changes nothing the menu shows tells the host nothing.
+            sinais.sinais.clear();
+            item->menuMudou();
+            host.sincronizar(servico);
+            esperarAte([&] { return !sinais.sinais.empty(); }, 300);
+            EXPECT_TRUE(sinais.sinais.empty()) << nome;
+            EXPECT_EQ(lerLayout().first, revisao + 1) << nome;
+        }
+        item.reset();
+        QDBusConnection::disconnectFromBus("item");
+    }
+}
+
 TEST(HostDoItem, ByTheWatchersProgramOrTheDesktopsNames) {
     struct Caso {
         const char* desktop;
         const char* programa;
         bool pedeOMenu;
         bool desenhaRotulo;
+        bool semTinta = false;
+        const char* plataforma = "xcb";
     };
     const Caso casos[] = {
         {"GNOME", "", false, true},
@@ -522,13 +630,72 @@ TEST(HostDoItem, ByTheWatchersProgramOrTheDesktopsNames) {
         {"XFCE", "xfce4-panel", false, false},
         {"LXQt", "lxqt-panel", false, false},
         {"", "gtk-sni-tray-st", false, false},
+        {"sway", "waybar", false, false, true},
+        {"sway", "swaybar", false, false, true},
+        {"", "swaybar", false, false, true},
+        // On the Wayland platform our menu would be a window: Plasma draws the exported one.
+        {"KDE", "", false, false, false, "wayland"},
+        {"", "plasmashell", false, false, false, "wayland"},
+        {"", "kded5", true, false, false, "offscreen"},
+        {"ubuntu:GNOME", "", false, true, false, "wayland"},
         {"X-Cinnamon", "", false, false},
         {"GNOME-Flashback", "", false, false},
         {"", "", false, false},
     };
     for (const Caso& c : casos) {
-        const auto h = ItemDeStatusSni::host(QString::fromLatin1(c.desktop), QString::fromLatin1(c.programa));
+        const auto h = ItemDeStatusSni::host(QString::fromLatin1(c.desktop), QString::fromLatin1(c.programa),
+                                             QString::fromLatin1(c.plataforma));
         EXPECT_EQ(h.pedeOMenu, c.pedeOMenu) << c.desktop << " / " << c.programa;
         EXPECT_EQ(h.desenhaRotulo, c.desenhaRotulo) << c.desktop << " / " << c.programa;
+        EXPECT_EQ(h.semTinta, c.semTinta) << c.desktop << " / " << c.programa;
     }
+}
+
+// swaybar and waybar draw a named icon as its file is (black on their black bar): they are given
+// no name, and read our pixmaps instead, with the badge or without.
+TEST_F(ItemSniTest, BarsThatDrawNamedIconsAsTheyAreGetOnlyThePixmaps) {
+    for (const char* programa : {"swaybar", "waybar", "xfce4-panel"}) {
+        QTemporaryDir proc;
+        QDir(proc.path()).mkpath(QString::number(getpid()));
+        QFile comm(proc.filePath(QString::number(getpid()) + "/comm"));
+        ASSERT_TRUE(comm.open(QIODevice::WriteOnly));
+        comm.write(QByteArray(programa) + "\n");
+        comm.close();
+        WatcherDeTeste watcher(barramento, "watcher");
+        criar(ambiente(QStringLiteral("sway"), proc.path()));
+        item->definirImagem(olho(true));
+        ASSERT_TRUE(esperarAte([&] { return item->registrado(); })) << programa;
+        const bool semNome = QByteArray(programa) != "xfce4-panel";
+        EXPECT_EQ(todas().value("IconName").toString(), semNome ? QString() : QStringLiteral("nembra-acordado-symbolic"))
+            << programa;
+        EXPECT_EQ(qdbus_cast<plataforma::sni::Pixmaps>(todas().value("IconPixmap")).size(), 6) << programa;
+        item.reset();
+        QDBusConnection::disconnectFromBus("item");
+    }
+}
+
+// On the Wayland platform a menu of ours could only be a window of its own: Plasma is given the
+// exported menu to draw, and a host that asks for ours anyway gets nothing built or shown.
+TEST_F(ItemSniTest, OnTheWaylandPlatformOurMenuNeverBecomesAWindow) {
+    WatcherDeTeste watcher(barramento, "watcher");
+    plataforma::AmbienteDoHost a = ambiente(QStringLiteral("KDE"));
+    a.plataformaGrafica = QStringLiteral("wayland");
+    criar(a);
+    ASSERT_TRUE(esperarAte([&] { return item->registrado(); }));
+    EXPECT_EQ(qvariant_cast<QDBusObjectPath>(todas().value("Menu")).path(), "/MenuBar");
+
+    int construidos = 0;
+    int cliques = 0;
+    item->aoClicar([&](std::optional<CliqueNoItem>) {
+        ++cliques;
+        item->mostrarMenu([&] {
+            ++construidos;
+            return std::make_unique<QMenu>();
+        });
+    });
+    EXPECT_EQ(chamar("ContextMenu", {140, 130}).type(), QDBusMessage::ReplyMessage);
+    ASSERT_TRUE(esperarAte([&] { return cliques == 1; }));
+    EXPECT_EQ(construidos, 0);
+    EXPECT_FALSE(item->menuAberto());
+    for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_FALSE(w->isVisible()) << w->metaObject()->className();
 }

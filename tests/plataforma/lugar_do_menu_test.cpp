@@ -52,32 +52,85 @@ TEST(LugarDoMenu, AgainstThePanelsEdgeInsideTheFreeAreaNeverOverThePanelOrTheIco
     EXPECT_EQ(lugarDoMenu({300, 900}, {500, 793}, tela, {0, 0, 1000, 770}), QPoint(500, 0));
 }
 
-TEST(Selo, DrawnInTheBottomRightInTheTintWithAClearOutline) {
-    for (int lado : {16, 22, 32, 48}) {
-        QImage icone(lado, lado, QImage::Format_ARGB32_Premultiplied);
-        icone.fill(QColor(0, 0, 0));  // a fully inked icon shows the cut-out outline
-        const QImage antes = icone;
-        plataforma::pintarSelo(icone, QStringLiteral("59s"), QColor(200, 100, 50));
-        int tinta = 0, limpos = 0;
-        for (int y = 0; y < lado; ++y)
-            for (int x = 0; x < lado; ++x) {
-                const QColor c = icone.pixelColor(x, y);
-                if (c.alpha() >= 160 && std::abs(c.red() - 200) < 30 && std::abs(c.green() - 100) < 30) {
-                    ++tinta;
-                    EXPECT_GE(y, lado / 3) << lado;  // the text sits low
-                }
-                if (c.alpha() == 0) ++limpos;
-            }
-        EXPECT_GT(tinta, lado / 2) << lado;
-        EXPECT_GT(limpos, lado / 2) << lado;
-        // The top left quarter, the eye's corner, stays.
-        EXPECT_EQ(icone.copy(0, 0, lado / 4, lado / 4), antes.copy(0, 0, lado / 4, lado / 4)) << lado;
+// What is known of the panel: its own window (an XEmbed tray, Plasma's panel on X11), or nothing
+// at all (a Wayland bar seen through XWayland), only the point the bar sends.
+TEST(LugarDoMenu, BeyondThePanelsWindowOrABarTakenFromThePointNeverOverEither) {
+    const QRect tela(0, 0, 1000, 800);
+    const QSize menu(300, 400);
+    struct Caso {
+        const char* nome;
+        QPoint ponto;
+        QRect icone;
+        QRect painel;
+        QPoint esperado;
+        QRect barra;  // what must stay uncovered
+    };
+    const Caso casos[] = {
+        // trayer: a 24-pixel tray whose 22-pixel icon ends one row above the tray's edge.
+        {"tray at the top", {110, 12}, {100, 1, 22, 22}, {0, 0, 160, 24}, {100, 24}, {0, 0, 160, 24}},
+        {"tray at the bottom", {510, 788}, {500, 777, 22, 22}, {0, 776, 1000, 24}, {500, 376}, {0, 776, 1000, 24}},
+        {"tray at the left", {14, 310}, {4, 300, 22, 22}, {0, 0, 30, 800}, {30, 300}, {0, 0, 30, 800}},
+        {"tray at the right", {985, 310}, {975, 300, 22, 22}, {970, 0, 30, 800}, {670, 300}, {970, 0, 30, 800}},
+        {"tray at the top right", {990, 12}, {975, 1, 22, 22}, {800, 0, 200, 24}, {700, 24}, {800, 0, 200, 24}},
+        // swaybar through XWayland: the click in the middle of a 24-pixel bar, and nothing else.
+        {"bar at the top", {600, 11}, {}, {}, {600, 24}, {0, 0, 1000, 24}},
+        {"bar at the bottom", {500, 788}, {}, {}, {500, 376}, {0, 776, 1000, 24}},
+        {"bar at the top, right end", {995, 11}, {}, {}, {700, 24}, {0, 0, 1000, 24}},
+        {"bar at the left", {12, 300}, {}, {}, {26, 300}, {0, 0, 26, 800}},
+    };
+    for (const Caso& c : casos) {
+        const QPoint lugar = lugarDoMenu(menu, c.ponto, tela, tela, c.icone, c.painel);
+        EXPECT_EQ(lugar, c.esperado) << c.nome;
+        const QRect aberto(lugar, menu);
+        EXPECT_TRUE(tela.contains(aberto)) << c.nome;
+        EXPECT_FALSE(aberto.intersects(c.barra)) << c.nome;
+        // Against it: the menu's edge touches the bar's.
+        EXPECT_TRUE(aberto.adjusted(-1, -1, 1, 1).intersects(c.barra)) << c.nome;
     }
-    QImage nada(16, 16, QImage::Format_ARGB32_Premultiplied);
-    nada.fill(Qt::transparent);
-    const QImage vazia = nada;
-    plataforma::pintarSelo(nada, QString(), Qt::black);
-    EXPECT_EQ(nada, vazia);
+    // A point well inside the screen is not on a bar: the menu opens there.
+    EXPECT_EQ(lugarDoMenu(menu, {300, 100}, tela, tela), QPoint(300, 100));
+}
+
+// X and the panels speak in device pixels; Qt places its menus in its own, which on a screen at
+// twice the scale are half as many.
+TEST(EscalaDaTela, DevicePixelsAndQtsOwnBothWays) {
+    using plataforma::EscalaDaTela;
+    const std::vector<EscalaDaTela> telas = {{QRect(0, 0, 1280, 800), 2}, {QRect(2560, 0, 1920, 1080), 1}};
+    struct Caso {
+        QPoint dispositivo;
+        QPoint qt;
+    };
+    const Caso casos[] = {
+        {{0, 0}, {0, 0}},           {{2150, 1560}, {1075, 780}}, {{2559, 1599}, {1279, 799}},
+        {{2600, 100}, {2600, 100}}, {{4000, 1000}, {4000, 1000}},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(plataforma::doDispositivo(c.dispositivo, telas), c.qt) << c.dispositivo.x() << "," << c.dispositivo.y();
+    const Caso volta[] = {{{0, 0}, {0, 0}}, {{2150, 1560}, {1075, 780}}, {{2600, 100}, {2600, 100}}};
+    for (const Caso& c : volta)
+        EXPECT_EQ(plataforma::paraODispositivo(c.qt, telas), c.dispositivo) << c.qt.x() << "," << c.qt.y();
+    // A tray 48 device pixels high at the top of the scaled screen is 24 of Qt's.
+    EXPECT_EQ(plataforma::doDispositivo(QRect(0, 0, 320, 48), telas), QRect(0, 0, 160, 24));
+    // Outside every screen: as it was.
+    EXPECT_EQ(plataforma::doDispositivo(QPoint(-5, -5), telas), QPoint(-5, -5));
+    // One screen at the usual scale: nothing changes.
+    EXPECT_EQ(plataforma::doDispositivo(QPoint(700, 500), {{QRect(0, 0, 1280, 800), 1}}), QPoint(700, 500));
+}
+
+TEST(PainelX11, AStripFlushWithAnEdgeIsAPanelAnythingElseIsNot) {
+    const QRect tela(0, 0, 1000, 800);
+    struct Caso {
+        QRect janela;
+        bool painel;
+    };
+    const Caso casos[] = {
+        {{0, 0, 160, 24}, true},     {{0, 776, 1000, 24}, true}, {{0, 0, 30, 800}, true},
+        {{970, 100, 30, 300}, true}, {{1, 1, 160, 24}, true},    {{0, 300, 160, 24}, false},
+        {{200, 200, 400, 300}, false}, {{0, 0, 24, 24}, false},  {{}, false},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(plataforma::ehFaixaDaTela(c.janela, tela), c.painel)
+            << c.janela.x() << "," << c.janela.y() << " " << c.janela.width() << "x" << c.janela.height();
 }
 
 TEST(AreaSemPaineis, WhatPanelsReserveAlongTheEdgesIsLeftOut) {

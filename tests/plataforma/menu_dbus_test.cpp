@@ -501,3 +501,74 @@ TEST(EquivalentesDeMenu, TheViewOwnsItsEquivalentsAndForgetsDeletedOnes) {
     EXPECT_TRUE(ultimo.isNull());
     EXPECT_TRUE(plataforma::equivalentes(nullptr).isEmpty());
 }
+
+// Hosts that keep the layout between openings (waybar, GNOME, xfce) learn of every change of what
+// the menu shows, and of nothing else: the state the menu is built from changes here between
+// the updates, as a session starting or a refusal would change the header and the marks.
+TEST_F(MenuDBusTest, AnUpdateAfterAChangeOfStateTellsTheHostsAndOneWithoutChangeDoesNot) {
+    QString linha = QStringLiteral("Nembra — Dormindo normalmente");
+    QString chipMarcado = QStringLiteral("1 h");
+    exportador->definirFonte([&] {
+        ++construcoes;
+        auto menu = std::make_unique<QMenu>();
+        menu->addAction(linha)->setEnabled(false);
+        for (const char* titulo : {"30 min", "1 h"}) {
+            QAction* chip = menu->addAction(QString::fromUtf8(titulo));
+            chip->setCheckable(true);
+            chip->setChecked(QString::fromUtf8(titulo) == chipMarcado);
+        }
+        return menu;
+    });
+    GravadorDeSinais sinais;
+    host.ouvir(servico, caminho, interfaceDoMenu, sinais);
+
+    // Before any host has read the menu there is nobody to tell, and nothing is built.
+    EXPECT_FALSE(exportador->atualizar());
+    EXPECT_EQ(construcoes, 0);
+
+    const auto [primeira, antes] = layout();
+    const int idDoChip = idDe("30 min");
+    struct Passo {
+        const char* nome;
+        std::function<void()> mudar;
+        bool avisa;
+        QStringList esperado;
+    };
+    const std::vector<Passo> passos = {
+        {"nothing changed", [] {}, false,
+         {"Nembra — Dormindo normalmente {disabled}", "[ ] 30 min", "[x] 1 h"}},
+        {"a refusal changes the header", [&] { linha = QStringLiteral("Nembra — Não consegui manter o Mac acordado"); },
+         true, {"Nembra — Não consegui manter o Mac acordado {disabled}", "[ ] 30 min", "[x] 1 h"}},
+        {"a half-hour session moves the mark", [&] { chipMarcado = QStringLiteral("30 min"); }, true,
+         {"Nembra — Não consegui manter o Mac acordado {disabled}", "[x] 30 min", "[ ] 1 h"}},
+        {"the same again", [] {}, false,
+         {"Nembra — Não consegui manter o Mac acordado {disabled}", "[x] 30 min", "[ ] 1 h"}},
+    };
+    uint revisao = primeira;
+    for (const Passo& passo : passos) {
+        sinais.sinais.clear();
+        passo.mudar();
+        const int construcoesAntes = construcoes;
+        EXPECT_EQ(exportador->atualizar(), passo.avisa) << passo.nome;
+        EXPECT_EQ(construcoes, construcoesAntes + 1) << passo.nome;
+        host.sincronizar(servico);
+        const auto [agora, arvore] = layout();
+        if (passo.avisa) {
+            ASSERT_EQ(sinais.nomes(), std::vector<QString>{"LayoutUpdated"}) << passo.nome;
+            EXPECT_EQ(sinais.sinais[0].argumentos.at(0).toUInt(), revisao + 1) << passo.nome;
+            EXPECT_EQ(sinais.sinais[0].argumentos.at(1).toInt(), 0) << passo.nome;
+            EXPECT_EQ(agora, revisao + 1) << passo.nome;
+        } else {
+            EXPECT_TRUE(sinais.sinais.empty()) << passo.nome;
+            EXPECT_EQ(agora, revisao) << passo.nome;
+        }
+        if (agora == primeira) {
+            EXPECT_EQ(idDe("30 min"), idDoChip) << passo.nome;
+        }
+        revisao = agora;
+        EXPECT_EQ(linhas(), passo.esperado) << passo.nome;
+    }
+    // The first build was kept while it showed the same: its ids went only with the change.
+    EXPECT_NE(idDe("30 min"), idDoChip);
+    EXPECT_EQ(clicar(idDoChip).type(), QDBusMessage::ErrorMessage);
+}

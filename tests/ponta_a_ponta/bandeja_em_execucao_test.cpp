@@ -94,13 +94,14 @@ protected:
         parar(trayer);
     }
 
-    // trayer, 160 by 32 pixels at the left of the `borda` ("top", "bottom"), reserving its strip.
-    void iniciarTrayer(const char* borda) {
+    // trayer, 160 by `alto` pixels at the left of the `borda` ("top", "bottom"), reserving its
+    // strip unless `reservar` is false (trayer's own default).
+    void iniciarTrayer(const char* borda, int alto = 32, bool reservar = true) {
         trayer.setProcessEnvironment(ambiente);
         trayer.start("trayer", {"--edge", borda, "--align", "left", "--SetDockType", "true", "--SetPartialStrut",
-                                "true", "--widthtype", "pixel", "--width", "160", "--heighttype", "pixel", "--height",
-                                "32", "--transparent", "true", "--alpha", "0", "--tint", "0xffffff", "--expand",
-                                "false", "--padding", "4"});
+                                reservar ? "true" : "false", "--widthtype", "pixel", "--width", "160", "--heighttype",
+                                "pixel", "--height", QString::number(alto), "--transparent", "true", "--alpha", "0",
+                                "--tint", "0xffffff", "--expand", "false", "--padding", "4"});
         ASSERT_TRUE(trayer.waitForStarted());
         ASSERT_TRUE(esperarAte(
             [&] {
@@ -138,7 +139,7 @@ protected:
         if (!arvore) return achadas;
         static const QRegularExpression painel(R"(^(\s*)0x[0-9a-f]+ "panel": \("panel" "trayer"\))");
         static const QRegularExpression janela(
-            R"(^(\s*)(0x[0-9a-f]+) .*\("Nembra" "Nembra"\)\s+(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+))");
+            R"(^(\s*)(0x[0-9a-f]+) .*\("com\.sorvane\.nembra" "Nembra"\)\s+(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+))");
         int recuoDoPainel = -1;
         for (const QString& linha : arvore->split(u'\n')) {
             if (const auto m = painel.match(linha); m.hasMatch()) {
@@ -418,5 +419,84 @@ TEST_F(Mundo, SigtermWhileTheReportMailsAlertIsUpQuitsAndReleasesTheLock) {
     if (terminou) {
         EXPECT_EQ(nembra.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(nembra.exitCode(), 0);
+    }
+}
+
+// The windows are named like the desktop entry, so window managers and task bars that match
+// "<instance>.desktop" show its name and icon: the welcome window of a first run, and the tray
+// icon's own window too.
+TEST_F(Mundo, TheWindowsCarryTheDesktopEntrysIdentity) {
+    {
+        plataforma::DefaultsEmPlist defaults(fs::path(raiz.path().toStdString()) / "config", "com.sorvane.nembra");
+        defaults.gravarBooleano("boasVindasVista", false);
+    }
+    iniciarTrayer("top");
+    if (HasFatalFailure()) return;
+    iniciarNembra();
+    static const QRegularExpression janela(R"re(^\s*(0x[0-9a-f]+) "([^"]*)": \(("[^"]*") ("[^"]*")\)\s+(\d+)x(\d+))re");
+    std::vector<std::pair<QString, QString>> classes;  // window id, "instance" "class"
+    QString boasVindas;
+    ASSERT_TRUE(esperarAte(
+        [&] {
+            classes.clear();
+            const auto arvore = rodar("xwininfo", {"-root", "-tree"});
+            if (!arvore) return false;
+            for (const QString& linha : arvore->split(u'\n')) {
+                const auto m = janela.match(linha);
+                if (!m.hasMatch() || m.captured(4) != u"\"Nembra\"") continue;
+                classes.push_back({m.captured(1), m.captured(3) + u' ' + m.captured(4)});
+                if (m.captured(5).toInt() >= 300 && m.captured(6).toInt() >= 200) boasVindas = m.captured(1);
+            }
+            return !boasVindas.isEmpty() && classes.size() >= 2;
+        },
+        20000))
+        << "no welcome window and tray icon: " << rodar("xwininfo", {"-root", "-tree"}).value_or("").toStdString();
+    for (const auto& [id, classe] : classes)
+        EXPECT_EQ(classe.toStdString(), "\"com.sorvane.nembra\" \"Nembra\"") << id.toStdString();
+    EXPECT_EQ(rodar("xprop", {"-id", boasVindas, "WM_CLASS"}).value_or("").trimmed().toStdString(),
+              "WM_CLASS(STRING) = \"com.sorvane.nembra\", \"Nembra\"");
+    terminarNembraBem();
+}
+
+// trayer as it comes (no reserved strip, no window manager to tell its place), 24 pixels high
+// with a 22-pixel icon: our menu hangs from the tray's own bottom edge, leaving all of the tray,
+// its last row included, clear; also with Qt at one and a half times the scale (at twice, the
+// menu would not fit this screen), where one of Qt's pixels is one and a half of X's.
+TEST_F(Mundo, WithoutAReservedStripTheMenuLeavesAllOfTheTrayClear) {
+    for (const char* escala : {"1", "1.5"}) {
+        SCOPED_TRACE(std::string("scale ") + escala);
+        ambiente.insert("QT_SCALE_FACTOR", escala);
+        iniciarTrayer("top", 24, false);
+        if (HasFatalFailure()) return;
+        iniciarNembra();
+        const QRect painel(0, 0, 160, 24);
+        QRect icone;
+        ASSERT_TRUE(esperarAte(
+            [&] {
+                const auto icones = janelasDoNembra(true);
+                if (icones.empty() || !painel.contains(icones.front()) || icones.front().width() < 8) return false;
+                icone = icones.front();
+                return temTinta(tela("bandeja-24-fechado.png"), icone);
+            },
+            20000))
+            << "no eye reached the tray" << rodar("xwininfo", {"-root", "-tree"}).value_or("").toStdString();
+        ASSERT_LT(icone.bottom(), painel.bottom()) << "the icon fills the tray: nothing to tell apart";
+        const QPoint centro = icone.center();
+        ASSERT_TRUE(
+            rodar("xdotool", {"mousemove", QString::number(centro.x()), QString::number(centro.y()), "click", "3"}));
+        QRect menu;
+        EXPECT_TRUE(esperarAte(
+            [&] {
+                for (const QRect& j : janelasDoNembra(false))
+                    if (j.width() >= 300 && j.height() > 100) menu = j;
+                return !menu.isEmpty() && menu.top() > 0;
+            },
+            10000))
+            << rodar("xwininfo", {"-root", "-tree"}).value_or("").toStdString();
+        EXPECT_EQ(menu.top(), painel.bottom() + 1) << "the menu covers the tray or leaves a gap";
+        EXPECT_FALSE(menu.intersects(painel));
+        rodar("xdotool", {"key", "Escape"});
+        terminarNembraBem();
+        parar(trayer);
     }
 }

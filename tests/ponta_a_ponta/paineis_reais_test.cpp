@@ -193,7 +193,7 @@ TEST_P(PainelDeVerdade, AClickTogglesAndTheHostsMenuStartsAHalfHourSession) {
     EXPECT_TRUE(esperarAte([&] { return doItem("IconName").toString() == u"nembra-normal-symbolic"; }, 10000));
     EXPECT_EQ(contar(pares.registro.linhas(), "gnome.Inhibit"), 2u);
     const QString janelas = painel->ler("xwininfo", {"-root", "-tree"}).value_or(QString());
-    static const QRegularExpression menuNosso(R"re(\("Nembra" "Nembra"\)\s+(\d{3,})x(\d{3,})\+)re");
+    static const QRegularExpression menuNosso(R"re(\("com\.sorvane\.nembra" "Nembra"\)\s+(\d{3,})x(\d{3,})\+)re");
     EXPECT_FALSE(menuNosso.match(janelas).hasMatch()) << janelas.toStdString();
 }
 

@@ -26,6 +26,8 @@ public:
         for (QAction* a : menu->actions()) titulosDoUltimoMenu.push_back(a->text());
     }
 
+    void menuMudou() override { ++mudancasDoMenu; }
+
     void clicar(std::optional<plataforma::CliqueNoItem> c = std::nullopt) { clique_(c); }
 
     plataforma::ImagemDeStatus imagem;
@@ -34,6 +36,7 @@ public:
     QString textoDoEstado;
     int menusAbertos = 0;
     int desenhos = 0;
+    int mudancasDoMenu = 0;
     std::vector<QString> titulosDoUltimoMenu;
 
 private:
