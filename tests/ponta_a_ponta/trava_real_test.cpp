@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "tests/ponta_a_ponta/area_de_trabalho_real.hpp"
@@ -58,6 +59,28 @@ private:
     AreaDeTrabalhoReal& area_;
     QString exe_;
     long pid_ = -1;
+};
+
+// A desktop on a private system bus with the real logind and polkit, and Nembra in it; they
+// stop in the reverse order.
+struct ComLogind {
+    // `direitos`: polkit gives the desktop's user the inhibit rights of an active session.
+    testing::AssertionResult abrir(Tipo tipo, const std::string& usuario, bool direitos, const QString& modo) {
+        sistema.emplace(direitos ? QStringList{QString::fromStdString(usuario)} : QStringList{});
+        if (const auto porque = sistema->iniciar()) return testing::AssertionFailure() << *porque;
+        QProcessEnvironment opcoes;
+        opcoes.insert("SYSTEM_BUS", sistema->endereco());
+        if (tipo == Tipo::sway) opcoes.insert("BAR", "swaybar");
+        area.emplace(tipo, usuario, opcoes);
+        if (const auto porque = area->iniciar()) return testing::AssertionFailure() << *porque;
+        nembra.emplace(*area, modo);
+        if (!nembra->abrir()) return testing::AssertionFailure() << nembra->log();
+        return testing::AssertionSuccess();
+    }
+
+    std::optional<SistemaReal> sistema;
+    std::optional<AreaDeTrabalhoReal> area;
+    std::optional<NembraNaArea> nembra;
 };
 
 // What logind lists as held, as "what mode pid" lines.
@@ -109,16 +132,11 @@ TEST_P(TravaRealNoLogind, TheLockIsWhatLogindListsAndSwayidleObeysIt) {
     const NoLogind& caso = GetParam();
     PULAR_SE(SistemaReal::porQueNao());
     PULAR_SE(AreaDeTrabalhoReal::porQueNao(Tipo::sway));
-    const std::string usuario = "nbtrava" + std::string(caso.direitos ? "1" : "0");
-    SistemaReal sistema(caso.direitos ? QStringList{QString::fromStdString(usuario)} : QStringList{});
-    ASSERT_EQ(sistema.iniciar(), std::nullopt);
-    QProcessEnvironment opcoes;
-    opcoes.insert("SYSTEM_BUS", sistema.endereco());
-    opcoes.insert("BAR", "swaybar");
-    AreaDeTrabalhoReal sway(Tipo::sway, usuario, opcoes);
-    ASSERT_EQ(sway.iniciar(), std::nullopt);
-    NembraNaArea nembra(sway, caso.modo);
-    ASSERT_TRUE(nembra.abrir()) << nembra.log();
+    ComLogind com;
+    ASSERT_TRUE(com.abrir(Tipo::sway, caso.direitos ? "nbtrava1" : "nbtrava0", caso.direitos, caso.modo));
+    SistemaReal& sistema = *com.sistema;
+    AreaDeTrabalhoReal& sway = *com.area;
+    NembraNaArea& nembra = *com.nembra;
 
     const auto on = nembra.verbo({"on"});
     EXPECT_EQ(on.codigo, caso.codigo) << on.texto << nembra.log();
@@ -154,17 +172,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TravaRealNoLogindRun, RunHoldsWhatLogindListsInTheModeAskedForUntilItsCommandEnds) {
     PULAR_SE(SistemaReal::porQueNao());
     PULAR_SE(AreaDeTrabalhoReal::porQueNao(Tipo::sway));
-    const std::string usuario = "nbrun1";
-    SistemaReal sistema({QString::fromStdString(usuario)});
-    ASSERT_EQ(sistema.iniciar(), std::nullopt);
-    QProcessEnvironment opcoes;
-    opcoes.insert("SYSTEM_BUS", sistema.endereco());
-    opcoes.insert("BAR", "swaybar");
-    AreaDeTrabalhoReal sway(Tipo::sway, usuario, opcoes);
-    ASSERT_EQ(sway.iniciar(), std::nullopt);
     // The settings say the system only: --tela asks for more.
-    NembraNaArea nembra(sway, "macLigado");
-    ASSERT_TRUE(nembra.abrir()) << nembra.log();
+    ComLogind com;
+    ASSERT_TRUE(com.abrir(Tipo::sway, "nbrun1", true, "macLigado"));
+    SistemaReal& sistema = *com.sistema;
+    NembraNaArea& nembra = *com.nembra;
     ASSERT_TRUE(inibidores(sistema.endereco()).empty());
 
     struct Caso {
@@ -295,14 +307,10 @@ TEST_P(TravaRealNoProtetor, TheScreenSaverBlanksOnlyWhenTheModeLetsIt) {
     const NoProtetor& caso = GetParam();
     PULAR_SE(SistemaReal::porQueNao());
     PULAR_SE(AreaDeTrabalhoReal::porQueNao(Tipo::xscreensaver));
-    SistemaReal sistema({"nbtravax"});
-    ASSERT_EQ(sistema.iniciar(), std::nullopt);
-    QProcessEnvironment opcoes;
-    opcoes.insert("SYSTEM_BUS", sistema.endereco());
-    AreaDeTrabalhoReal x(Tipo::xscreensaver, "nbtravax", opcoes);
-    ASSERT_EQ(x.iniciar(), std::nullopt);
-    NembraNaArea nembra(x, caso.modo);
-    ASSERT_TRUE(nembra.abrir()) << nembra.log();
+    ComLogind com;
+    ASSERT_TRUE(com.abrir(Tipo::xscreensaver, "nbtravax", true, caso.modo));
+    AreaDeTrabalhoReal& x = *com.area;
+    NembraNaArea& nembra = *com.nembra;
     const auto on = nembra.verbo({"on"});
     ASSERT_EQ(on.codigo, 0) << on.texto << nembra.log();
     EXPECT_NE(nembra.log().find("trava: por " + caso.via), std::string::npos) << nembra.log();
