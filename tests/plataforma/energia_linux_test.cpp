@@ -371,6 +371,26 @@ TEST_F(EnergiaLinuxTest, BadLevelOrTypeIsRefusedAtOnceAndNeverReachesTheBus) {
     EXPECT_TRUE(pares->registro.linhas().empty());
 }
 
+// A machine without a system bus: logind is not there, the session's services still answer, and
+// with none of them the answer is a refusal, never a wait without end.
+TEST_F(EnergiaLinuxTest, WithoutASystemBusTheAnswerStillComes) {
+    const QDBusConnection semSistema = QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"),
+                                                                     QStringLiteral("energia-sem-sistema"));
+    ASSERT_FALSE(semSistema.isConnected());
+    for (const bool comGnome : {false, true}) {
+        SCOPED_TRACE(comGnome);
+        if (comGnome) pares->sessaoGnome(conectar(sessao));
+        EnergiaLinux energiaSemSistema(conectar(sessao), semSistema, curtas());
+        Ouvido ouvido;
+        ouvido.id = energiaSemSistema.criarAsseracao(mac, 255, "Nembra", [&](std::uint32_t, const Energia::Veredito& v) {
+            ouvido.vereditos.push_back(v);
+        });
+        const Energia::Veredito v = veredito(ouvido);
+        EXPECT_EQ(v.codigo, comGnome ? Energia::criada : Energia::semServico) << v.via;
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("energia-sem-sistema"));
+}
+
 // Released while PowerDevil has yet to enforce it: given back, and no verdict ever comes.
 TEST_F(EnergiaLinuxTest, AReleaseWhileWaitingForTheDesktopGivesItBack) {
     PowerDevilDeTeste* pd = pares->powerDevil(conectar(sessao));

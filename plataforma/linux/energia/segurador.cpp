@@ -5,6 +5,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
+#include <QTimer>
 
 #include "plataforma/energia.hpp"
 
@@ -12,6 +13,14 @@ namespace plataforma::energia {
 
 void chamarSemAtivar(QDBusConnection barramento, QDBusMessage chamada, int espera, QObject* pai,
                      std::function<void(const QDBusMessage&)> aoResponder) {
+    // A connection that never reached its bus (no system bus on the machine) hands out calls
+    // that never finish: the answer is that there is no bus, from the event loop as any other.
+    if (!barramento.isConnected()) {
+        QTimer::singleShot(0, pai, [aoResponder = std::move(aoResponder)] {
+            aoResponder(QDBusMessage::createError(QDBusError::Disconnected, QStringLiteral("not connected to the bus")));
+        });
+        return;
+    }
     chamada.setAutoStartService(false);
     auto* emVoo = new QDBusPendingCallWatcher(barramento.asyncCall(chamada, espera), pai);
     QObject::connect(emVoo, &QDBusPendingCallWatcher::finished, pai, [emVoo, aoResponder = std::move(aoResponder)] {
