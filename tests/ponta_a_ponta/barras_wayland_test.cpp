@@ -21,6 +21,7 @@
 #include "tests/plataforma/pares_de_energia.hpp"
 #include "tests/ponta_a_ponta/pixels_da_tela.hpp"
 #include "tests/ponta_a_ponta/sway_real.hpp"
+#include "tests/support/rodar_programa.hpp"
 #include "tests/support/laco_de_eventos.hpp"
 
 using namespace std::chrono_literals;
@@ -109,9 +110,7 @@ protected:
     bool clicar(QPoint ponto, int botao) { return sway->clicar(ponto, botao) && sway->mover(estacionado); }
 
     std::optional<QJsonObject> situacao() {
-        const auto saida = sway->rodar(NEMBRA_EXECUTAVEL, {"status", "--json"});
-        if (!saida) return std::nullopt;
-        return QJsonDocument::fromJson(saida->toUtf8()).object();
+        return situacaoDoNembra(sway->ambiente(), sway->comoUsuario(NEMBRA_EXECUTAVEL, {}));
     }
 
     // The bundle, until its eye is on the bar: `olho` (its box), `fundo` (the bar's colour there).

@@ -200,11 +200,7 @@ protected:
     QString rotuloDoCabecalho() {
         return avaliar(botao() + ".menu._getMenuItems().map(i => i.label ? i.label.text : '').find(t => t.startsWith('Nembra'))");
     }
-    std::optional<QJsonObject> situacao() {
-        const auto saida = rodarAteOFim(ambiente, NEMBRA_EXECUTAVEL, {"status", "--json"});
-        if (!saida) return std::nullopt;
-        return QJsonDocument::fromJson(saida->toUtf8()).object();
-    }
+    std::optional<QJsonObject> situacao() { return situacaoDoNembra(ambiente, {NEMBRA_EXECUTAVEL}); }
 
     QTemporaryDir raiz;
     fs::path base;

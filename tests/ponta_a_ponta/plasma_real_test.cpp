@@ -175,11 +175,7 @@ protected:
         }
         return {};
     }
-    std::optional<QJsonObject> situacao() {
-        const auto saida = rodarAteOFim(ambiente, NEMBRA_EXECUTAVEL, {"status", "--json"});
-        if (!saida) return std::nullopt;
-        return QJsonDocument::fromJson(saida->toUtf8()).object();
-    }
+    std::optional<QJsonObject> situacao() { return situacaoDoNembra(ambiente, {NEMBRA_EXECUTAVEL}); }
 
     QTemporaryDir raiz;
     fs::path base;

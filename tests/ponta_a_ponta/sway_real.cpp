@@ -16,6 +16,7 @@
 #include <functional>
 
 #include "tests/support/laco_de_eventos.hpp"
+#include "tests/support/rodar_programa.hpp"
 
 namespace {
 
@@ -119,18 +120,8 @@ QProcess* SwayReal::comecar(const QString& nome, const QString& programa, const 
 }
 
 std::optional<QString> SwayReal::rodar(const QString& programa, const QStringList& args, int limiteMs) const {
-    QProcess p;
-    p.setProcessEnvironment(ambiente_);
     const QStringList todos = comoUsuario(programa, args);
-    p.start(todos.first(), todos.mid(1));
-    if (!p.waitForFinished(limiteMs) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        if (p.state() != QProcess::NotRunning) {
-            p.kill();
-            p.waitForFinished();
-        }
-        return std::nullopt;
-    }
-    return QString::fromUtf8(p.readAllStandardOutput());
+    return rodarAteOFim(ambiente_, todos.first(), todos.mid(1), limiteMs);
 }
 
 bool SwayReal::esperarArquivo(const QString& caminho, int limiteMs) const {

@@ -73,8 +73,10 @@ public:
     // Text the desktop's programs wrote, for a failure's message.
     std::string registro() const;
 
-private:
+    // The command line that runs `programa` as the desktop's user.
     QStringList comoUsuario(const QString& programa, const QStringList& args) const;
+
+private:
     bool esperarArquivo(const QString& caminho, int limiteMs) const;
 
     Barra barra_;

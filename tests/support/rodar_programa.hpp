@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -23,6 +25,15 @@ inline std::optional<QString> rodarAteOFim(const QProcessEnvironment& ambiente, 
         return std::nullopt;
     }
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// What `comando` (a bundle's executable, as the test reaches it, and whatever runs it) says of
+// the running copy with `status --json`; none when that failed.
+inline std::optional<QJsonObject> situacaoDoNembra(const QProcessEnvironment& ambiente, QStringList comando) {
+    const QString programa = comando.takeFirst();
+    const auto saida = rodarAteOFim(ambiente, programa, comando + QStringList{"status", "--json"});
+    if (!saida) return std::nullopt;
+    return QJsonDocument::fromJson(saida->toUtf8()).object();
 }
 
 // The whole screen of the display in `ambiente`, kept in `arquivo`; null when it could not be taken.
