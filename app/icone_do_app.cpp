@@ -1,24 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/icone_do_app.hpp"
 
-#include <QtGlobal>
-
-#include "app/icone_do_app_base64.hpp"
-#include "plataforma/desenho_vetorial.hpp"
-#include "plataforma/icone_vetorial.hpp"
+#include "app/desenhos_prontos.hpp"
+#include "plataforma/icone_pronto.hpp"
 
 namespace lumora::IconeDoApp {
 
-const QByteArray& documento() {
-    static const QByteArray d = QByteArray::fromBase64(QByteArray(base64::documento));
-    return d;
-}
+const plataforma::DesenhoPronto& desenho() { return DesenhosProntos::iconeDoApp; }
 
-QIcon icone() {
-    auto leitura = plataforma::lerDesenhoVetorial(documento());
-    if (!leitura.desenho)
-        qFatal("IconeDoApp: built-in vector document cannot be read: %s", qUtf8Printable(leitura.erro));
-    return plataforma::iconeVetorial(std::move(*leitura.desenho));
-}
+QIcon icone() { return plataforma::iconePronto(desenho()); }
 
 }  // namespace lumora::IconeDoApp

@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QByteArray>
 #include <QIcon>
 
-// The application's own icon (resources/icons/com.sorvane.nembra.svg, the launcher's), built into
-// the program and drawn at any size without an SVG library.
+#include "plataforma/desenho_pronto.hpp"
+
+// The application's own icon (resources/icons/com.sorvane.nembra.svg, the launcher's), drawn by
+// the build at the sizes the windows, the menu and the welcome window show it.
 namespace lumora::IconeDoApp {
 
-const QByteArray& documento();
+const plataforma::DesenhoPronto& desenho();
 
-// The icon of every window and of the menu's header. The document is built in: one that cannot
-// be read stops the program.
+// The icon of every window and of the menu's header.
 QIcon icone();
 
 }  // namespace lumora::IconeDoApp

@@ -23,17 +23,14 @@ add_custom_command(
   VERBATIM)
 
 # The launcher's icon at the sizes panels and menus ask for, drawn from the bundle's SVG.
-add_executable(nembra-icone-png ${PROJECT_SOURCE_DIR}/app/instalador/icone_png.cpp)
-target_link_libraries(nembra-icone-png PRIVATE Qt6::Gui Qt6::Svg)
-nembra_warnings(nembra-icone-png)
 set(iconesPng "")
 foreach(lado 16 22 24 32 48 64 128 256)
   set(png ${sistema}/icons/${lado}x${lado}/${identificador}.png)
   add_custom_command(
     OUTPUT ${png}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${sistema}/icons/${lado}x${lado}
-    COMMAND nembra-icone-png ${NEMBRA_ICONE_DO_APP} ${lado} ${png}
-    DEPENDS nembra-icone-png ${NEMBRA_ICONE_DO_APP}
+    COMMAND ${NEMBRA_FERRAMENTA} $<TARGET_FILE:nembra-desenhar-icones> png ${NEMBRA_ICONE_DO_APP} ${lado} ${png}
+    DEPENDS nembra-desenhar-icones ${NEMBRA_ICONE_DO_APP}
     VERBATIM)
   list(APPEND iconesPng ${png})
   install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${lado}x${lado}/apps)

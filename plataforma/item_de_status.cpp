@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "plataforma/desenho_vetorial.hpp"
+#include "plataforma/desenho_pronto.hpp"
 
 namespace plataforma {
 
@@ -16,13 +16,11 @@ QImage ImagemDeStatus::pintar(int alturaEmPixels, QColor tinta) const {
     QImage imagem(larguraEmPixels, alturaEmPixels, QImage::Format_ARGB32_Premultiplied);
     imagem.fill(Qt::transparent);
 
-    const auto& leitura = lerDesenhoVetorialGuardado(svg);
-    if (!leitura.desenho) return imagem;
+    if (desenho == nullptr) return imagem;
 
     QPainter pintor(&imagem);
-    pintor.setRenderHint(QPainter::Antialiasing);
     pintor.setOpacity(opacidade);
-    leitura.desenho->desenhar(pintor, QRectF(0, 0, larguraEmPixels, alturaEmPixels));
+    desenho->pintar(pintor, alturaEmPixels);
     if (modelo) {
         // Only the coverage of the drawing counts: its colour becomes the tint, its alpha stays.
         pintor.setOpacity(1);

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QByteArray>
 #include <QColor>
 #include <QImage>
 #include <QString>
@@ -13,9 +12,11 @@ class QMenu;
 
 namespace plataforma {
 
-// A vector image for the status area: drawn in black on transparent and tinted by the host.
+struct DesenhoPronto;
+
+// An image for the status area: drawn in black on transparent and tinted by the host.
 struct ImagemDeStatus {
-    QByteArray svg;         // the document
+    const DesenhoPronto* desenho = nullptr;  // one of the program's own; none draws nothing
     QString nomeDoIcone;    // the symbolic icon name shipped in the bundle, for hosts that use themes
     double largura = 16;    // in points (device-independent pixels)
     double altura = 16;

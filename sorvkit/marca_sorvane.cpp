@@ -2,14 +2,13 @@
 #include "sorvkit/marca_sorvane.hpp"
 
 #include <QBuffer>
+#include <QFile>
 #include <QIconEngine>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
 #include <cmath>
-
-#include "sorvkit/marca_sorvane_base64.hpp"
 
 namespace sorvkit::MarcaSorvane {
 
@@ -65,7 +64,8 @@ private:
 };
 
 QIcon criar(const char* corDaPalavraNova) {
-    QByteArray svg = QByteArray::fromBase64(QByteArray(base64::marca));
+    QFile arquivo(QStringLiteral(":/sorvkit/marca-sorvane.svg"));
+    QByteArray svg = arquivo.open(QIODevice::ReadOnly) ? arquivo.readAll() : QByteArray();
     svg.replace(corDaPalavra, corDaPalavraNova);
     return QIcon(new Vetor(std::move(svg)));
 }

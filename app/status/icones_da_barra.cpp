@@ -1,38 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/status/icones_da_barra.hpp"
 
-#include <QtGlobal>
-
-#include "app/status/icones_da_barra_base64.hpp"
-#include "plataforma/desenho_vetorial.hpp"
+#include "app/desenhos_prontos.hpp"
 
 namespace lumora::IconesDaBarra {
 
-const QByteArray& nembraLigado() {
-    static const QByteArray documento = QByteArray::fromBase64(QByteArray(base64::nembraLigado));
-    return documento;
-}
+const plataforma::DesenhoPronto& nembraLigado() { return DesenhosProntos::nembraLigado; }
 
-const QByteArray& nembraDesligado() {
-    static const QByteArray documento = QByteArray::fromBase64(QByteArray(base64::nembraDesligado));
-    return documento;
-}
+const plataforma::DesenhoPronto& nembraDesligado() { return DesenhosProntos::nembraDesligado; }
 
-plataforma::ImagemDeStatus imagem(const QByteArray& documento, double opacidade,
+plataforma::ImagemDeStatus imagem(const plataforma::DesenhoPronto& desenho, double opacidade,
                                   std::optional<QString> descricao) {
-    const auto& leitura = plataforma::lerDesenhoVetorialGuardado(documento);
-    if (!leitura.desenho)
-        qFatal("IconesDaBarra: built-in vector document cannot be read: %s", qUtf8Printable(leitura.erro));
-    const QRectF pagina = leitura.desenho->pagina;
-
     plataforma::ImagemDeStatus resultado;
-    resultado.svg = documento;
-    if (documento == nembraLigado())
+    resultado.desenho = &desenho;
+    if (&desenho == &nembraLigado())
         resultado.nomeDoIcone = QString::fromLatin1(nomeLigado);
-    else if (documento == nembraDesligado())
+    else if (&desenho == &nembraDesligado())
         resultado.nomeDoIcone = QString::fromLatin1(nomeDesligado);
     resultado.altura = 16;
-    resultado.largura = pagina.width() * 16 / pagina.height();
+    resultado.largura = desenho.larguraDaPagina * 16 / desenho.alturaDaPagina;
     resultado.opacidade = opacidade;
     resultado.descricao = descricao.value_or(QString());
     resultado.modelo = true;

@@ -11,12 +11,19 @@
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "app/icone_do_app.hpp"
 #include "app/status/icones_da_barra.hpp"
 #include "app/status/olho.hpp"
+#include "tests/app/folha_dos_icones.hpp"
 
 namespace IconesDaBarra = lumora::IconesDaBarra;
+using plataforma::DesenhoPronto;
 
 namespace {
 
@@ -26,10 +33,14 @@ QByteArray lerArquivo(const QString& caminho) {
     return arquivo.readAll();
 }
 
-// A page twice as wide as it is high, to see the width follow the page.
-const QByteArray paginaLarga =
-    "<svg xmlns='http://www.w3.org/2000/svg' width='36' height='18' viewBox='0 0 36 18'>"
-    "<rect x='0' y='0' width='36' height='18' fill='#000'/></svg>";
+QString arquivoDoOlho(const char* nome) { return QStringLiteral(NEMBRA_FONTE "/resources/icons/%1.svg").arg(nome); }
+
+// A page twice as wide as it is high, filled whole, drawn only 22 pixels high: to see the width
+// follow the page and the one height serve every other.
+const std::vector<unsigned char> cheio(44 * 22, 255);
+const DesenhoPronto::Altura alturaDaPaginaLarga[] = {{44, 22, 0, 0, 44, 22, cheio.data(), cheio.size()}};
+const DesenhoPronto paginaLarga{DesenhoPronto::Tipo::mascara, 36, 18, alturaDaPaginaLarga};
+const DesenhoPronto nada{DesenhoPronto::Tipo::mascara, 18, 18, {}};
 
 // Every pixel that is painted at all carries the tint, scaled by its own coverage.
 void esperarSoATinta(const QImage& imagem, QColor tinta) {
@@ -49,11 +60,41 @@ void esperarSoATinta(const QImage& imagem, QColor tinta) {
     EXPECT_GT(pintados, 40);
 }
 
+// The file as Qt's SVG module draws it, stretched over `tamanho`.
+QImage desenhoDoQt(const QString& arquivo, QSize tamanho) {
+    QImage imagem(tamanho, QImage::Format_ARGB32_Premultiplied);
+    imagem.fill(Qt::transparent);
+    QSvgRenderer svg(arquivo);
+    EXPECT_TRUE(svg.isValid()) << arquivo.toStdString();
+    QPainter pintor(&imagem);
+    pintor.setRenderHint(QPainter::Antialiasing);
+    svg.render(&pintor, QRectF(QPointF(0, 0), tamanho));
+    return imagem;
+}
+
+// Pixels whose channels differ by more than `passo`; the first few are reported.
+int diferentes(const QImage& nossa, const QImage& outra, int passo, const std::string& quem) {
+    EXPECT_EQ(nossa.size(), outra.size()) << quem;
+    if (nossa.size() != outra.size()) return nossa.width() * nossa.height();
+    const QImage a = nossa.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage b = outra.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            const int d = std::max({std::abs(qAlpha(p) - qAlpha(q)), std::abs(qRed(p) - qRed(q)),
+                                    std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+            if (d > passo && ++n <= 3)
+                ADD_FAILURE() << quem << ": at " << x << "," << y << std::hex << " ours " << p << ", the other " << q;
+        }
+    return n;
+}
+
 }  // namespace
 
 TEST(IconesDaBarra, ImageIsSixteenHighWithPageWidthOpacityDescriptionAndTemplate) {
     struct Caso {
-        const QByteArray* documento;
+        const DesenhoPronto* desenho;
         double opacidade;
         std::optional<QString> descricao;
         double largura;
@@ -68,8 +109,8 @@ TEST(IconesDaBarra, ImageIsSixteenHighWithPageWidthOpacityDescriptionAndTemplate
         {&paginaLarga, 0, QStringLiteral(""), 32, QString(), QString()},
     };
     for (const auto& c : casos) {
-        const auto imagem = IconesDaBarra::imagem(*c.documento, c.opacidade, c.descricao);
-        EXPECT_EQ(imagem.svg, *c.documento);
+        const auto imagem = IconesDaBarra::imagem(*c.desenho, c.opacidade, c.descricao);
+        EXPECT_EQ(imagem.desenho, c.desenho);
         EXPECT_DOUBLE_EQ(imagem.altura, 16);
         EXPECT_DOUBLE_EQ(imagem.largura, c.largura);
         EXPECT_DOUBLE_EQ(imagem.opacidade, c.opacidade);
@@ -79,22 +120,42 @@ TEST(IconesDaBarra, ImageIsSixteenHighWithPageWidthOpacityDescriptionAndTemplate
     }
 }
 
-TEST(IconesDaBarra, BuiltInDocumentsAreTheShippedFiles) {
-    const QString recursos = QStringLiteral(NEMBRA_FONTE "/resources/icons/");
+// The masks in the program are the files the bundle ships, as Qt draws them, at every height
+// they were made for; between and above those heights, a scaled one keeps the same shape.
+TEST(IconesDaBarra, TheMasksAreTheShippedFilesAsQtDrawsThem) {
     const QString tema = QStringLiteral(NEMBRA_PACOTE "/Contents/Resources/icons/hicolor/scalable/status/");
-    const QByteArray ligado = lerArquivo(recursos + IconesDaBarra::nomeLigado + ".svg");
-    const QByteArray desligado = lerArquivo(recursos + IconesDaBarra::nomeDesligado + ".svg");
-    ASSERT_FALSE(ligado.isEmpty());
-    ASSERT_FALSE(desligado.isEmpty());
-    EXPECT_EQ(IconesDaBarra::nembraLigado(), ligado);
-    EXPECT_EQ(IconesDaBarra::nembraDesligado(), desligado);
-    EXPECT_EQ(lerArquivo(tema + IconesDaBarra::nomeLigado + ".svg"), ligado);
-    EXPECT_EQ(lerArquivo(tema + IconesDaBarra::nomeDesligado + ".svg"), desligado);
-}
-
-TEST(IconesDaBarraDeathTest, UnreadableDocumentStopsTheProgram) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(IconesDaBarra::imagem(QByteArray("não é um desenho"), 1, std::nullopt), "cannot be read");
+    for (const auto& [nome, desenho] : {std::pair{IconesDaBarra::nomeLigado, &IconesDaBarra::nembraLigado()},
+                                        std::pair{IconesDaBarra::nomeDesligado, &IconesDaBarra::nembraDesligado()}}) {
+        const QString arquivo = arquivoDoOlho(nome);
+        ASSERT_FALSE(lerArquivo(arquivo).isEmpty()) << nome;
+        EXPECT_EQ(lerArquivo(tema + nome + ".svg"), lerArquivo(arquivo)) << nome;
+        EXPECT_EQ(desenho->tipo, DesenhoPronto::Tipo::mascara);
+        EXPECT_DOUBLE_EQ(desenho->larguraDaPagina, 18);
+        EXPECT_DOUBLE_EQ(desenho->alturaDaPagina, 18);
+        std::vector<int> feitas;
+        for (const auto& a : desenho->alturas) feitas.push_back(a.altura);
+        std::vector<int> esperadas;
+        for (int a = 1; a <= 64; ++a) esperadas.push_back(a);
+        esperadas.push_back(128);
+        EXPECT_EQ(feitas, esperadas) << nome;
+        for (int altura : esperadas) {
+            const QImage nossa = desenho->imagem(altura);
+            EXPECT_EQ(diferentes(nossa, desenhoDoQt(arquivo, QSize(altura, altura)), 0,
+                                 std::string(nome) + " at " + std::to_string(altura)),
+                      0);
+        }
+        for (int altura : {65, 80, 96, 127, 160}) {
+            const QImage nossa = desenho->imagem(altura);
+            const QImage doQt = desenhoDoQt(arquivo, QSize(altura, altura));
+            const std::string quem = std::string(nome) + " scaled to " + std::to_string(altura);
+            // Anti-aliased edges differ a little; the shape does not.
+            int fora = 0;
+            for (int y = 0; y < altura; ++y)
+                for (int x = 0; x < altura; ++x)
+                    if (std::abs(qAlpha(nossa.pixel(x, y)) - qAlpha(doQt.pixel(x, y))) > 96) ++fora;
+            EXPECT_LT(fora, altura) << quem;
+        }
+    }
 }
 
 TEST(IconesDaBarra, OpenEyeHasThePupilAtTheCentreAndTheClosedEyeLashesBelow) {
@@ -130,8 +191,101 @@ TEST(ImagemDeStatus, PaintingKeepsPageProportionsOpacityAndColoursOnlyTemplates)
     imagem.opacidade = 1;
     imagem.modelo = false;
     EXPECT_EQ(imagem.pintar(22, Qt::white).pixel(22, 11), qRgba(0, 0, 0, 255));  // drawn as it is
+    // Heights the drawing was not made for are the nearest taller one scaled, or the tallest.
+    for (int altura : {11, 44}) {
+        const QImage outra = imagem.pintar(altura, Qt::white);
+        ASSERT_EQ(outra.size(), QSize(2 * altura, altura));
+        EXPECT_EQ(outra.pixel(altura, altura / 2), qRgba(0, 0, 0, 255)) << altura;
+    }
 
     EXPECT_TRUE(imagem.pintar(0).isNull());
+    // Translucent as one image: where the closed eye's lid and lashes meet, no darker than elsewhere.
+    const QImage olho = IconesDaBarra::imagem(IconesDaBarra::nembraDesligado(), 0.4, std::nullopt).pintar(64);
+    const QImage inteiro = IconesDaBarra::imagem(IconesDaBarra::nembraDesligado(), 1, std::nullopt).pintar(64);
+    int cheios = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            if (qAlpha(inteiro.pixel(x, y)) != 255) continue;
+            ++cheios;
+            EXPECT_NEAR(qAlpha(olho.pixel(x, y)), 102, 1) << x << "," << y;
+        }
+    EXPECT_GT(cheios, 200);
+    // Without a drawing, or with one that has no heights, the image is transparent.
+    for (const DesenhoPronto* desenho : {static_cast<const DesenhoPronto*>(nullptr), &nada}) {
+        imagem.desenho = desenho;
+        const QImage vazia = imagem.pintar(22, Qt::white);
+        ASSERT_EQ(vazia.size(), QSize(44, 22));
+        EXPECT_EQ(vazia.pixel(22, 11), qRgba(0, 0, 0, 0));
+    }
+}
+
+// Our icons as users see them (the panel's eyes with their contours and remaining times, the
+// tinted and untinted eyes, the application's icon in every mode) are kept on two sheets drawn
+// before the icons were drawn at build time; they stay as they were. The remaining time's
+// digits are in the system's bold sans (DejaVu on Debian). NEMBRA_GRAVAR_FOLHAS=<folder> writes
+// the sheets as drawn now, to look at them or to keep them after the icons are redrawn.
+TEST(Icones, LookAsTheKeptSheetsShowThem) {
+    struct Folha {
+        const char* arquivo;
+        QImage desenhada;
+    };
+    for (const auto& f : {Folha{"olhos.png", folhas::dosOlhos()}, Folha{"icone_do_app.png", folhas::doIconeDoApp()}}) {
+        if (const QByteArray pasta = qgetenv("NEMBRA_GRAVAR_FOLHAS"); !pasta.isEmpty())
+            f.desenhada.save(QString::fromLocal8Bit(pasta) + u'/' + QString::fromLatin1(f.arquivo), "PNG");
+        const QImage guardada(QStringLiteral(NEMBRA_FONTE "/tests/app/folhas/") + f.arquivo);
+        ASSERT_FALSE(guardada.isNull()) << f.arquivo;
+        EXPECT_EQ(diferentes(f.desenhada, guardada, 1, f.arquivo), 0) << f.arquivo;
+    }
+}
+
+TEST(IconeDoApp, TheShippedFileInItsColoursAtEverySizeAndMode) {
+    const QString arquivo = QStringLiteral(NEMBRA_FONTE "/resources/icons/com.sorvane.nembra.svg");
+    EXPECT_EQ(lerArquivo(QStringLiteral(NEMBRA_PACOTE "/Contents/Resources/icons/hicolor/scalable/apps/com.sorvane.nembra.svg")),
+              lerArquivo(arquivo));
+    EXPECT_EQ(lumora::IconeDoApp::desenho().tipo, DesenhoPronto::Tipo::cores);
+    const QIcon icone = lumora::IconeDoApp::icone();
+    ASSERT_FALSE(icone.isNull());
+    // Made at the sizes the window manager, the menu and the welcome window ask for.
+    for (int lado : {16, 32, 40, 48, 56, 64, 76, 95, 114, 128, 133, 152}) {
+        const QImage nossa = icone.pixmap(QSize(lado, lado)).toImage();
+        EXPECT_EQ(diferentes(nossa, desenhoDoQt(arquivo, QSize(lado, lado)), 0, "the icon at " + std::to_string(lado)), 0);
+    }
+    // Any other size, from the next larger one: the same picture.
+    for (int lado : {22, 24, 100, 200}) {
+        const QImage nossa = icone.pixmap(QSize(lado, lado)).toImage();
+        const QImage doQt = desenhoDoQt(arquivo, QSize(lado, lado));
+        int fora = 0;
+        for (int y = 0; y < lado; ++y)
+            for (int x = 0; x < lado; ++x) {
+                const QRgb p = nossa.pixel(x, y), q = doQt.pixel(x, y);
+                if (std::max({std::abs(qAlpha(p) - qAlpha(q)), std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                              std::abs(qBlue(p) - qBlue(q))}) > 96)
+                    ++fora;
+            }
+        EXPECT_LT(fora, lado) << lado;
+    }
+    // Painted on a doubled screen, in the device's pixels: as crisp as at its own size.
+    QImage dobrada(152, 152, QImage::Format_ARGB32_Premultiplied);
+    dobrada.setDevicePixelRatio(2);
+    dobrada.fill(Qt::transparent);
+    {
+        QPainter p(&dobrada);
+        icone.paint(&p, QRect(0, 0, 76, 76));
+    }
+    dobrada.setDevicePixelRatio(1);
+    EXPECT_EQ(diferentes(dobrada, desenhoDoQt(arquivo, QSize(152, 152)), 0, "the icon painted at 76 on a doubled screen"), 0);
+    // Asked for a wide area, the square icon stays square; disabled, the style greys it as any other.
+    EXPECT_EQ(icone.actualSize(QSize(64, 32)), QSize(32, 32));
+    EXPECT_NE(icone.pixmap(QSize(32, 32), QIcon::Disabled).toImage(), icone.pixmap(QSize(32, 32)).toImage());
+}
+
+TEST(Icones, TheProgramNeedsNoSvgLibrary) {
+    QProcess ldd;
+    ldd.start(QStringLiteral("ldd"), {QStringLiteral(NEMBRA_EXECUTAVEL)});
+    ASSERT_TRUE(ldd.waitForFinished(20000));
+    const QString bibliotecas = QString::fromUtf8(ldd.readAllStandardOutput());
+    ASSERT_TRUE(bibliotecas.contains(u"libQt6Gui")) << bibliotecas.toStdString();
+    EXPECT_FALSE(bibliotecas.contains(u"Svg", Qt::CaseInsensitive)) << bibliotecas.toStdString();
 }
 
 namespace {
@@ -313,13 +467,14 @@ TEST(IconesDaBarra, EveryHostsRendererDrawsTheSameEyeInItsOwnColour) {
     struct Olho {
         const char* nome;
         const char* nomeDoIcone;
-        const QByteArray& documento;
+        const DesenhoPronto& desenho;
         const std::vector<Ponto>& pontos;
     };
     for (const Olho olho :
          {Olho{"open", IconesDaBarra::nomeLigado, IconesDaBarra::nembraLigado(), pontosDoAberto},
           Olho{"closed", IconesDaBarra::nomeDesligado, IconesDaBarra::nembraDesligado(), pontosDoFechado}}) {
-        const QByteArray& doc = olho.documento;
+        const QByteArray doc = lerArquivo(arquivoDoOlho(olho.nomeDoIcone));
+        ASSERT_FALSE(doc.isEmpty()) << olho.nome;
         const std::string nome = olho.nome;
 
         // Filled areas only, of the kinds GTK recolours: a stroke or another kind of shape
@@ -337,7 +492,7 @@ TEST(IconesDaBarra, EveryHostsRendererDrawsTheSameEyeInItsOwnColour) {
         EXPECT_FALSE(doc.contains("stroke")) << nome;
 
         const QImage qt = desenhoDoQt(doc);
-        const QImage tingido = IconesDaBarra::imagem(doc, 1, std::nullopt).pintar(lado, cinza);
+        const QImage tingido = IconesDaBarra::imagem(olho.desenho, 1, std::nullopt).pintar(lado, cinza);
         const QImage rsvg = desenhoDoRsvg(doc);
         const QImage embrulhado = desenhoDoRsvg(embrulhoDoGtk(doc, cinza.name()));
         const QImage gtk = desenhoDoGtk(olho.nomeDoIcone, cinza);
