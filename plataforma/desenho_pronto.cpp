@@ -16,19 +16,18 @@ QImage::Format formato(DesenhoPronto::Tipo tipo) {
     return tipo == DesenhoPronto::Tipo::mascara ? QImage::Format_Alpha8 : QImage::Format_ARGB32_Premultiplied;
 }
 
-// The box's rows, as kept: a mask where it lies, in the program's own data; colours unpacked.
-QByteArray linhas(DesenhoPronto::Tipo tipo, const DesenhoPronto::Altura& a) {
-    if (a.w <= 0 || a.h <= 0 || a.dados == nullptr) return {};
-    const qsizetype tamanho = qsizetype(a.w) * a.h * bytesPorPixel(tipo);
-    QByteArray dados = tipo == DesenhoPronto::Tipo::mascara
-                           ? QByteArray::fromRawData(reinterpret_cast<const char*>(a.dados), qsizetype(a.tamanho))
-                           : qUncompress(a.dados, qsizetype(a.tamanho));
+// The box's rows, unpacked: small (a few hundred bytes for an eye) and read only to paint.
+QByteArray linhas(const DesenhoPronto& d, const DesenhoPronto::Altura& a) {
+    if (a.w <= 0 || a.h <= 0 || d.dados == nullptr || a.tamanho == 0) return {};
+    const qsizetype tamanho = qsizetype(a.w) * a.h * bytesPorPixel(d.tipo);
+    QByteArray dados = qUncompress(d.dados + a.inicio, qsizetype(a.tamanho));
     return dados.size() == tamanho ? dados : QByteArray();
 }
 
 // The whole image of one height, transparent around its box.
-QImage inteira(DesenhoPronto::Tipo tipo, const DesenhoPronto::Altura& a) {
-    const QByteArray dados = linhas(tipo, a);
+QImage inteira(const DesenhoPronto& d, const DesenhoPronto::Altura& a) {
+    const DesenhoPronto::Tipo tipo = d.tipo;
+    const QByteArray dados = linhas(d, a);
     if (dados.isEmpty()) return {};
     QImage imagem(a.largura, a.altura, formato(tipo));
     imagem.fill(Qt::transparent);
@@ -51,7 +50,7 @@ void DesenhoPronto::pintar(QPainter& pintor, int altura) const {
     const auto fonte = std::find_if(alturas.begin(), alturas.end(), [altura](const Altura& a) { return a.altura >= altura; });
     const Altura& a = fonte == alturas.end() ? alturas.back() : *fonte;
     if (a.altura == altura) {
-        const QByteArray dados = linhas(tipo, a);
+        const QByteArray dados = linhas(*this, a);
         if (!dados.isEmpty())
             pintor.drawImage(QPoint(a.x, a.y), QImage(reinterpret_cast<const uchar*>(dados.constData()), a.w, a.h,
                                                       a.w * bytesPorPixel(tipo), formato(tipo)));
@@ -59,7 +58,7 @@ void DesenhoPronto::pintar(QPainter& pintor, int altura) const {
     }
     // The whole image stretched over the size asked for, as the page would be, averaging the
     // pixels it shrinks.
-    const QImage imagem = inteira(tipo, a);
+    const QImage imagem = inteira(*this, a);
     if (!imagem.isNull()) pintor.drawImage(QPoint(0, 0), imagem.scaled(tamanho(altura), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 

@@ -17,7 +17,7 @@ struct DesenhoPronto {
     enum class Tipo {
         // The drawing's coverage, 8 bits a pixel: the program gives it its colour.
         mascara,
-        // Premultiplied ARGB32 pixels, compressed with qCompress: drawn only when a window shows.
+        // Premultiplied ARGB32 pixels.
         cores,
     };
     struct Altura {
@@ -28,14 +28,18 @@ struct DesenhoPronto {
         int y;
         int w;
         int h;
-        const unsigned char* dados;  // row after row of the box
-        std::size_t tamanho;         // in bytes
+        // Where in `dados` the box's rows begin and how many bytes they take, compressed with
+        // qCompress: the program's file stays small, and so does what of it a running program
+        // maps (zlib is Qt's own already).
+        std::size_t inicio;
+        std::size_t tamanho;
     };
 
     Tipo tipo = Tipo::mascara;
     double larguraDaPagina = 1;  // the document's page: the drawing's proportions
     double alturaDaPagina = 1;
     std::span<const Altura> alturas;  // from the lowest up
+    const unsigned char* dados = nullptr;  // every height's rows; offsets, not pointers, need no relocation
 
     // `altura` pixels high, as wide as the page's proportions give.
     QSize tamanho(int altura) const;

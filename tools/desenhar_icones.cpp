@@ -141,9 +141,11 @@ int programa(const QStringList& a) {
         auto svg = abrir(p.arquivo);
         const QRectF pagina = svg->viewBoxF();
         const QString arquivo = QFileInfo(p.arquivo).fileName();
+        // One array of every height's bytes and a table of where each begins: constants that
+        // need no relocation when the program loads.
         QString tabela;
         QTextStream t(&tabela);
-        c << "\nnamespace {\n";
+        QByteArray todos;
         for (int altura : p.alturas) {
             const QImage imagem = desenhar(*svg, altura);
             const QRect r = caixa(imagem);
@@ -161,23 +163,20 @@ int programa(const QStringList& a) {
                     bytes.append(static_cast<char>(qAlpha(linha[x])));
                 }
             }
-            if (!p.mascara && !bytes.isEmpty()) bytes = qCompress(bytes, 9);
-            const QString dados = QStringLiteral("%1_%2").arg(p.nome).arg(altura);
-            if (!bytes.isEmpty()) {
-                c << "// " << arquivo << ", " << altura << " pixels high\nconstexpr unsigned char " << dados << "[] = {\n";
-                escreverBytes(c, bytes);
-                c << "};\n";
-            }
+            if (!bytes.isEmpty()) bytes = qCompress(bytes, 9);
             t << "    {" << imagem.width() << ", " << imagem.height() << ", " << (r.isValid() ? r.x() : 0) << ", "
               << (r.isValid() ? r.y() : 0) << ", " << (r.isValid() ? r.width() : 0) << ", "
-              << (r.isValid() ? r.height() : 0) << ", " << (bytes.isEmpty() ? QStringLiteral("nullptr") : dados) << ", "
-              << bytes.size() << "},\n";
+              << (r.isValid() ? r.height() : 0) << ", " << todos.size() << ", " << bytes.size() << "},  // "
+              << altura << " px\n";
+            todos += bytes;
         }
-        c << "constexpr plataforma::DesenhoPronto::Altura " << p.nome << "_alturas[] = {\n" << tabela << "};\n"
-          << "}  // namespace\n\n// " << arquivo << "\nconstinit const plataforma::DesenhoPronto " << p.nome
+        c << "\nnamespace {\n// " << arquivo << "\nconstexpr unsigned char " << p.nome << "_dados[] = {\n";
+        escreverBytes(c, todos.isEmpty() ? QByteArray(1, '\0') : todos);
+        c << "};\nconstexpr plataforma::DesenhoPronto::Altura " << p.nome << "_alturas[] = {\n" << tabela << "};\n"
+          << "}  // namespace\n\nconstinit const plataforma::DesenhoPronto " << p.nome
           << "{plataforma::DesenhoPronto::Tipo::" << (p.mascara ? "mascara" : "cores") << ", "
           << QString::number(pagina.width(), 'g', 17) << ", " << QString::number(pagina.height(), 'g', 17) << ", "
-          << p.nome << "_alturas};\n";
+          << p.nome << "_alturas, " << p.nome << "_dados};\n";
         h << "// " << arquivo << "\nextern const plataforma::DesenhoPronto " << p.nome << ";\n";
     }
     h << "\n}  // namespace " << espaco << "\n";

@@ -37,10 +37,11 @@ QString arquivoDoOlho(const char* nome) { return QStringLiteral(NEMBRA_FONTE "/r
 
 // A page twice as wide as it is high, filled whole, drawn only 22 pixels high: to see the width
 // follow the page and the one height serve every other.
-const std::vector<unsigned char> cheio(44 * 22, 255);
-const DesenhoPronto::Altura alturaDaPaginaLarga[] = {{44, 22, 0, 0, 44, 22, cheio.data(), cheio.size()}};
-const DesenhoPronto paginaLarga{DesenhoPronto::Tipo::mascara, 36, 18, alturaDaPaginaLarga};
-const DesenhoPronto nada{DesenhoPronto::Tipo::mascara, 18, 18, {}};
+const QByteArray cheio = qCompress(QByteArray(44 * 22, static_cast<char>(255)));
+const DesenhoPronto::Altura alturaDaPaginaLarga[] = {{44, 22, 0, 0, 44, 22, 0, static_cast<std::size_t>(cheio.size())}};
+const DesenhoPronto paginaLarga{DesenhoPronto::Tipo::mascara, 36, 18, alturaDaPaginaLarga,
+                                reinterpret_cast<const unsigned char*>(cheio.constData())};
+const DesenhoPronto nada{DesenhoPronto::Tipo::mascara, 18, 18, {}, nullptr};
 
 // Every pixel that is painted at all carries the tint, scaled by its own coverage.
 void esperarSoATinta(const QImage& imagem, QColor tinta) {
