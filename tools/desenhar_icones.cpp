@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
@@ -191,10 +190,9 @@ int programa(const QStringList& a) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Drawing into an image needs no display.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    const QStringList tudo = app.arguments();
+    // Drawing into an image needs no application object and no display: our icons hold no text.
+    QStringList tudo;
+    for (int i = 0; i < argc; ++i) tudo << QString::fromLocal8Bit(argv[i]);
     const QString verbo = tudo.value(1);
     const QStringList argumentos = tudo.mid(2);
     if (verbo == u"png") return png(argumentos);
