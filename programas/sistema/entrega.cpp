@@ -1,18 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include <QDBusConnection>
-
 #include "app/updates/atualizacoes.hpp"
 #include "plataforma/defaults_padrao.hpp"
 #include "plataforma/linux/alertas_qt.hpp"
-#include "plataforma/linux/area_de_transferencia_qt.hpp"
 #include "plataforma/linux/atualizador_atalaia.hpp"
 #include "plataforma/linux/busca_por_ajudante.hpp"
 #include "plataforma/linux/diario_journald.hpp"
 #include "plataforma/linux/este_aplicativo_qt.hpp"
-#include "plataforma/linux/gerenciador_de_arquivos_freedesktop.hpp"
-#include "plataforma/linux/informacoes_do_sistema_linux.hpp"
-#include "plataforma/linux/leitor_de_pastas_linux.hpp"
-#include "plataforma/linux/servico_de_email_xdg.hpp"
 #include "plataforma/linux/tarefas_linux.hpp"
 #include "plataforma/linux/urls_xdg.hpp"
 #include "plataforma/pacote.hpp"
@@ -24,21 +17,6 @@
 namespace programas {
 
 namespace {
-
-sorvkit::Sistema sistemaDoSorvKit() {
-    // SorvKit's services stay for the whole run, and so do the tasks they start programs with.
-    static auto* tarefas = new plataforma::TarefasLinux();
-    auto urls = std::make_shared<plataforma::UrlsXdg>(*tarefas);
-    return sorvkit::Sistema{
-        .informacoes = std::make_shared<plataforma::InformacoesDoSistemaLinux>(),
-        .urls = urls,
-        .email = std::make_shared<plataforma::ServicoDeEmailXdg>(*tarefas),
-        .gerenciador = std::make_shared<plataforma::GerenciadorDeArquivosFreedesktop>(QDBusConnection::sessionBus(), *urls),
-        .alertas = std::make_shared<plataforma::AlertasQt>(),
-        .transferencia = std::make_shared<plataforma::AreaDeTransferenciaQt>(),
-        .pastas = std::make_shared<plataforma::LeitorDePastasLinux>(),
-    };
-}
 
 std::string texto(const lumora::Valor::Dicionario& informacoes, const char* chave) {
     const auto it = informacoes.find(chave);

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "app/controller/servicos.hpp"
+#include "sorvkit/sistema.hpp"
 #include "sorvkit/um_so_aberto.hpp"
 
 // This machine's adapters, made here and handed to the layers, which know only the ports.
@@ -19,6 +20,9 @@ void entregarOSistema();
 // The controller's services on the real adapters. `menu` builds the status menu for hosts that
 // draw it themselves.
 lumora::Servicos servicosDoSistema(std::function<std::unique_ptr<QMenu>()> menu);
+
+// SorvKit's system services on the Linux adapters.
+sorvkit::Sistema sistemaDoSorvKit();
 
 // One copy per login session for the main bundle and this process, on the session bus.
 sorvkit::UmSoAberto::Desfecho ocuparASessao();

@@ -1,31 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/support/sistema_de_prova.hpp"
 
-#include <QDBusConnection>
-
-#include "plataforma/linux/alertas_qt.hpp"
-#include "plataforma/linux/area_de_transferencia_qt.hpp"
-#include "plataforma/linux/gerenciador_de_arquivos_freedesktop.hpp"
-#include "plataforma/linux/informacoes_do_sistema_linux.hpp"
-#include "plataforma/linux/leitor_de_pastas_linux.hpp"
-#include "plataforma/linux/servico_de_email_xdg.hpp"
-#include "plataforma/linux/tarefas_linux.hpp"
-#include "plataforma/linux/urls_xdg.hpp"
+#include "programas/sistema/sistema.hpp"
 #include "sorvkit/sistema.hpp"
 
-void entregarSistemaDeProva() {
-    sorvkit::usarSistema([] {
-        static auto* tarefas = new plataforma::TarefasLinux();
-        auto urls = std::make_shared<plataforma::UrlsXdg>(*tarefas);
-        return sorvkit::Sistema{
-            .informacoes = std::make_shared<plataforma::InformacoesDoSistemaLinux>(),
-            .urls = urls,
-            .email = std::make_shared<plataforma::ServicoDeEmailXdg>(*tarefas),
-            .gerenciador =
-                std::make_shared<plataforma::GerenciadorDeArquivosFreedesktop>(QDBusConnection::sessionBus(), *urls),
-            .alertas = std::make_shared<plataforma::AlertasQt>(),
-            .transferencia = std::make_shared<plataforma::AreaDeTransferenciaQt>(),
-            .pastas = std::make_shared<plataforma::LeitorDePastasLinux>(),
-        };
-    });
-}
+void entregarSistemaDeProva() { sorvkit::usarSistema(&programas::sistemaDoSorvKit); }
