@@ -23,6 +23,7 @@ add_custom_command(
   VERBATIM)
 
 # The launcher's icon at the sizes panels and menus ask for, drawn from the bundle's SVG.
+find_package(Qt6 6.4 REQUIRED COMPONENTS Svg)
 add_executable(nembra-icone-png ${PROJECT_SOURCE_DIR}/programas/instalador/icone_png.cpp)
 target_link_libraries(nembra-icone-png PRIVATE Qt6::Gui Qt6::Svg)
 nembra_warnings(nembra-icone-png)
