@@ -3,10 +3,6 @@
 
 #include <cstdio>
 #include <mutex>
-#include <unistd.h>
-
-#define SD_JOURNAL_SUPPRESS_LOCATION
-#include <systemd/sd-journal.h>
 
 namespace plataforma {
 
@@ -15,29 +11,15 @@ namespace {
 std::mutex trancaDaSaida;
 
 std::shared_ptr<SaidaDoDiario>& saidaAtual() {
-    static std::shared_ptr<SaidaDoDiario> saida = std::make_shared<SaidaJournald>();
+    static std::shared_ptr<SaidaDoDiario> saida = std::make_shared<SaidaDeErro>();
     return saida;
-}
-
-// libsystemd drops lines without a word when no journal listens, so look for its socket.
-bool haJournal() {
-    static const bool ha = ::access("/run/systemd/journal/socket", W_OK) == 0;
-    return ha;
 }
 
 }  // namespace
 
-void SaidaJournald::escrever(const RegistroDoDiario& r) {
-    const int prioridade = r.nivel == NivelDoDiario::erro ? 3 : 5;
-    const int resultado =
-        haJournal() ? sd_journal_send("MESSAGE=%s", r.mensagem.c_str(), "PRIORITY=%d", prioridade,
-                                      "SYSLOG_IDENTIFIER=Nembra", "NEMBRA_SUBSYSTEM=%s", r.subsistema.c_str(),
-                                      "NEMBRA_CATEGORY=%s", r.categoria.c_str(), nullptr)
-                    : -1;
-    if (resultado < 0) {
-        std::fprintf(stderr, "Nembra[%s:%s] %s%s\n", r.subsistema.c_str(), r.categoria.c_str(),
-                     r.nivel == NivelDoDiario::erro ? "error: " : "", r.mensagem.c_str());
-    }
+void SaidaDeErro::escrever(const RegistroDoDiario& r) {
+    std::fprintf(stderr, "Nembra[%s:%s] %s%s\n", r.subsistema.c_str(), r.categoria.c_str(),
+                 r.nivel == NivelDoDiario::erro ? "error: " : "", r.mensagem.c_str());
 }
 
 std::shared_ptr<SaidaDoDiario> saidaDoDiario() {
@@ -47,7 +29,7 @@ std::shared_ptr<SaidaDoDiario> saidaDoDiario() {
 
 void trocarSaidaDoDiario(std::shared_ptr<SaidaDoDiario> saida) {
     std::lock_guard<std::mutex> guarda(trancaDaSaida);
-    saidaAtual() = saida ? std::move(saida) : std::make_shared<SaidaJournald>();
+    saidaAtual() = saida ? std::move(saida) : std::make_shared<SaidaDeErro>();
 }
 
 std::string formatarLinha(std::string_view formato, const std::vector<std::string>& argumentos) {

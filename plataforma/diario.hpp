@@ -27,14 +27,15 @@ public:
     virtual void escrever(const RegistroDoDiario& registro) = 0;
 };
 
-// The systemd journal; one line on stderr whenever the journal cannot be reached.
-class SaidaJournald : public SaidaDoDiario {
+// One line per entry on stderr: where lines go until the program installs the system's log (the
+// program's entry does, first thing), and in tests that capture nothing.
+class SaidaDeErro : public SaidaDoDiario {
 public:
     void escrever(const RegistroDoDiario& registro) override;
 };
 
-// The process's sink: the journal unless another was installed (tests install a capturing one).
-// Both are safe to call from any thread.
+// The process's sink: `SaidaDeErro` unless another was installed (the program installs the
+// system's log; tests a capturing sink). Both are safe to call from any thread.
 std::shared_ptr<SaidaDoDiario> saidaDoDiario();
 void trocarSaidaDoDiario(std::shared_ptr<SaidaDoDiario> saida);
 

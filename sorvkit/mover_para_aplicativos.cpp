@@ -6,11 +6,6 @@
 #include <filesystem>
 
 #include "plataforma/ambiente.hpp"
-#include "plataforma/linux/alertas_qt.hpp"
-#include "plataforma/linux/arquivos_linux.hpp"
-#include "plataforma/linux/este_aplicativo_qt.hpp"
-#include "plataforma/linux/lancador_xdg.hpp"
-#include "plataforma/linux/tarefas_linux.hpp"
 #include "plataforma/pacote.hpp"
 #include "sorvkit/diario.hpp"
 #include "sorvkit/informacoes.hpp"
@@ -98,22 +93,14 @@ Desfecho oferecer(const Contexto& c, Portas& p) {
     return Desfecho::movido;
 }
 
-void oferecerSePreciso() {
+std::optional<Contexto> contextoSePreciso() {
     const plataforma::Pacote& pacote = plataforma::Pacote::principal();
-    // The usual start asks nothing more of the system than this.
-    if (!pacote.ehPacote() || !precisaMover(pacote.caminho().string())) return;
-    const Contexto contexto{
+    if (!pacote.ehPacote() || !precisaMover(pacote.caminho().string())) return std::nullopt;
+    return Contexto{
         pacote.caminho().string(),   pacote.executavel().string(), pacote.identificador(),
         Informacoes::doApp().nome,   TextosDoMover::atual(),       plataforma::nomesDoAmbiente(),
         pastaDeAplicativos(),
     };
-    plataforma::AlertasQt alertas;
-    plataforma::ArquivosLinux arquivos;
-    plataforma::TarefasLinux tarefas;
-    plataforma::EsteAplicativoQt aplicativo;
-    plataforma::LancadorXdg lancador(plataforma::LancadorXdg::pastaDoUsuario());
-    Portas portas{alertas, arquivos, tarefas, aplicativo, lancador};
-    oferecer(contexto, portas);
 }
 
 }  // namespace sorvkit::MoverParaAplicativos

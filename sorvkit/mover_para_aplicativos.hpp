@@ -61,7 +61,8 @@ enum class Desfecho {
 // quit; on failure, the failure alert.
 Desfecho oferecer(const Contexto& contexto, Portas& portas);
 
-// The same for the main bundle with the real alerts, files, launcher and tasks.
-void oferecerSePreciso();
+// The main bundle's context when it runs from where it should be moved; none otherwise (the
+// usual start, which then asks nothing more of the system).
+std::optional<Contexto> contextoSePreciso();
 
 }  // namespace sorvkit::MoverParaAplicativos

@@ -1,21 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The support components bound to the main bundle and to this system's real services.
+// The support components bound to the main bundle and to the system services the program
+// handed in.
 
 #include <QAction>
-#include <QDBusConnection>
 
-#include "plataforma/linux/alertas_qt.hpp"
-#include "plataforma/linux/area_de_transferencia_qt.hpp"
-#include "plataforma/linux/gerenciador_de_arquivos_freedesktop.hpp"
-#include "plataforma/linux/informacoes_do_sistema_linux.hpp"
-#include "plataforma/linux/leitor_de_pastas_linux.hpp"
-#include "plataforma/linux/servico_de_email_xdg.hpp"
-#include "plataforma/linux/tarefas_linux.hpp"
-#include "plataforma/linux/urls_xdg.hpp"
 #include "plataforma/pacote.hpp"
 #include "plataforma/relatorios_de_erro.hpp"
+#include "plataforma/relogio.hpp"
 #include "sorvkit/escritor_de_quedas.hpp"
 #include "sorvkit/informacoes.hpp"
+#include "sorvkit/sistema.hpp"
 #include "sorvkit/suporte.hpp"
 #include "sorvkit/textos.hpp"
 
@@ -32,10 +26,7 @@ bool rodaDeUmPacote(const plataforma::Pacote& p) { return p.caminho().string().e
 
 }  // namespace
 
-const plataforma::InformacoesDoSistema& Informacoes::doSistema() {
-    static const auto* sistema = new plataforma::InformacoesDoSistemaLinux();
-    return *sistema;
-}
+const plataforma::InformacoesDoSistema& Informacoes::doSistema() { return *sistema().informacoes; }
 
 Informacoes Informacoes::doApp() {
     // The bundle and the machine stay what they were at start, so their files are read once.
@@ -57,8 +48,7 @@ Contexto& principal() {
     // in static destructors.
     static Contexto* c = [] {
         const auto& p = plataforma::Pacote::principal();
-        auto* tarefas = new plataforma::TarefasLinux();
-        auto* urls = new plataforma::UrlsXdg(*tarefas);
+        const Sistema& s = sistema();
         std::optional<std::filesystem::path> executavel;
         if (!p.executavel().empty()) executavel = p.executavel();
         return new Contexto{
@@ -68,12 +58,12 @@ Contexto& principal() {
             .executavel = executavel,
             .pastaDeRelatorios = pastaDeRelatorios(p),
             .sistema = Informacoes::doSistema(),
-            .urls = *urls,
-            .email = *new plataforma::ServicoDeEmailXdg(*tarefas),
-            .gerenciador = *new plataforma::GerenciadorDeArquivosFreedesktop(QDBusConnection::sessionBus(), *urls),
-            .alertas = *new plataforma::AlertasQt(),
-            .transferencia = *new plataforma::AreaDeTransferenciaQt(),
-            .pastas = *new plataforma::LeitorDePastasLinux(),
+            .urls = *s.urls,
+            .email = *s.email,
+            .gerenciador = *s.gerenciador,
+            .alertas = *s.alertas,
+            .transferencia = *s.transferencia,
+            .pastas = *s.pastas,
             .relogio = *new plataforma::RelogioDoSistema(),
         };
     }();

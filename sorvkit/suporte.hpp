@@ -59,7 +59,8 @@ struct Contexto {
     const plataforma::Relogio& relogio;
 };
 
-// The main bundle with the real system services, made on first use (on the main thread).
+// The main bundle with the system services the program handed in, made on first use (on the
+// main thread).
 Contexto& principal();
 
 // The pure decision over the identifiers of the mail handler and of the default browser.

@@ -11,9 +11,6 @@
 #include <thread>
 
 #include "plataforma/ambiente.hpp"
-#include "plataforma/linux/copias_no_barramento.hpp"
-#include "plataforma/linux/sinais_de_termino.hpp"
-#include "plataforma/linux/tarefas_linux.hpp"
 #include "plataforma/pacote.hpp"
 #include "sorvkit/diario.hpp"
 
@@ -140,20 +137,15 @@ Desfecho ocuparASessao(const Contexto& c, CopiasDaSessao& copias) {
     return Desfecho::seguir;
 }
 
-namespace {
-
-// This process and its main bundle.
-Contexto contextoDoProcesso() {
+Contexto contextoDoPacote(std::int32_t processo) {
     const plataforma::Pacote& pacote = plataforma::Pacote::principal();
     Contexto c;
     if (pacote.ehPacote()) c.caminhoDoPacote = pacote.caminho().string();
     c.identificador = pacote.identificador();
     c.nomesDoAmbiente = plataforma::nomesDoAmbiente();
-    c.eu = static_cast<std::int32_t>(plataforma::TarefasLinux().processo());
+    c.eu = processo;
     return c;
 }
-
-}  // namespace
 
 Espera esperaNoLacoDeEventos() {
     QElapsedTimer desde;
@@ -171,18 +163,6 @@ Espera esperaNoLacoDeEventos() {
             laco.exec();
         },
     };
-}
-
-Desfecho ocuparASessao() {
-    const Contexto c = contextoDoProcesso();
-    if (!c.identificador) return Desfecho::seguir;
-    plataforma::CopiasNoBarramento copias(QDBusConnection::sessionBus(), QString::fromStdString(*c.identificador));
-    // Asked to quit while it waits for another copy, this start ends at once.
-    plataforma::SinaisDeTermino sinais([&copias](int) { copias.interromper(); });
-    const Desfecho desfecho = ocuparASessao(c, copias);
-    // A request to quit that came after the last wait counts too, before the handler goes.
-    if (QCoreApplication::instance() != nullptr) QCoreApplication::processEvents();
-    return copias.interrompido() ? Desfecho::sair : desfecho;
 }
 
 }  // namespace sorvkit::UmSoAberto

@@ -62,7 +62,7 @@ enum class Desfecho {
 // the name when it is free, so it can be reached).
 Desfecho ocuparASessao(const Contexto& contexto, plataforma::CopiasDaSessao& copias);
 
-// The same for the main bundle and this process, on the session bus.
-Desfecho ocuparASessao();
+// The main bundle's context, for the given process (this one).
+Contexto contextoDoPacote(std::int32_t processo);
 
 }  // namespace sorvkit::UmSoAberto

@@ -75,9 +75,4 @@ bool opcaoDoQt(std::string_view argumento);
 // and failed: the error, reported here as that request's outcome without asking again.
 inline constexpr const char* variavelDaFalhaEnviada = "NEMBRA_FALHA_DO_PEDIDO";
 
-// The verbs on this machine's session bus when there are arguments; none without any, or when
-// the first is one of Qt's own options (the application starts as usual). Call first thing in
-// main.
-std::optional<int> executarSeHouverArgumentos(int argc, char** argv);
-
 }  // namespace lumora::LinhaDeComando

@@ -81,7 +81,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     const bool temIdentificador = servicos_.identificador.has_value();
     if (temIdentificador) Atualizacoes::ligar();
     sorvkit::PosicaoNaBarra::preparar("Lumora.olho", "olhoPosicionado", defaults);
-    sorvkit::MoverParaAplicativos::oferecerSePreciso();
+    if (servicos_.oferecerMover) servicos_.oferecerMover();
     sorvkit::Suporte::verificarQuedaAnterior(defaults);
 
     QPointer<AppDelegate> eu(this);

@@ -49,6 +49,8 @@ struct Servicos {
     std::function<std::shared_ptr<plataforma::CentroDeAvisos>()> criarCentroDeAvisos;
     // Shows the welcome window.
     std::function<void()> mostrarBoasVindas;
+    // Offers to move the bundle where it belongs when it runs from elsewhere (a download, a disk).
+    std::function<void()> oferecerMover;
 
     // The main bundle's identifier; none when running outside a bundle.
     std::optional<std::string> identificador;

@@ -3,17 +3,8 @@
 
 #include <QString>
 
-#include "plataforma/defaults_padrao.hpp"
-#include "plataforma/linux/alertas_qt.hpp"
-#include "plataforma/linux/atualizador_atalaia.hpp"
-#include "plataforma/linux/busca_por_ajudante.hpp"
-#include "plataforma/linux/este_aplicativo_qt.hpp"
-#include "plataforma/linux/tarefas_linux.hpp"
-#include "plataforma/linux/urls_xdg.hpp"
 #include "plataforma/pacote.hpp"
-#include "plataforma/relogio.hpp"
 #include "plataforma/texto_de_menu.hpp"
-#include "sorvkit/informacoes.hpp"
 
 namespace lumora::Atualizacoes {
 
@@ -47,6 +38,16 @@ std::unique_ptr<QAction> Fiacao::item(const Localizacao& textos) const {
 
 namespace {
 
+struct Usado {
+    std::shared_ptr<plataforma::EsteAplicativo> aplicativo;
+    Fabrica criar;
+};
+
+Usado& usado() {
+    static Usado u;
+    return u;
+}
+
 std::string texto(const Valor::Dicionario& informacoes, const char* chave) {
     const auto it = informacoes.find(chave);
     if (it == informacoes.end()) return {};
@@ -62,7 +63,7 @@ Fiacao& fiacao() {
         const plataforma::Pacote& principal = plataforma::Pacote::principal();
         const bool semAtualizador = principal.ehPacote() && principal.identificador() &&
                                     !incluidoNoPacote(principal.informacoes());
-        return new Fiacao(std::make_shared<plataforma::EsteAplicativoQt>(), !semAtualizador);
+        return new Fiacao(usado().aplicativo, !semAtualizador);
     }();
     return f;
 }
@@ -71,36 +72,15 @@ Fiacao& fiacao() {
 
 bool incluidoNoPacote(const Valor::Dicionario& informacoes) { return !texto(informacoes, "NembraFeedURL").empty(); }
 
+void usar(std::shared_ptr<plataforma::EsteAplicativo> aplicativo, Fabrica criar) {
+    usado() = Usado{std::move(aplicativo), std::move(criar)};
+}
+
 void ligar() {
     // The updater and its feed come with the bundle: a program outside one has neither.
     const plataforma::Pacote& principal = plataforma::Pacote::principal();
-    if (!principal.ehPacote() || !principal.identificador()) return;
-    fiacao().ligar([](Delegado& delegado, Janelas& janelas) {
-        const plataforma::Pacote& pacote = plataforma::Pacote::principal();
-        const auto& info = pacote.informacoes();
-        const auto& preferidas = pacote.localizacoesPreferidas();
-
-        plataforma::AtualizadorAtalaia::Configuracao cfg;
-        cfg.nomeDoApp = sorvkit::Informacoes::doApp().nome;
-        cfg.versao = texto(info, "CFBundleShortVersionString");
-        cfg.build = texto(info, "CFBundleVersion");
-        cfg.feed = texto(info, "NembraFeedURL");
-        cfg.portugues = !preferidas.empty() && preferidas.front().starts_with("pt");
-
-        auto tarefas = std::make_shared<plataforma::TarefasLinux>();
-        auto urls = std::make_shared<plataforma::UrlsXdg>(*tarefas);
-        plataforma::AtualizadorAtalaia::Portas portas{
-            std::make_shared<plataforma::BuscaPorAjudante>(pacote.executavel().parent_path() /
-                                                           plataforma::BuscaPorAjudante::nomeDoPrograma),
-            std::make_shared<plataforma::AlertasQt>(),
-            std::make_shared<plataforma::RelogioDoSistema>(),
-            plataforma::defaultsPadrao(),
-            std::make_shared<plataforma::EsteAplicativoQt>(),
-            [tarefas, urls](const std::string& pagina) { return urls->abrir(pagina); },
-        };
-        return std::make_shared<plataforma::AtualizadorAtalaia>(std::move(cfg), std::move(portas), true, delegado,
-                                                                janelas);
-    });
+    if (!principal.ehPacote() || !principal.identificador() || !usado().criar) return;
+    fiacao().ligar(usado().criar);
 }
 
 std::unique_ptr<QAction> item(const Localizacao& textos) { return fiacao().item(textos); }

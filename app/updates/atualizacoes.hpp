@@ -67,9 +67,13 @@ inline constexpr const char* dicaDoItem =
 // updater, out.
 bool incluidoNoPacote(const Valor::Dicionario& informacoes);
 
-// Starts the updater for the main bundle, with its feed address, version and build from the
-// information dictionary ("NembraFeedURL", "CFBundleShortVersionString", "CFBundleVersion").
-// Called once at start-up, only when the main bundle has an identifier.
+// The program's entry hands in, once at start, the application the updater's windows bring
+// forward and how to make the updater for the main bundle (with its feed address, version and
+// build from the information dictionary: "NembraFeedURL", "CFBundleShortVersionString",
+// "CFBundleVersion"). A program that hands in none offers the item, disabled, and starts nothing.
+void usar(std::shared_ptr<plataforma::EsteAplicativo> aplicativo, Fabrica criar);
+
+// Starts the updater handed in. Called once at start-up, only when the main bundle has an identifier.
 void ligar();
 // The item for the status menu, in the language of `textos`; none when the main bundle is a
 // build without the updater (a program outside a bundle still gets the disabled item).

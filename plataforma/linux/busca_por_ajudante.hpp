@@ -10,7 +10,7 @@
 
 namespace plataforma {
 
-// Fetches through a helper program of the bundle (app/busca), started for each request and
+// Fetches through a helper program of the bundle (programas/busca), started for each request and
 // gone after it, so the long-running process never loads the network stack and never parses
 // what a server sends. The helper enforces the address rules and the limits itself; this side
 // bounds what it reads from the helper too, and ends a helper that overstays.

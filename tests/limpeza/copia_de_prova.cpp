@@ -10,7 +10,7 @@
 
 #include "plataforma/linux/aplicativo_freedesktop.hpp"
 #include "plataforma/pacote.hpp"
-#include "sorvkit/um_so_aberto.hpp"
+#include "programas/sistema/sistema.hpp"
 
 namespace {
 
@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
         reabertura = std::make_unique<plataforma::AplicativoFreedesktop>(QDBusConnection::sessionBus(),
                                                                          QString::fromStdString(*id));
     }
-    if (sorvkit::UmSoAberto::ocuparASessao() == sorvkit::UmSoAberto::Desfecho::sair) return 0;
+    if (programas::ocuparASessao() == sorvkit::UmSoAberto::Desfecho::sair) return 0;
     if (reabertura) reabertura->aoReabrir([] { escrever("reaberta"); });
     escrever("pronto");
     return app.exec();

@@ -6,7 +6,7 @@
 #include <functional>
 #include <sstream>
 
-#include "app/instalador/instalacao.hpp"
+#include "programas/instalador/instalacao.hpp"
 #include "plataforma/linux/aplicativos_abertos_proc.hpp"
 #include "plataforma/linux/pacote_no_disco.hpp"
 #include "tests/limpeza/processos.hpp"

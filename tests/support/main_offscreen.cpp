@@ -5,9 +5,12 @@
 
 #include <QApplication>
 
+#include "tests/support/sistema_de_prova.hpp"
+
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
+    entregarSistemaDeProva();
     QApplication aplicativo(argc, argv);
     return RUN_ALL_TESTS();
 }

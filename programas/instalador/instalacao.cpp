@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/instalador/instalacao.hpp"
+#include "programas/instalador/instalacao.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>

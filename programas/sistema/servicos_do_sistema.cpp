@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The real adapters of this machine, composed once for the controller.
-#include "app/servicos_do_sistema.hpp"
+#include "programas/sistema/sistema.hpp"
 
 #include <QDBusConnection>
 #include <filesystem>
@@ -12,12 +12,15 @@
 #include "plataforma/linux/ajustes_do_sistema_linux.hpp"
 #include "plataforma/linux/alertas_qt.hpp"
 #include "plataforma/linux/apps_instalados_linux.hpp"
+#include "plataforma/linux/arquivos_linux.hpp"
 #include "plataforma/linux/centro_de_avisos_freedesktop.hpp"
 #include "plataforma/linux/despertar_logind.hpp"
 #include "plataforma/linux/energia_linux.hpp"
 #include "plataforma/linux/espaco_linux.hpp"
+#include "plataforma/linux/este_aplicativo_qt.hpp"
 #include "plataforma/linux/fontes_de_energia_linux.hpp"
 #include "plataforma/linux/item_de_status_linux.hpp"
+#include "plataforma/linux/lancador_xdg.hpp"
 #include "plataforma/linux/painel_de_abrir_qt.hpp"
 #include "plataforma/linux/servico_de_login_xdg.hpp"
 #include "plataforma/linux/tarefas_linux.hpp"
@@ -25,8 +28,11 @@
 #include "plataforma/linux/urls_xdg.hpp"
 #include "plataforma/relogio.hpp"
 #include "plataforma/pacote.hpp"
+#include "sorvkit/mover_para_aplicativos.hpp"
 
-namespace lumora {
+namespace programas {
+
+using lumora::Servicos;
 
 Servicos servicosDoSistema(std::function<std::unique_ptr<QMenu>()> menu) {
     const plataforma::Pacote& pacote = plataforma::Pacote::principal();
@@ -52,7 +58,18 @@ Servicos servicosDoSistema(std::function<std::unique_ptr<QMenu>()> menu) {
         item->definirFonteDoMenu(menu);
         return item;
     };
-    s.mostrarBoasVindas = [] { BoasVindasDoApp::mostrar(); };
+    s.mostrarBoasVindas = [] { lumora::BoasVindasDoApp::mostrar(); };
+    s.oferecerMover = [] {
+        const auto contexto = sorvkit::MoverParaAplicativos::contextoSePreciso();
+        if (!contexto) return;
+        plataforma::AlertasQt alertas;
+        plataforma::ArquivosLinux arquivos;
+        plataforma::TarefasLinux tarefas;
+        plataforma::EsteAplicativoQt aplicativo;
+        plataforma::LancadorXdg lancador(plataforma::LancadorXdg::pastaDoUsuario());
+        sorvkit::MoverParaAplicativos::Portas portas{alertas, arquivos, tarefas, aplicativo, lancador};
+        sorvkit::MoverParaAplicativos::oferecer(*contexto, portas);
+    };
     s.alertas = std::make_shared<plataforma::AlertasQt>();
     s.painel = std::make_shared<plataforma::PainelDeAbrirQt>();
     s.appsInstalados = std::make_shared<plataforma::AppsInstaladosLinux>();
@@ -62,7 +79,7 @@ Servicos servicosDoSistema(std::function<std::unique_ptr<QMenu>()> menu) {
 
     s.identificador = pacote.identificador();
     // The main bundle lives for the whole process: its table needs no owner.
-    s.textos = std::shared_ptr<const Localizacao>(std::shared_ptr<const void>(), &pacote.textos());
+    s.textos = std::shared_ptr<const lumora::Localizacao>(std::shared_ptr<const void>(), &pacote.textos());
     s.hora = std::make_shared<plataforma::HoraCurtaQt>(plataforma::HoraCurtaQt::atual());
 
     // Notices and the login item show the application's own icon, as the launcher does; the
@@ -86,8 +103,8 @@ Servicos servicosDoSistema(std::function<std::unique_ptr<QMenu>()> menu) {
         std::make_shared<plataforma::UrlsXdg>(*s.tarefas));
     s.ajustesDoSistema = std::make_shared<plataforma::AjustesDoSistemaLinux>(
         s.tarefas, qEnvironmentVariable("XDG_CURRENT_DESKTOP").toStdString());
-    s.mostrarAjustes = [](AppDelegate& a) { Ajustes::mostrar(a); };
+    s.mostrarAjustes = [](lumora::AppDelegate& a) { lumora::Ajustes::mostrar(a); };
     return s;
 }
 
-}  // namespace lumora
+}  // namespace programas

@@ -9,10 +9,8 @@
 #include <memory>
 
 #include "app/controle/controle_do_app.hpp"
-#include "app/controle/linha_de_comando.hpp"
 #include "app/controller/app_delegate.hpp"
 #include "app/icone_do_app.hpp"
-#include "app/servicos_do_sistema.hpp"
 #include "plataforma/defaults_padrao.hpp"
 #include "plataforma/icone_das_janelas.hpp"
 #include "plataforma/linux/aplicativo_freedesktop.hpp"
@@ -22,12 +20,13 @@
 #include "plataforma/linux/sinais_de_termino.hpp"
 #include "plataforma/pacote.hpp"
 #include "plataforma/traducoes_do_qt.hpp"
+#include "programas/sistema/sistema.hpp"
 #include "sorvkit/escritor_de_quedas.hpp"
-#include "sorvkit/um_so_aberto.hpp"
 
 int main(int argc, char** argv) {
+    programas::entregarOSistema();
     // A verb (on, off, status…) talks to the running copy and ends; this process never becomes one.
-    if (auto codigo = lumora::LinhaDeComando::executarSeHouverArgumentos(argc, argv)) return *codigo;
+    if (auto codigo = programas::executarSeHouverArgumentos(argc, argv)) return *codigo;
     // Before anything starts a child, which must not inherit it.
     const bool peloBarramento = plataforma::AplicativoFreedesktop::consumirInicioPeloBarramento();
     // First of all, so a crash anywhere later leaves a report for the next start to offer.
@@ -59,14 +58,14 @@ int main(int argc, char** argv) {
     }
     // One copy per login session: a second start of this bundle hands over to the running copy
     // and ends here, before anything else starts; a copy of another bundle is closed.
-    if (sorvkit::UmSoAberto::ocuparASessao() == sorvkit::UmSoAberto::Desfecho::sair) return 0;
+    if (programas::ocuparASessao() == sorvkit::UmSoAberto::Desfecho::sair) return 0;
 
     // The exported menu is built like the one the item opens: from the controller, at each opening.
     QPointer<lumora::AppDelegate> controlador;
     auto menuDoControlador = [&controlador]() -> std::unique_ptr<QMenu> {
         return controlador ? controlador->montarMenu() : nullptr;
     };
-    lumora::AppDelegate delegate(plataforma::defaultsPadrao(), lumora::servicosDoSistema(menuDoControlador));
+    lumora::AppDelegate delegate(plataforma::defaultsPadrao(), programas::servicosDoSistema(menuDoControlador));
     controlador = &delegate;
     // The name is ours already: a command-line verb may be waiting for it to call at once, so the
     // control interface is there before the first event is served. Owned by the application's

@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/instalador/instalacao.hpp"
+#include "programas/instalador/instalacao.hpp"
 #include "plataforma/linux/aplicativos_abertos_proc.hpp"
 
 namespace {

@@ -5,12 +5,15 @@
 #include <QDBusConnection>
 
 #include "app/controle/linha_de_comando.hpp"
+#include "programas/sistema/sistema.hpp"
 #include "plataforma/linux/cliente_de_controle_dbus.hpp"
 #include "plataforma/linux/comando_em_primeiro_plano_linux.hpp"
 #include "plataforma/pacote.hpp"
 #include "plataforma/relogio.hpp"
 
-namespace lumora::LinhaDeComando {
+namespace programas {
+
+using namespace lumora::LinhaDeComando;
 
 namespace {
 
@@ -71,4 +74,4 @@ std::optional<int> executarSeHouverArgumentos(int argc, char** argv) {
     return executar(argumentos, cliente, relogio, pacote.textos(), versao, {}, &rodar);
 }
 
-}  // namespace lumora::LinhaDeComando
+}  // namespace programas

@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/updates/atualizacoes.hpp"
+#include "plataforma/defaults_padrao.hpp"
+#include "plataforma/linux/alertas_qt.hpp"
+#include "plataforma/linux/atualizador_atalaia.hpp"
+#include "plataforma/linux/busca_por_ajudante.hpp"
+#include "plataforma/linux/diario_journald.hpp"
+#include "plataforma/linux/este_aplicativo_qt.hpp"
+#include "plataforma/linux/tarefas_linux.hpp"
+#include "plataforma/linux/urls_xdg.hpp"
+#include "plataforma/pacote.hpp"
+#include "plataforma/relogio.hpp"
+#include "programas/sistema/sistema.hpp"
+#include "sorvkit/informacoes.hpp"
+#include "sorvkit/sistema.hpp"
+
+namespace programas {
+
+namespace {
+
+std::string texto(const lumora::Valor::Dicionario& informacoes, const char* chave) {
+    const auto it = informacoes.find(chave);
+    if (it == informacoes.end()) return {};
+    const auto* t = it->second.como<std::string>();
+    return t != nullptr ? *t : std::string();
+}
+
+std::shared_ptr<plataforma::Atualizador> atualizadorDoPacote(lumora::Atualizacoes::Delegado& delegado,
+                                                             lumora::Atualizacoes::Janelas& janelas) {
+    const plataforma::Pacote& pacote = plataforma::Pacote::principal();
+    const auto& info = pacote.informacoes();
+    const auto& preferidas = pacote.localizacoesPreferidas();
+
+    plataforma::AtualizadorAtalaia::Configuracao cfg;
+    cfg.nomeDoApp = sorvkit::Informacoes::doApp().nome;
+    cfg.versao = texto(info, "CFBundleShortVersionString");
+    cfg.build = texto(info, "CFBundleVersion");
+    cfg.feed = texto(info, "NembraFeedURL");
+    cfg.portugues = !preferidas.empty() && preferidas.front().starts_with("pt");
+
+    auto tarefas = std::make_shared<plataforma::TarefasLinux>();
+    auto urls = std::make_shared<plataforma::UrlsXdg>(*tarefas);
+    plataforma::AtualizadorAtalaia::Portas portas{
+        std::make_shared<plataforma::BuscaPorAjudante>(pacote.executavel().parent_path() /
+                                                       plataforma::BuscaPorAjudante::nomeDoPrograma),
+        std::make_shared<plataforma::AlertasQt>(),
+        std::make_shared<plataforma::RelogioDoSistema>(),
+        plataforma::defaultsPadrao(),
+        std::make_shared<plataforma::EsteAplicativoQt>(),
+        [tarefas, urls](const std::string& pagina) { return urls->abrir(pagina); },
+    };
+    return std::make_shared<plataforma::AtualizadorAtalaia>(std::move(cfg), std::move(portas), true, delegado, janelas);
+}
+
+}  // namespace
+
+void entregarOSistema() {
+    plataforma::trocarSaidaDoDiario(std::make_shared<plataforma::SaidaJournald>());
+    sorvkit::usarSistema(&sistemaDoSorvKit);
+    lumora::Atualizacoes::usar(std::make_shared<plataforma::EsteAplicativoQt>(), &atualizadorDoPacote);
+}
+
+}  // namespace programas
