@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "plataforma/linux/eventos_do_kernel.hpp"
+#include "plataforma/linux/dispositivos/eventos_do_kernel.hpp"
 #include "tests/support/laco_de_eventos.hpp"
 
 using plataforma::EventosDoKernel;

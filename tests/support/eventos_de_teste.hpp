@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "plataforma/linux/eventos_de_dispositivo.hpp"
+#include "plataforma/linux/dispositivos/eventos_de_dispositivo.hpp"
 
 // Device events the test fires by hand, in place of the kernel's.
 struct DisparadorDeEventos {
