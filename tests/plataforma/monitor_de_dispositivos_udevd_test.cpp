@@ -4,20 +4,11 @@
 #include <gtest/gtest.h>
 #include <linux/sock_diag.h>
 #include <poll.h>
-#include <sys/file.h>
-#include <sys/prctl.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
-#include <fcntl.h>
-#include <signal.h>
-
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "plataforma/linux/fontes_de_energia_linux.hpp"
@@ -25,40 +16,22 @@
 #include "plataforma/linux/telas_linux.hpp"
 #include "tests/support/arvore_temporaria.hpp"
 #include "tests/support/laco_de_eventos.hpp"
-#include "tests/support/parar_processo.hpp"
-#include "tests/support/rodar_programa.hpp"
+#include "tests/support/udevd_de_teste.hpp"
 
 using plataforma::EventosDeDispositivo;
 using plataforma::MonitorDeDispositivos;
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// Virtual devices every kernel has, of subsystems Nembra never listens to; a "change" written
-// to their uevent file makes the kernel send a real event, which udevd passes on after its rules.
-const fs::path memNull = "/sys/devices/virtual/mem/null/uevent";
-const fs::path loopback = "/sys/devices/virtual/net/lo/uevent";
-const QString udevd = QStringLiteral("/lib/systemd/systemd-udevd");
-
-bool mudar(const fs::path& uevent) {
-    std::ofstream arquivo(uevent);
-    arquivo << "change";
-    arquivo.flush();
-    return static_cast<bool>(arquivo);
-}
+const auto& memNull = UdevdDeTeste::memNull;
+const auto& loopback = UdevdDeTeste::loopback;
+bool mudar(const std::filesystem::path& uevent) { return UdevdDeTeste::mudar(uevent); }
+bool assentar() { return UdevdDeTeste::assentar(); }
 
 bool legivel(int fd, int ms) {
     pollfd p{fd, POLLIN, 0};
     return ::poll(&p, 1, ms) > 0 && (p.revents & POLLIN);
 }
-
-bool udevadm(const QStringList& args) {
-    return rodarAteOFim(QProcessEnvironment::systemEnvironment(), QStringLiteral("udevadm"), args).has_value();
-}
-
-// Every event udevd has taken in has been handled and sent to the group.
-bool assentar() { return udevadm({"settle", "--timeout=10"}); }
 
 std::uint32_t perdidos(int socket) {
     std::uint32_t memoria[SK_MEMINFO_VARS] = {};
@@ -77,47 +50,15 @@ struct Contado {
     }
 };
 
-// udevd running for the test: the machine's own, else one the test starts and stops again. One
-// test at a time, across every build on the machine, so none stops the udevd another one uses.
 class ComUdevd : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (::geteuid() != 0) GTEST_SKIP() << "needs root, to write uevent files and start udevd";
-        for (const auto& uevent : {memNull, loopback}) {
-            if (!fs::exists(uevent)) GTEST_SKIP() << "no " << uevent << " here";
-        }
-        trava_ = ::open("/tmp/nembra-udevd.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (trava_ < 0 || ::flock(trava_, LOCK_EX) != 0) GTEST_SKIP() << "cannot take /tmp/nembra-udevd.lock";
-        if (udevadm({"control", "--ping"})) return;
-        if (!fs::exists(udevd.toStdString())) GTEST_SKIP() << "no udevd runs and " << udevd.toStdString() << " is missing";
-        havia_ = fs::exists("/run/udev");
-        auto ambiente = QProcessEnvironment::systemEnvironment();
-        ambiente.insert("SYSTEMD_LOG_TARGET", "console");  // its complaints to /dev/null, not to the journal
-        ambiente.insert("SYSTEMD_LOG_LEVEL", "err");
-        udevd_.setProcessEnvironment(ambiente);
-        udevd_.setStandardOutputFile(QProcess::nullDevice());
-        udevd_.setStandardErrorFile(QProcess::nullDevice());
-        // Ends with the test even when the test dies before stopping it.
-        udevd_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-        udevd_.start(udevd, {"--resolve-names=never", "--children-max=2"});
-        if (!udevd_.waitForStarted(5000)) GTEST_SKIP() << "cannot start " << udevd.toStdString();
-        if (!esperarAte([] { return udevadm({"control", "--ping"}); }, 10000)) {
-            GTEST_SKIP() << "the udevd started does not answer";
-        }
+        udevd_.emplace();
+        if (udevd_->motivo()) GTEST_SKIP() << *udevd_->motivo();
     }
+    void TearDown() override { udevd_.reset(); }
 
-    void TearDown() override {
-        if (udevd_.state() != QProcess::NotRunning) {
-            parar(udevd_);
-            std::error_code e;
-            if (!havia_) fs::remove_all("/run/udev", e);
-        }
-        if (trava_ >= 0) ::close(trava_);
-    }
-
-    int trava_ = -1;
-    bool havia_ = true;
-    QProcess udevd_;
+    std::optional<UdevdDeTeste> udevd_;
 };
 
 }  // namespace
