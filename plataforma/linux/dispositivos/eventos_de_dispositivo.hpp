@@ -7,7 +7,7 @@
 
 namespace plataforma {
 
-// A stream of the kernel's device events for one kind of device.
+// A stream of device events of one kind of device (one subsystem).
 class EventosDeDispositivo {
 public:
     virtual ~EventosDeDispositivo() = default;

@@ -5,8 +5,8 @@
 #include <charconv>
 #include <system_error>
 
-#include "plataforma/linux/dispositivos/eventos_do_kernel.hpp"
 #include "plataforma/linux/comum/leitura.hpp"
+#include "plataforma/linux/dispositivos/monitor_de_dispositivos.hpp"
 
 namespace plataforma {
 
@@ -32,7 +32,7 @@ bool online(const fs::path& fonte) {
 
 FontesDeEnergiaLinux::FontesDeEnergiaLinux(fs::path sys, std::unique_ptr<EventosDeDispositivo> eventos)
     : pasta_(std::move(sys) / "class" / "power_supply"),
-      eventos_(eventos ? std::move(eventos) : std::make_unique<EventosDoKernel>("power_supply")) {}
+      eventos_(eventos ? std::move(eventos) : MonitorDeDispositivos::doProcesso()->eventosDe("power_supply")) {}
 
 std::optional<InformacaoDeEnergia> FontesDeEnergiaLinux::informacao() const {
     std::error_code erro;

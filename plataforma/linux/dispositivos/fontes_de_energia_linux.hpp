@@ -19,7 +19,7 @@ namespace plataforma {
 // supply online, or no supply at all (a desktop on mains); else on "Battery Power".
 class FontesDeEnergiaLinux : public FontesDeEnergia {
 public:
-    // `eventos` defaults to the kernel's events of the "power_supply" subsystem.
+    // `eventos` defaults to the "power_supply" events of the process's device monitor.
     explicit FontesDeEnergiaLinux(std::filesystem::path sys = "/sys",
                                   std::unique_ptr<EventosDeDispositivo> eventos = nullptr);
 

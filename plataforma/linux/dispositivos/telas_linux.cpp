@@ -5,9 +5,9 @@
 #include <array>
 #include <system_error>
 
-#include "plataforma/linux/dispositivos/eventos_com_novas_olhadas.hpp"
-#include "plataforma/linux/dispositivos/eventos_do_kernel.hpp"
 #include "plataforma/linux/comum/leitura.hpp"
+#include "plataforma/linux/dispositivos/eventos_com_novas_olhadas.hpp"
+#include "plataforma/linux/dispositivos/monitor_de_dispositivos.hpp"
 
 namespace plataforma {
 
@@ -17,7 +17,7 @@ TelasLinux::TelasLinux(fs::path sys, std::unique_ptr<EventosDeDispositivo> event
                        std::vector<std::chrono::milliseconds> olhadas)
     : pasta_(std::move(sys) / "class" / "drm"),
       eventos_(std::make_unique<EventosComNovasOlhadas>(
-          eventos ? std::move(eventos) : std::make_unique<EventosDoKernel>("drm"), std::move(olhadas))) {}
+          eventos ? std::move(eventos) : MonitorDeDispositivos::doProcesso()->eventosDe("drm"), std::move(olhadas))) {}
 
 std::vector<std::chrono::milliseconds> TelasLinux::olhadasDepoisDoEvento() {
     return {std::chrono::seconds(1), std::chrono::seconds(5)};

@@ -21,7 +21,7 @@ namespace plataforma {
 // errno of the failure when the DRM folder cannot be read.
 class TelasLinux : public Telas {
 public:
-    // `eventos` defaults to the kernel's events of the "drm" subsystem. A hotplug event does not say
+    // `eventos` defaults to the "drm" events of the process's device monitor. A hotplug event does not say
     // which connector changed: every report is a reason to list, and every listing reads them all.
     // The event comes once the connector's status is known, but the desktop turns a new display on
     // only afterwards, without an event: so each event is reported again `olhadas` later.
