@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <benchmark/benchmark.h>
 
-#include "plataforma/linux/espaco_linux.hpp"
+#include "plataforma/linux/aplicativos/apps_em_execucao_linux.hpp"
 #include "tests/support/processos_de_teste.hpp"
 
 namespace {
@@ -53,7 +53,7 @@ void BM_VarreduraFria(benchmark::State& st) {
     const auto& s = sessao();
     for (auto _ : st) {
         st.PauseTiming();
-        auto espaco = std::make_unique<plataforma::EspacoLinux>(s.opcoes());
+        auto espaco = std::make_unique<plataforma::AppsEmExecucaoLinux>(s.opcoes());
         st.ResumeTiming();
         auto apps = espaco->appsAbertos();
         benchmark::DoNotOptimize(apps);
@@ -66,7 +66,7 @@ BENCHMARK(BM_VarreduraFria)->Unit(benchmark::kMicrosecond);
 
 // Every later scan of unchanged processes: the listing and one stat file each.
 void BM_VarreduraQuente(benchmark::State& st) {
-    const plataforma::EspacoLinux espaco(sessao().opcoes());
+    const plataforma::AppsEmExecucaoLinux espaco(sessao().opcoes());
     if (espaco.appsAbertos().size() != 20) st.SkipWithError("the fixture should hold 20 of our apps");
     for (auto _ : st) {
         auto apps = espaco.appsAbertos();

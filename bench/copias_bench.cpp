@@ -11,8 +11,8 @@
 #include <QDBusConnectionInterface>
 #include <vector>
 
-#include "plataforma/linux/aplicativos_abertos_proc.hpp"
-#include "plataforma/linux/copias_no_barramento.hpp"
+#include "plataforma/linux/aplicativos/aplicativos_abertos_proc.hpp"
+#include "plataforma/linux/sessao/copias_no_barramento.hpp"
 #include "tests/support/barramento_privado.hpp"
 
 extern char** environ;

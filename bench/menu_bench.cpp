@@ -35,7 +35,7 @@
 #include "plataforma/diario.hpp"
 #include "plataforma/energia.hpp"
 #include "plataforma/equivalentes_de_menu.hpp"
-#include "plataforma/linux/menu_dbus.hpp"
+#include "plataforma/linux/item_de_status/menu_dbus.hpp"
 #include "tests/support/barramento_privado.hpp"
 #include "tests/support/item_de_teste.hpp"
 #include "tests/support/relogio_de_teste.hpp"

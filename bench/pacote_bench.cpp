@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The running bundle against a floor, a bare Qt tray app built beside it (piso_bandeja): how
-// soon each one's icon is up, with and without a thousand other processes of the user, and how
-// much memory each holds when idle, as a StatusNotifierItem and in an XEmbed tray. Both run as
+// soon each one's icon is up, with and without a thousand other processes of the user, how
+// much memory each holds when idle, as a StatusNotifierItem and in an XEmbed tray, and how often
+// each wakes while other devices' events fire (as root, with udevd). Both run as
 // separate processes on a private X display and private buses and folders, one after the other,
 // so they meet the same machine; the counters give each one's min, median and max and the ratio
 // of the medians.
@@ -16,16 +17,18 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "plataforma/linux/defaults_plist.hpp"
+#include "plataforma/linux/preferencias/defaults_plist.hpp"
 #include "plataforma/relogio.hpp"
 #include "tests/plataforma/pares_sni.hpp"
 #include "tests/ponta_a_ponta/ambiente_do_pacote.hpp"
+#include "tests/support/udevd_de_teste.hpp"
 #include "tests/support/xvfb_de_teste.hpp"
 
 extern char** environ;
@@ -213,5 +216,68 @@ void BM_MemoriaOciosa(benchmark::State& st) {
     resumir(st, "privada_suja_kB", sujaN, sujaP);
 }
 BENCHMARK(BM_MemoriaOciosa)->ArgName("sni")->Arg(1)->Arg(0)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// Voluntary context switches of every thread of a process: each one is a wake-up from a wait.
+double despertares(qint64 pid) {
+    double total = 0;
+    std::error_code erro;
+    for (const auto& tarefa : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", erro)) {
+        std::ifstream status(tarefa.path() / "status");
+        const std::string campo = "voluntary_ctxt_switches:";
+        std::string linha;
+        while (std::getline(status, linha)) {
+            if (linha.rfind(campo, 0) == 0) total += std::stod(linha.substr(campo.size()));
+        }
+    }
+    return total;
+}
+
+// Wake-ups of each idle program over a window while real uevents of subsystems Nembra does not
+// listen to fire (/dev/null's "mem" and the loopback's "net", in turn, through the real udevd),
+// and over as long a window with none: per second idle, and per uevent beyond that.
+void BM_DespertaresComEventosDeOutrosDispositivos(benchmark::State& st) {
+    UdevdDeTeste udevd;
+    if (udevd.motivo()) {
+        st.SkipWithError(udevd.motivo()->c_str());
+        for (auto _ : st) {
+        }
+        return;
+    }
+    XvfbDeTeste x;
+    BarramentoPrivado sessao, sistema;
+    WatcherDeTeste watcher(sessao, QStringLiteral("bench-watcher-despertares"));
+    constexpr int janela = 5000;
+    constexpr int eventos = 50;
+    std::vector<double> quietoN, quietoP, porEventoN, porEventoP;
+    for (auto _ : st) {
+        for (Programa qual : {Programa::nembra, Programa::piso}) {
+            Execucao execucao(qual, sessao, sistema, x.nome());
+            rodarLaco(3000);  // settled and idle
+            double antes = despertares(execucao.pid());
+            rodarLaco(janela);
+            const double quieto = despertares(execucao.pid()) - antes;
+
+            int enviados = 0;
+            QTimer relogio;
+            QObject::connect(&relogio, &QTimer::timeout, [&] {
+                if (enviados == eventos) return relogio.stop();
+                UdevdDeTeste::mudar(enviados++ % 2 ? UdevdDeTeste::loopback : UdevdDeTeste::memNull);
+            });
+            antes = despertares(execucao.pid());
+            relogio.start(janela / eventos);
+            rodarLaco(janela);
+            UdevdDeTeste::assentar();
+            const double comEventos = despertares(execucao.pid()) - antes;
+            (qual == Programa::nembra ? quietoN : quietoP).push_back(quieto * 1000 / janela);
+            (qual == Programa::nembra ? porEventoN : porEventoP).push_back((comEventos - quieto) / std::max(enviados, 1));
+        }
+    }
+    st.counters["quieto_por_s_nembra_mediana"] = mediana(quietoN);
+    st.counters["quieto_por_s_piso_mediana"] = mediana(quietoP);
+    st.counters["por_uevent_nembra_mediana"] = mediana(porEventoN);
+    st.counters["por_uevent_nembra_max"] = porEventoN.empty() ? 0 : *std::max_element(porEventoN.begin(), porEventoN.end());
+    st.counters["por_uevent_piso_mediana"] = mediana(porEventoP);
+}
+BENCHMARK(BM_DespertaresComEventosDeOutrosDispositivos)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

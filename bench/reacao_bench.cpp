@@ -22,8 +22,8 @@
 
 #include "app/controller/app_delegate.hpp"
 #include "core/defaults.hpp"
-#include "plataforma/linux/energia_linux.hpp"
-#include "plataforma/linux/espaco_linux.hpp"
+#include "plataforma/linux/energia/energia_linux.hpp"
+#include "plataforma/linux/aplicativos/apps_em_execucao_linux.hpp"
 #include "tests/plataforma/gerente_do_usuario_de_teste.hpp"
 #include "tests/plataforma/pares_de_energia.hpp"
 #include "tests/support/barramento_privado.hpp"
@@ -71,7 +71,7 @@ struct Controlador {
     lumora::DefaultsNaMemoria defaults;
     std::unique_ptr<lumora::AppDelegate> app;
 
-    void iniciar(std::shared_ptr<plataforma::EspacoLinux> espaco) {
+    void iniciar(std::shared_ptr<plataforma::AppsEmExecucaoLinux> espaco) {
         // Connection names are the process's own: each run's buses get their own.
         pares.portal(barramento.conectar(QStringLiteral("bench-portal ") + barramento.endereco()));
         lumora::Servicos s;
@@ -126,7 +126,7 @@ void BM_ReacaoAoAppPelaVarredura(benchmark::State& st) {
     std::filesystem::copy_file("/bin/sleep", programa);
     t.escrever("dados/applications/org.exemplo.Escolhido.desktop",
                "[Desktop Entry]\nType=Application\nName=Escolhido\nExec=" + programa.string() + " %U\n");
-    auto espaco = std::make_shared<plataforma::EspacoLinux>(
+    auto espaco = std::make_shared<plataforma::AppsEmExecucaoLinux>(
         plataforma::OpcoesDoEspaco{.proc = "/proc", .dados = std::vector{t / "dados"}, .idioma = "pt_BR", .intervalo = cadencia});
     Controlador c;
     c.iniciar(espaco);
@@ -187,7 +187,7 @@ void BM_ReacaoAoAppPelaUnidade(benchmark::State& st) {
     Controlador c;
     GerenteDoUsuarioDeTeste gerente(c.barramento.conectar(QStringLiteral("bench-gerente")));
     gerente.unidades[unidade] = {static_cast<uint>(pidDoEscolhido)};
-    auto espaco = std::make_shared<plataforma::EspacoLinux>(
+    auto espaco = std::make_shared<plataforma::AppsEmExecucaoLinux>(
         plataforma::OpcoesDoEspaco{.proc = t / "proc",
                                    .dados = std::vector{t / "dados"},
                                    .uid = kNos,

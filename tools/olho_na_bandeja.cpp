@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "app/status/olho.hpp"
-#include "plataforma/linux/item_de_status_bandeja.hpp"
+#include "plataforma/linux/item_de_status/item_de_status_bandeja.hpp"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/controle/hora_do_dia.hpp"
+#include "app/linha_de_comando/hora_do_dia.hpp"
 #include "app/controller/servicos.hpp"
 #include "app/status/sensores.hpp"
 #include "app/status/trava.hpp"

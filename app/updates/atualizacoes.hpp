@@ -11,7 +11,7 @@
 #include "plataforma/este_aplicativo.hpp"
 
 // Starts the updater once and offers the check-for-updates item. The updater is Atalaia
-// (plataforma/linux/atualizador_atalaia.hpp), with its own windows.
+// (plataforma/linux/atualizacoes/atualizador_atalaia.hpp), with its own windows.
 namespace lumora::Atualizacoes {
 
 // The updater's delegate: it answers none of the updater's optional questions.

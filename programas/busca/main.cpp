@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "plataforma/linux/busca_por_ajudante.hpp"
-#include "plataforma/linux/busca_qt.hpp"
+#include "plataforma/linux/atualizacoes/busca_por_ajudante.hpp"
+#include "plataforma/linux/atualizacoes/busca_qt.hpp"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "app/controle/linha_de_comando.hpp"
-#include "plataforma/linux/cliente_de_controle_sdbus.hpp"
-#include "plataforma/linux/pacote_no_disco.hpp"
+#include "app/linha_de_comando/linha_de_comando.hpp"
+#include "plataforma/linux/sessao/cliente_de_controle_sdbus.hpp"
+#include "plataforma/linux/pacote/pacote_no_disco.hpp"
 #include "plataforma/relogio.hpp"
 
 namespace {

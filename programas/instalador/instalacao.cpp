@@ -9,12 +9,12 @@
 #include <system_error>
 
 #include "plataforma/defaults_padrao.hpp"
-#include "plataforma/linux/entrada_de_desktop.hpp"
-#include "plataforma/linux/arquivos_linux.hpp"
-#include "plataforma/linux/lancador_xdg.hpp"
-#include "plataforma/linux/leitura.hpp"
-#include "plataforma/linux/pacote_no_disco.hpp"
-#include "plataforma/linux/plist_valor.hpp"
+#include "plataforma/linux/pacote/escrita_de_entrada_desktop.hpp"
+#include "plataforma/linux/pacote/arquivos_linux.hpp"
+#include "plataforma/linux/pacote/lancador_xdg.hpp"
+#include "plataforma/linux/comum/leitura.hpp"
+#include "plataforma/linux/pacote/pacote_no_disco.hpp"
+#include "plataforma/linux/preferencias/plist_valor.hpp"
 #include "sorvkit/mover_para_aplicativos.hpp"
 
 namespace lumora::Instalacao {

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "programas/instalador/instalacao.hpp"
-#include "plataforma/linux/aplicativos_abertos_proc.hpp"
+#include "plataforma/linux/aplicativos/aplicativos_abertos_proc.hpp"
 
 namespace {
 

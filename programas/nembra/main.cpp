@@ -8,16 +8,16 @@
 #include <functional>
 #include <memory>
 
-#include "app/controle/controle_do_app.hpp"
+#include "app/linha_de_comando/controle_do_app.hpp"
 #include "app/controller/app_delegate.hpp"
 #include "app/icone_do_app.hpp"
 #include "plataforma/defaults_padrao.hpp"
 #include "plataforma/icone_das_janelas.hpp"
-#include "plataforma/linux/aplicativo_freedesktop.hpp"
-#include "plataforma/linux/controle_dbus.hpp"
-#include "plataforma/linux/identidade_das_janelas.hpp"
-#include "plataforma/linux/plataforma_grafica.hpp"
-#include "plataforma/linux/sinais_de_termino.hpp"
+#include "plataforma/linux/sessao/aplicativo_freedesktop.hpp"
+#include "plataforma/linux/sessao/controle_dbus.hpp"
+#include "plataforma/linux/item_de_status/identidade_das_janelas.hpp"
+#include "plataforma/linux/item_de_status/plataforma_grafica.hpp"
+#include "plataforma/linux/sessao/sinais_de_termino.hpp"
 #include "plataforma/pacote.hpp"
 #include "plataforma/traducoes_do_qt.hpp"
 #include "programas/sistema/sistema.hpp"
@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     // control interface is there before the first event is served. Owned by the application's
     // object, whose name and path it shares.
     if (reabertura) {
-        auto* controle = new plataforma::ControleDbus(*reabertura, lumora::ControleDoApp::pedidos(delegate),
+        auto* controle = new plataforma::ControleDBus(*reabertura, lumora::ControleDoApp::pedidos(delegate),
                                                       lumora::ControleDoApp::situacao(delegate));
         lumora::ControleDoApp::seguir(delegate, *controle, *controle);
     }

@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <QDBusConnection>
 
-#include "app/controle/linha_de_comando.hpp"
+#include "app/linha_de_comando/linha_de_comando.hpp"
 #include "programas/sistema/sistema.hpp"
-#include "plataforma/linux/cliente_de_controle_dbus.hpp"
-#include "plataforma/linux/comando_em_primeiro_plano_linux.hpp"
+#include "plataforma/linux/sessao/cliente_de_controle_dbus.hpp"
+#include "plataforma/linux/sessao/comando_em_primeiro_plano_linux.hpp"
 #include "plataforma/pacote.hpp"
 #include "plataforma/relogio.hpp"
 
@@ -61,7 +61,7 @@ std::optional<int> executarSeHouverArgumentos(int argc, char** argv) {
     if (auto it = pacote.informacoes().find("CFBundleShortVersionString"); it != pacote.informacoes().end()) {
         if (const auto* t = it->second.como<std::string>()) versao = *t;
     }
-    plataforma::ClienteDeControleDbus cliente(QDBusConnection::sessionBus(),
+    plataforma::ClienteDeControleDBus cliente(QDBusConnection::sessionBus(),
                                               QString::fromStdString(pacote.identificador().value_or("com.sorvane.nembra")),
                                               pacote.executavel());
     plataforma::RelogioDoSistema relogio;

@@ -9,23 +9,23 @@
 #include "app/welcome/boas_vindas_do_app.hpp"
 #include "plataforma/defaults_padrao.hpp"
 #include "plataforma/hora_curta_qt.hpp"
-#include "plataforma/linux/ajustes_do_sistema_linux.hpp"
-#include "plataforma/linux/alertas_qt.hpp"
-#include "plataforma/linux/apps_instalados_linux.hpp"
-#include "plataforma/linux/arquivos_linux.hpp"
-#include "plataforma/linux/centro_de_avisos_freedesktop.hpp"
-#include "plataforma/linux/despertar_logind.hpp"
-#include "plataforma/linux/energia_linux.hpp"
-#include "plataforma/linux/espaco_linux.hpp"
-#include "plataforma/linux/este_aplicativo_qt.hpp"
-#include "plataforma/linux/fontes_de_energia_linux.hpp"
-#include "plataforma/linux/item_de_status_linux.hpp"
-#include "plataforma/linux/lancador_xdg.hpp"
-#include "plataforma/linux/painel_de_abrir_qt.hpp"
-#include "plataforma/linux/servico_de_login_xdg.hpp"
-#include "plataforma/linux/tarefas_linux.hpp"
-#include "plataforma/linux/telas_linux.hpp"
-#include "plataforma/linux/urls_xdg.hpp"
+#include "plataforma/linux/suporte/ajustes_do_sistema_linux.hpp"
+#include "plataforma/linux/suporte/alertas_qt.hpp"
+#include "plataforma/linux/aplicativos/apps_instalados_linux.hpp"
+#include "plataforma/linux/pacote/arquivos_linux.hpp"
+#include "plataforma/linux/avisos/centro_de_avisos_freedesktop.hpp"
+#include "plataforma/linux/dispositivos/despertar_logind.hpp"
+#include "plataforma/linux/energia/energia_linux.hpp"
+#include "plataforma/linux/aplicativos/apps_em_execucao_linux.hpp"
+#include "plataforma/linux/pacote/este_aplicativo_qt.hpp"
+#include "plataforma/linux/dispositivos/fontes_de_energia_linux.hpp"
+#include "plataforma/linux/item_de_status/item_de_status_linux.hpp"
+#include "plataforma/linux/pacote/lancador_xdg.hpp"
+#include "plataforma/linux/suporte/painel_de_abrir_qt.hpp"
+#include "plataforma/linux/sessao/servico_de_login_xdg.hpp"
+#include "plataforma/linux/pacote/tarefas_linux.hpp"
+#include "plataforma/linux/dispositivos/telas_linux.hpp"
+#include "plataforma/linux/suporte/urls_xdg.hpp"
 #include "plataforma/relogio.hpp"
 #include "plataforma/pacote.hpp"
 #include "sorvkit/mover_para_aplicativos.hpp"
@@ -49,7 +49,7 @@ Servicos servicosDoSistema(std::function<std::unique_ptr<QMenu>()> menu) {
     s.fontesDeEnergia = std::make_shared<plataforma::FontesDeEnergiaLinux>();
     s.telas = std::make_shared<plataforma::TelasLinux>();
     // Apps the desktop starts in their own units are seen as they start, through the user's manager.
-    s.espaco = std::make_shared<plataforma::EspacoLinux>(plataforma::OpcoesDoEspaco{.gerente = sessao});
+    s.espaco = std::make_shared<plataforma::AppsEmExecucaoLinux>(plataforma::OpcoesDoEspaco{.gerente = sessao});
     s.despertar = std::make_shared<plataforma::DespertarLogind>(sistema);
     const auto icones = pacote.recurso("icons");
     const QString temaDeIcones = icones ? QString::fromStdString(icones->string()) : QString();

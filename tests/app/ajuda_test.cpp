@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string>
 
-#include "app/controle/ajuda.hpp"
-#include "app/controle/linha_de_comando.hpp"
+#include "app/linha_de_comando/ajuda.hpp"
+#include "app/linha_de_comando/linha_de_comando.hpp"
 #include "plataforma/textos_qt.hpp"
 #include "tests/support/textos_de_teste.hpp"
 

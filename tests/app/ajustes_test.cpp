@@ -21,7 +21,7 @@
 #include "app/settings/ajustes.hpp"
 #include "app/status/avisos.hpp"
 #include "plataforma/ajustes_do_sistema.hpp"
-#include "plataforma/linux/servico_de_login_xdg.hpp"
+#include "plataforma/linux/sessao/servico_de_login_xdg.hpp"
 #include "tests/app/menu_de_teste.hpp"
 #include "tests/support/arvore_temporaria.hpp"
 #include "tests/support/centro_de_avisos_na_memoria.hpp"

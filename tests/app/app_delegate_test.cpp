@@ -4,8 +4,8 @@
 #include <QMetaObject>
 #include <cmath>
 
-#include "app/controle/controle_do_app.hpp"
-#include "app/controle/duracao.hpp"
+#include "app/linha_de_comando/controle_do_app.hpp"
+#include "app/linha_de_comando/duracao.hpp"
 #include "app/controller/app_delegate.hpp"
 #include "app/controller/intervalo_do_relogio.hpp"
 #include "app/status/avisos.hpp"

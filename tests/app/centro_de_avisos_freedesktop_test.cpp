@@ -8,7 +8,7 @@
 #include <atomic>
 
 #include "app/status/avisos.hpp"
-#include "plataforma/linux/centro_de_avisos_freedesktop.hpp"
+#include "plataforma/linux/avisos/centro_de_avisos_freedesktop.hpp"
 #include "tests/support/textos_de_teste.hpp"
 #include "tests/support/barramento_privado.hpp"
 #include "tests/support/laco_de_eventos.hpp"

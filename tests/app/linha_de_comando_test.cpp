@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
-#include "app/controle/duracao.hpp"
-#include "app/controle/hora_do_dia.hpp"
-#include "app/controle/linha_de_comando.hpp"
+#include "app/linha_de_comando/duracao.hpp"
+#include "app/linha_de_comando/hora_do_dia.hpp"
+#include "app/linha_de_comando/linha_de_comando.hpp"
 #include "plataforma/comando_em_primeiro_plano.hpp"
 #include "tests/support/relogio_de_teste.hpp"
 #include "tests/support/textos_de_teste.hpp"

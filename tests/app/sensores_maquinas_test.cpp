@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "app/status/sensores.hpp"
-#include "plataforma/linux/espaco_linux.hpp"
-#include "plataforma/linux/fontes_de_energia_linux.hpp"
-#include "plataforma/linux/telas_linux.hpp"
+#include "plataforma/linux/aplicativos/apps_em_execucao_linux.hpp"
+#include "plataforma/linux/dispositivos/fontes_de_energia_linux.hpp"
+#include "plataforma/linux/dispositivos/telas_linux.hpp"
 #include "tests/support/eventos_de_teste.hpp"
 #include "tests/support/laco_de_eventos.hpp"
 #include "tests/support/processos_de_teste.hpp"
@@ -188,7 +188,7 @@ struct Area {
         processo(30, "session-1.scope", "/usr/bin/no-entry");
         sensores = std::make_unique<Sensores>(
             [this] { ++chamadas; }, std::make_shared<FontesDeEnergiaNaMemoria>(), std::make_shared<TelasNaMemoria>(),
-            std::make_shared<plataforma::EspacoLinux>(plataforma::OpcoesDoEspaco{.proc = t / "proc",
+            std::make_shared<plataforma::AppsEmExecucaoLinux>(plataforma::OpcoesDoEspaco{.proc = t / "proc",
                                                                                  .dados = std::vector{t / "dados"},
                                                                                  .uid = 1234,
                                                                                  .idioma = "pt_BR",

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include "plataforma/linux/tarefas_linux.hpp"
+#include "plataforma/linux/pacote/tarefas_linux.hpp"
 
 using namespace std::chrono_literals;
 

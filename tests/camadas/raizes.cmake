@@ -49,7 +49,7 @@ function(conferir camada fonte esperado)
   endforeach()
 endfunction()
 
-set(adaptador "plataforma/linux/tarefas_linux.hpp")
+set(adaptador "plataforma/linux/pacote/tarefas_linux.hpp")
 set(programa "programas/sistema/sistema.hpp")
 set(teste "tests/support/barramento_privado.hpp")
 
@@ -61,8 +61,8 @@ conferir(portas plataforma/relogio.cpp compila "plataforma/energia.hpp" "core/es
 conferir(portas plataforma/relogio.cpp falha ${adaptador} "sorvkit/suporte.hpp" "app/controller/app_delegate.hpp"
   ${programa})
 
-conferir(adaptadores plataforma/linux/tarefas_linux.cpp compila ${adaptador} "plataforma/energia.hpp" "core/estado.hpp")
-conferir(adaptadores plataforma/linux/tarefas_linux.cpp falha "sorvkit/suporte.hpp" "app/controller/app_delegate.hpp"
+conferir(adaptadores plataforma/linux/pacote/tarefas_linux.cpp compila ${adaptador} "plataforma/energia.hpp" "core/estado.hpp")
+conferir(adaptadores plataforma/linux/pacote/tarefas_linux.cpp falha "sorvkit/suporte.hpp" "app/controller/app_delegate.hpp"
   ${programa})
 
 conferir(sorvkit sorvkit/idioma.cpp compila "sorvkit/suporte.hpp" "plataforma/energia.hpp" "core/estado.hpp")

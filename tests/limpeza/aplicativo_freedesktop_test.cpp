@@ -7,8 +7,8 @@
 #include <QTimer>
 #include <memory>
 
-#include "plataforma/linux/aplicativo_freedesktop.hpp"
-#include "plataforma/linux/controle_dbus.hpp"
+#include "plataforma/linux/sessao/aplicativo_freedesktop.hpp"
+#include "plataforma/linux/sessao/controle_dbus.hpp"
 #include "tests/support/barramento_privado.hpp"
 
 using plataforma::AplicativoFreedesktop;
@@ -160,7 +160,7 @@ TEST_F(AplicativoNoBarramento, TheControlInterfaceSharesTheObject) {
     };
     p.desligar = [&] { pedidos.push_back("desligar"); };
     p.alternar = [&] { pedidos.push_back("alternar"); };
-    auto* controle = new plataforma::ControleDbus(*exportado, p, {false, false, 0, "", "telaAcesa", "x"});
+    auto* controle = new plataforma::ControleDBus(*exportado, p, {false, false, 0, "", "telaAcesa", "x"});
     (void)controle;
 
     auto controlar = [&](const QString& metodo, const QVariantList& argumentos) {
@@ -216,7 +216,7 @@ TEST_F(AplicativoNoBarramento, LigarAnswersWithTheLocksAnswer) {
     bool emEspera = false;
     plataforma::PedidosDeControle p{[](long long) { return std::optional<std::string>(); }, [] {}, [] {},
                                     [&] { return emEspera; }};
-    auto* controle = new plataforma::ControleDbus(*exportado, p, {false, false, 0, "", "telaAcesa", "Dormindo"});
+    auto* controle = new plataforma::ControleDBus(*exportado, p, {false, false, 0, "", "telaAcesa", "Dormindo"});
     auto ligar = [&] {
         auto m = QDBusMessage::createMethodCall(nome, caminho, "com.sorvane.nembra.Controle", "Ligar");
         m << qlonglong(900);
@@ -245,7 +245,7 @@ TEST_F(AplicativoNoBarramento, LigarAnswersWithTheLocksAnswer) {
         const QDBusMessage r = ligar();
         EXPECT_EQ(r.type() == QDBusMessage::ReplyMessage, c.aceita);
         if (!c.aceita) {
-            EXPECT_EQ(r.errorName(), plataforma::ControleDbus::erroDaTrava);
+            EXPECT_EQ(r.errorName(), plataforma::ControleDBus::erroDaTrava);
             EXPECT_EQ(r.errorMessage(), "Não consegui manter o Mac acordado");
         }
     }
@@ -263,7 +263,7 @@ TEST_F(AplicativoNoBarramento, TheBatteryGuardAnswersWhatAsksForTheMachineAwakeW
     p.ligarAteAHora = [](int, int) { return std::optional<std::string>(); };
     p.definirBateriaMinima = [](int) { return std::optional<std::string>(); };
     plataforma::SituacaoDeControle guarda{false, false, 0, "", "telaAcesa", "Desligado pela bateria baixa", 10, true};
-    new plataforma::ControleDbus(*exportado, p, guarda);
+    new plataforma::ControleDBus(*exportado, p, guarda);
     struct Caso {
         const char* metodo;
         QVariantList argumentos;
@@ -285,7 +285,7 @@ TEST_F(AplicativoNoBarramento, TheBatteryGuardAnswersWhatAsksForTheMachineAwakeW
         const QDBusMessage r = lancador.call(m, QDBus::BlockWithGui, 10000);
         EXPECT_EQ(r.type() == QDBusMessage::ErrorMessage, c.recusada) << c.metodo << " " << r.errorMessage().toStdString();
         if (c.recusada) {
-            EXPECT_EQ(r.errorName(), plataforma::ControleDbus::erroDaTrava) << c.metodo;
+            EXPECT_EQ(r.errorName(), plataforma::ControleDBus::erroDaTrava) << c.metodo;
             EXPECT_EQ(r.errorMessage(), "Desligado pela bateria baixa") << c.metodo;
         }
     }
@@ -295,7 +295,7 @@ TEST_F(AplicativoNoBarramento, TheSituationReadsBackWithTheBusTypes) {
     auto exportado = exportar(app);
     plataforma::PedidosDeControle p{[](long long) { return std::optional<std::string>(); }, [] {}, [] {}, [] { return false; }};
     const plataforma::SituacaoDeControle inicial{false, false, 0, "", "telaAcesa", "Dormindo normalmente"};
-    auto* controle = new plataforma::ControleDbus(*exportado, p, inicial);
+    auto* controle = new plataforma::ControleDBus(*exportado, p, inicial);
     auto ler = [&] {
         auto m = QDBusMessage::createMethodCall(nome, caminho, "org.freedesktop.DBus.Properties", "GetAll");
         m << QStringLiteral("com.sorvane.nembra.Controle");

@@ -8,7 +8,7 @@
 #include <QTimer>
 
 #include "app/updates/atualizacoes.hpp"
-#include "plataforma/linux/alertas_qt.hpp"
+#include "plataforma/linux/suporte/alertas_qt.hpp"
 #include "plataforma/textos_qt.hpp"
 #include "tests/limpeza/duplos.hpp"
 #include "tests/support/textos_de_teste.hpp"

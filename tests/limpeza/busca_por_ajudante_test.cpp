@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "plataforma/linux/busca_por_ajudante.hpp"
+#include "plataforma/linux/atualizacoes/busca_por_ajudante.hpp"
 #include "tests/limpeza/feed_a_gotas.hpp"
 #include "tests/limpeza/servidor_de_feed.hpp"
 #include "tests/support/laco_de_eventos.hpp"

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "plataforma/linux/aplicativo_freedesktop.hpp"
+#include "plataforma/linux/sessao/aplicativo_freedesktop.hpp"
 #include "plataforma/pacote.hpp"
 #include "programas/sistema/sistema.hpp"
 

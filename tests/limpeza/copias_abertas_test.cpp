@@ -9,7 +9,7 @@
 #include <sstream>
 #include <thread>
 
-#include "plataforma/linux/aplicativos_abertos_proc.hpp"
+#include "plataforma/linux/aplicativos/aplicativos_abertos_proc.hpp"
 #include "tests/limpeza/processos.hpp"
 #include "tests/support/barramento_privado.hpp"
 

@@ -10,9 +10,9 @@
 #include <csignal>
 #include <memory>
 
-#include "plataforma/linux/aplicativo_freedesktop.hpp"
-#include "plataforma/linux/copias_no_barramento.hpp"
-#include "plataforma/linux/sinais_de_termino.hpp"
+#include "plataforma/linux/sessao/aplicativo_freedesktop.hpp"
+#include "plataforma/linux/sessao/copias_no_barramento.hpp"
+#include "plataforma/linux/sessao/sinais_de_termino.hpp"
 #include "tests/support/barramento_privado.hpp"
 
 using plataforma::CopiasDaSessao;

@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "programas/instalador/instalacao.hpp"
-#include "plataforma/linux/aplicativos_abertos_proc.hpp"
-#include "plataforma/linux/pacote_no_disco.hpp"
+#include "plataforma/linux/aplicativos/aplicativos_abertos_proc.hpp"
+#include "plataforma/linux/pacote/pacote_no_disco.hpp"
 #include "tests/limpeza/processos.hpp"
 #include "tests/plataforma/processo_filho.hpp"
 

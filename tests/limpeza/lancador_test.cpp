@@ -11,9 +11,9 @@
 #include <functional>
 #include <sstream>
 
-#include "plataforma/linux/arquivos_linux.hpp"
-#include "plataforma/linux/entrada_de_desktop.hpp"
-#include "plataforma/linux/lancador_xdg.hpp"
+#include "plataforma/linux/pacote/arquivos_linux.hpp"
+#include "plataforma/linux/pacote/escrita_de_entrada_desktop.hpp"
+#include "plataforma/linux/pacote/lancador_xdg.hpp"
 #include "tests/support/barramento_privado.hpp"
 #include "tests/support/validador_de_desktop.hpp"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "plataforma/defaults_padrao.hpp"
-#include "plataforma/linux/defaults_plist.hpp"
+#include "plataforma/linux/preferencias/defaults_plist.hpp"
 #include "plataforma/pacote.hpp"
 #include "tests/plataforma/preferencias_de_prova.hpp"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include "plataforma/linux/ajustes_do_sistema_linux.hpp"
+#include "plataforma/linux/suporte/ajustes_do_sistema_linux.hpp"
 
 using plataforma::AjustesDoSistemaLinux;
 

@@ -8,8 +8,8 @@
 #include <csignal>
 #include <functional>
 
-#include "plataforma/linux/alertas_qt.hpp"
-#include "plataforma/linux/sinais_de_termino.hpp"
+#include "plataforma/linux/suporte/alertas_qt.hpp"
+#include "plataforma/linux/sessao/sinais_de_termino.hpp"
 
 namespace {
 

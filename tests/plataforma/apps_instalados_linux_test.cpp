@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include "plataforma/linux/apps_instalados_linux.hpp"
+#include "plataforma/linux/aplicativos/apps_instalados_linux.hpp"
 #include "tests/support/arvore_temporaria.hpp"
 
 using plataforma::AppInstalado;

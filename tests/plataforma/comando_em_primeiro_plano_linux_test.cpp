@@ -7,7 +7,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "plataforma/linux/comando_em_primeiro_plano_linux.hpp"
+#include "plataforma/linux/sessao/comando_em_primeiro_plano_linux.hpp"
 #include "tests/support/arvore_temporaria.hpp"
 
 using plataforma::ComandoEmPrimeiroPlanoLinux;

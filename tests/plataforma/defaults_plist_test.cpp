@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "core/texto_utf8.hpp"
-#include "plataforma/linux/defaults_plist.hpp"
-#include "plataforma/linux/plist_valor.hpp"
+#include "plataforma/linux/preferencias/defaults_plist.hpp"
+#include "plataforma/linux/preferencias/plist_valor.hpp"
 #include "tests/plataforma/preferencias_de_prova.hpp"
 #include "tests/plataforma/processo_filho.hpp"
 

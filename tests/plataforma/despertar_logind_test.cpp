@@ -4,7 +4,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 
-#include "plataforma/linux/despertar_logind.hpp"
+#include "plataforma/linux/dispositivos/despertar_logind.hpp"
 #include "tests/support/barramento_privado.hpp"
 #include "tests/support/laco_de_eventos.hpp"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/status/trava.hpp"
-#include "plataforma/linux/energia_linux.hpp"
+#include "plataforma/linux/energia/energia_linux.hpp"
 #include "tests/plataforma/pares_de_energia.hpp"
 #include "tests/support/barramento_privado.hpp"
 #include "tests/support/diario_capturado.hpp"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include "plataforma/linux/entradas_desktop.hpp"
+#include "plataforma/linux/aplicativos/leitura_de_entradas_desktop.hpp"
 #include "tests/support/arvore_temporaria.hpp"
 
 using plataforma::CatalogoDesktop;

@@ -4,13 +4,13 @@
 #include <QThread>
 #include <cstdlib>
 
-#include "plataforma/linux/espaco_linux.hpp"
+#include "plataforma/linux/aplicativos/apps_em_execucao_linux.hpp"
 #include "tests/support/laco_de_eventos.hpp"
 #include "tests/support/processos_de_teste.hpp"
 
 using namespace std::chrono_literals;
 using plataforma::AppAberto;
-using plataforma::EspacoLinux;
+using plataforma::AppsEmExecucaoLinux;
 
 namespace {
 
@@ -86,9 +86,9 @@ std::vector<std::string> ids(const std::vector<AppAberto>& apps) {
 
 }  // namespace
 
-TEST(EspacoLinux, OurAppsOnceEachFromTheirUnitOrTheirProgram) {
+TEST(AppsEmExecucaoLinux, OurAppsOnceEachFromTheirUnitOrTheirProgram) {
     Sessao s;
-    const EspacoLinux espaco(s.opcoes());
+    const AppsEmExecucaoLinux espaco(s.opcoes());
     const std::vector<AppAberto> esperado{
         {"org.example.Editor-Pro", "Editor Pro", "editor-pro", true, 200},
         {"org.kde.konsole", "Konsole", "utilities-terminal", true, 300},
@@ -102,18 +102,18 @@ TEST(EspacoLinux, OurAppsOnceEachFromTheirUnitOrTheirProgram) {
     EXPECT_EQ(espaco.appsAbertos(), esperado);
     EXPECT_EQ(espaco.appsAbertos(), esperado);  // the same from the cache
 
-    const EspacoLinux emIngles(s.opcoes("en_US.UTF-8"));
+    const AppsEmExecucaoLinux emIngles(s.opcoes("en_US.UTF-8"));
     EXPECT_EQ(emIngles.appsAbertos()[2].nome, "GNU Image Manipulation Program");
 }
 
-TEST(EspacoLinux, NamesAndIdsThatAreNoValidUtf8AreRepairedWhereTheyAreRead) {
+TEST(AppsEmExecucaoLinux, NamesAndIdsThatAreNoValidUtf8AreRepairedWhereTheyAreRead) {
     Sessao s;
     s.t.escrever("sistema/applications/org.x.Quebrado.desktop",
                  "[Desktop Entry]\nType=Application\nName=Al\xff" "fa & \xe2\x82\nExec=quebrado\n");
     s.processo({.pid = 1100, .uid = kNos, .cgroup = kSessao, .exe = "/usr/bin/quebrado"});
     // systemd escapes any byte of a unit name; unescaped, an ID can be anything.
     s.processo({.pid = 1200, .uid = kNos, .cgroup = kApps + "app-gnome-org.x.Id\\xff-9.scope", .exe = "/usr/bin/z"});
-    const auto apps = EspacoLinux(s.opcoes()).appsAbertos();
+    const auto apps = AppsEmExecucaoLinux(s.opcoes()).appsAbertos();
     const auto achar = [&](std::int64_t pid) {
         const auto it = std::find_if(apps.begin(), apps.end(), [pid](const AppAberto& a) { return a.pid == pid; });
         return it == apps.end() ? AppAberto{} : *it;
@@ -122,17 +122,17 @@ TEST(EspacoLinux, NamesAndIdsThatAreNoValidUtf8AreRepairedWhereTheyAreRead) {
     EXPECT_EQ(achar(1200).identificador, "org.x.Id\xEF\xBF\xBD");
 }
 
-TEST(EspacoLinux, AnotherUsersProcessesAreNotOurs) {
+TEST(AppsEmExecucaoLinux, AnotherUsersProcessesAreNotOurs) {
     Sessao s;
     auto o = s.opcoes();
     o.uid = kOutro;
-    EXPECT_EQ(ids(EspacoLinux(o).appsAbertos()), std::vector<std::string>{"org.gnome.Terminal"});
-    EXPECT_EQ(EspacoLinux(o).appsAbertos().front().pid, 100);
+    EXPECT_EQ(ids(AppsEmExecucaoLinux(o).appsAbertos()), std::vector<std::string>{"org.gnome.Terminal"});
+    EXPECT_EQ(AppsEmExecucaoLinux(o).appsAbertos().front().pid, 100);
 }
 
-TEST(EspacoLinux, AKnownProcessIsNotReadAgainWhileItsFolderStays) {
+TEST(AppsEmExecucaoLinux, AKnownProcessIsNotReadAgainWhileItsFolderStays) {
     Sessao s;
-    const EspacoLinux espaco(s.opcoes());
+    const AppsEmExecucaoLinux espaco(s.opcoes());
     ASSERT_EQ(espaco.appsAbertos().front().identificador, "org.example.Editor-Pro");
 
     // What 200 and 201 are was learnt once; while their folders stay, none of their files is
@@ -157,9 +157,9 @@ TEST(EspacoLinux, AKnownProcessIsNotReadAgainWhileItsFolderStays) {
     EXPECT_EQ(ids(espaco.appsAbertos())[1], "org.gimp.GIMP");
 }
 
-TEST(EspacoLinux, EntriesInstalledWhileRunningAreSeen) {
+TEST(AppsEmExecucaoLinux, EntriesInstalledWhileRunningAreSeen) {
     Sessao s;
-    const EspacoLinux espaco(s.opcoes());
+    const AppsEmExecucaoLinux espaco(s.opcoes());
     EXPECT_EQ(espaco.appsAbertos()[6], (AppAberto{"some-tool", "", "", false, 800}));
 
     s.t.escrever("casa/applications/some-tool.desktop",
@@ -169,18 +169,18 @@ TEST(EspacoLinux, EntriesInstalledWhileRunningAreSeen) {
     EXPECT_EQ(espaco.appsAbertos()[6], (AppAberto{"some-tool", "Some Tool", "some-tool", true, 800}));
 }
 
-TEST(EspacoLinux, NoProcFolderMeansNoApps) {
+TEST(AppsEmExecucaoLinux, NoProcFolderMeansNoApps) {
     Sessao s;
     auto o = s.opcoes();
     o.proc = s.t / "nowhere";
-    EXPECT_TRUE(EspacoLinux(o).appsAbertos().empty());
+    EXPECT_TRUE(AppsEmExecucaoLinux(o).appsAbertos().empty());
 }
 
-TEST(EspacoLinux, AScanReportsOnlyWhenTheAppsChanged) {
+TEST(AppsEmExecucaoLinux, AScanReportsOnlyWhenTheAppsChanged) {
     Sessao s;
     auto o = s.opcoes();
     o.intervalo = 1h;  // rounds run by hand
-    EspacoLinux espaco(o);
+    AppsEmExecucaoLinux espaco(o);
     int a = 0;
     int b = 0;
     std::vector<AppAberto> ultima;
@@ -216,9 +216,9 @@ TEST(EspacoLinux, AScanReportsOnlyWhenTheAppsChanged) {
     EXPECT_EQ(b, 2);
 }
 
-TEST(EspacoLinux, TheTimerScansOnTheMainThreadWhileObserved) {
+TEST(AppsEmExecucaoLinux, TheTimerScansOnTheMainThreadWhileObserved) {
     Sessao s;
-    EspacoLinux espaco(s.opcoes());
+    AppsEmExecucaoLinux espaco(s.opcoes());
     int chamadas = 0;
     bool noPrincipal = true;
     auto vigia = espaco.observarApps([&](const auto&) {
@@ -241,7 +241,7 @@ TEST(EspacoLinux, TheTimerScansOnTheMainThreadWhileObserved) {
     EXPECT_EQ(chamadas, 1);
 
     // An observation outliving its adapter ends quietly.
-    auto sobra = std::make_unique<EspacoLinux>(s.opcoes());
+    auto sobra = std::make_unique<AppsEmExecucaoLinux>(s.opcoes());
     auto vigiaDeSobra = sobra->observarApps([&](const auto&) { ++chamadas; });
     sobra.reset();
     vigiaDeSobra.reset();
@@ -277,24 +277,24 @@ private:
 
 }  // namespace
 
-TEST(EspacoLinux, DataFoldersAndLanguageFromTheEnvironment) {
+TEST(AppsEmExecucaoLinux, DataFoldersAndLanguageFromTheEnvironment) {
     using P = std::vector<std::filesystem::path>;
     Ambiente a;
     a.definir("HOME", "/home/ana");
     a.definir("XDG_DATA_HOME", "/dados/ana");
     a.definir("XDG_DATA_DIRS", "/usr/share:relativo::/opt/share");
-    EXPECT_EQ(EspacoLinux::pastasDeDadosXdg(), (P{"/dados/ana", "/usr/share", "/opt/share"}));
+    EXPECT_EQ(AppsEmExecucaoLinux::pastasDeDadosXdg(), (P{"/dados/ana", "/usr/share", "/opt/share"}));
     a.definir("XDG_DATA_HOME", "");
     a.definir("XDG_DATA_DIRS", nullptr);
-    EXPECT_EQ(EspacoLinux::pastasDeDadosXdg(), (P{"/home/ana/.local/share", "/usr/local/share", "/usr/share"}));
+    EXPECT_EQ(AppsEmExecucaoLinux::pastasDeDadosXdg(), (P{"/home/ana/.local/share", "/usr/local/share", "/usr/share"}));
 
     a.definir("LC_ALL", "");
     a.definir("LC_MESSAGES", "pt_BR.UTF-8");
     a.definir("LANG", "en_US.UTF-8");
-    EXPECT_EQ(EspacoLinux::idiomaDoAmbiente(), "pt_BR.UTF-8");
+    EXPECT_EQ(AppsEmExecucaoLinux::idiomaDoAmbiente(), "pt_BR.UTF-8");
     a.definir("LC_MESSAGES", nullptr);
     a.definir("LC_ALL", "C.UTF-8");
-    EXPECT_EQ(EspacoLinux::idiomaDoAmbiente(), "");
+    EXPECT_EQ(AppsEmExecucaoLinux::idiomaDoAmbiente(), "");
     a.definir("LC_ALL", nullptr);
-    EXPECT_EQ(EspacoLinux::idiomaDoAmbiente(), "en_US.UTF-8");
+    EXPECT_EQ(AppsEmExecucaoLinux::idiomaDoAmbiente(), "en_US.UTF-8");
 }

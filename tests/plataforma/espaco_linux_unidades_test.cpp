@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "plataforma/linux/espaco_linux.hpp"
+#include "plataforma/linux/aplicativos/apps_em_execucao_linux.hpp"
 #include "tests/plataforma/gerente_do_usuario_de_teste.hpp"
 #include "tests/support/barramento_privado.hpp"
 #include "tests/support/laco_de_eventos.hpp"
@@ -18,7 +18,7 @@
 
 using namespace std::chrono_literals;
 using plataforma::AppAberto;
-using plataforma::EspacoLinux;
+using plataforma::AppsEmExecucaoLinux;
 
 namespace {
 
@@ -82,7 +82,7 @@ TEST(EspacoLinuxComGerente, AnAppIsReportedWhenTheManagerHasStartedItsUnit) {
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
         Sessao s;
-        EspacoLinux espaco(s.opcoes());
+        AppsEmExecucaoLinux espaco(s.opcoes());
         std::vector<AppAberto> relatado;
         auto vigia = espaco.observarApps([&](const auto& lista) { relatado = lista; });
         ASSERT_TRUE(esperarAte([&] { return !s.gerente.chamadas.empty(); }));
@@ -113,7 +113,7 @@ TEST(EspacoLinuxComGerente, AnAppIsReportedWhenTheManagerHasStartedItsUnit) {
 
 TEST(EspacoLinuxComGerente, UnitsThatAreNoAppsAreNotLookedInto) {
     Sessao s;
-    EspacoLinux espaco(s.opcoes());
+    AppsEmExecucaoLinux espaco(s.opcoes());
     int relatos = 0;
     auto vigia = espaco.observarApps([&](const auto&) { ++relatos; });
     const auto antes = espaco.varreduras();
@@ -140,7 +140,7 @@ TEST(EspacoLinuxComGerente, UnitsThatAreNoAppsAreNotLookedInto) {
 
 TEST(EspacoLinuxComGerente, SubscribedOnlyWhileSomethingIsObserved) {
     Sessao s;
-    EspacoLinux espaco(s.opcoes());
+    AppsEmExecucaoLinux espaco(s.opcoes());
     EXPECT_FALSE(espaco.appsAbertos().size() > 0);  // a plain listing subscribes to nothing
     auto a = espaco.observarApps([](const auto&) {});
     auto b = espaco.observarApps([](const auto&) {});
@@ -193,7 +193,7 @@ TEST(EspacoLinuxComGerenteReal, AScopeStartedThroughTheManagerIsReportedAtOnce) 
         GTEST_SKIP() << "systemd --user did not come up here: " << gerente.readAllStandardError().right(400).toStdString();
     }
 
-    EspacoLinux espaco({.proc = "/proc",
+    AppsEmExecucaoLinux espaco({.proc = "/proc",
                         .dados = std::vector{t / "dados"},
                         .idioma = "en",
                         .intervalo = 1h,

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include "plataforma/linux/fontes_de_energia_linux.hpp"
+#include "plataforma/linux/dispositivos/fontes_de_energia_linux.hpp"
 #include "tests/support/eventos_de_teste.hpp"
 #include "tests/support/sysfs_de_teste.hpp"
 

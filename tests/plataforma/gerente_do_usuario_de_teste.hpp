@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "plataforma/linux/vigia_de_unidades.hpp"
+#include "plataforma/linux/aplicativos/vigia_de_unidades.hpp"
 
 // A stand-in for the user's systemd manager on a private bus: org.freedesktop.systemd1 with the
 // part of its Manager interface that application watchers use. It records the calls it gets,

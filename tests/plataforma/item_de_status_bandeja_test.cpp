@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/status/icones_da_barra.hpp"
-#include "plataforma/linux/item_de_status_bandeja.hpp"
+#include "plataforma/linux/item_de_status/item_de_status_bandeja.hpp"
 #include "tests/support/laco_de_eventos.hpp"
 
 using plataforma::CliqueNoItem;

@@ -5,8 +5,8 @@
 #include <QMenu>
 
 #include "app/status/icones_da_barra.hpp"
-#include "plataforma/linux/item_de_status_linux.hpp"
-#include "plataforma/linux/plataforma_grafica.hpp"
+#include "plataforma/linux/item_de_status/item_de_status_linux.hpp"
+#include "plataforma/linux/item_de_status/plataforma_grafica.hpp"
 #include "tests/plataforma/pares_sni.hpp"
 #include "tests/support/item_de_teste.hpp"
 #include "tests/support/qt_na_saida.hpp"

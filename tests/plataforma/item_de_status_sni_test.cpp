@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "app/status/icones_da_barra.hpp"
-#include "plataforma/linux/item_de_status_sni.hpp"
-#include "plataforma/linux/tipos_dbus_menu.hpp"
-#include "plataforma/linux/tipos_dbus_sni.hpp"
+#include "plataforma/linux/item_de_status/item_de_status_sni.hpp"
+#include "plataforma/linux/item_de_status/tipos_dbus_menu.hpp"
+#include "plataforma/linux/item_de_status/tipos_dbus_sni.hpp"
 #include "tests/plataforma/pares_sni.hpp"
 #include "tests/support/qt_na_saida.hpp"
 

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "plataforma/linux/janela_ativa_x11.hpp"
+#include "plataforma/linux/aplicativos/janela_ativa_x11.hpp"
 #include "tests/support/xvfb_de_teste.hpp"
 
 using plataforma::Janela;

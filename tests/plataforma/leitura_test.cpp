@@ -5,7 +5,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include "plataforma/linux/leitura.hpp"
+#include "plataforma/linux/comum/leitura.hpp"
 #include "tests/support/arvore_temporaria.hpp"
 
 using plataforma::ComoLer;

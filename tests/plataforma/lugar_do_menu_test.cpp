@@ -4,9 +4,9 @@
 #include <QImage>
 #include <cstdlib>
 
-#include "plataforma/linux/lugar_do_menu.hpp"
-#include "plataforma/linux/paineis_x11.hpp"
-#include "plataforma/linux/selo.hpp"
+#include "plataforma/linux/item_de_status/lugar_do_menu.hpp"
+#include "plataforma/linux/item_de_status/paineis_x11.hpp"
+#include "plataforma/linux/item_de_status/selo.hpp"
 
 using plataforma::lugarDoMenu;
 

@@ -16,8 +16,8 @@
 #include <map>
 
 #include "plataforma/equivalentes_de_menu.hpp"
-#include "plataforma/linux/menu_dbus.hpp"
-#include "plataforma/linux/tipos_dbus_menu.hpp"
+#include "plataforma/linux/item_de_status/menu_dbus.hpp"
+#include "plataforma/linux/item_de_status/tipos_dbus_menu.hpp"
 #include "tests/plataforma/pares_sni.hpp"
 #include "tests/support/objetos_vivos.hpp"
 #include "tests/support/qt_na_saida.hpp"

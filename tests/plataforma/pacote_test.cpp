@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "plataforma/linux/defaults_plist.hpp"
-#include "plataforma/linux/plist_valor.hpp"
+#include "plataforma/linux/preferencias/defaults_plist.hpp"
+#include "plataforma/linux/preferencias/plist_valor.hpp"
 #include "plataforma/pacote.hpp"
 #include "tests/plataforma/processo_filho.hpp"
 

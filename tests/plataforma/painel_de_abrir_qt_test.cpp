@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "plataforma/linux/painel_de_abrir_qt.hpp"
+#include "plataforma/linux/suporte/painel_de_abrir_qt.hpp"
 #include "plataforma/traducoes_do_qt.hpp"
 #include "tests/support/arvore_temporaria.hpp"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/status/icones_da_barra.hpp"
-#include "plataforma/linux/selo.hpp"
+#include "plataforma/linux/item_de_status/selo.hpp"
 
 namespace I = lumora::IconesDaBarra;
 using plataforma::ImagemDeStatus;

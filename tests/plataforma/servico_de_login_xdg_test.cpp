@@ -7,8 +7,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "plataforma/linux/entradas_desktop.hpp"
-#include "plataforma/linux/servico_de_login_xdg.hpp"
+#include "plataforma/linux/aplicativos/leitura_de_entradas_desktop.hpp"
+#include "plataforma/linux/sessao/servico_de_login_xdg.hpp"
 #include "tests/support/arvore_temporaria.hpp"
 #include "tests/support/validador_de_desktop.hpp"
 

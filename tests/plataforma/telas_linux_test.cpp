@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "plataforma/linux/telas_linux.hpp"
+#include "plataforma/linux/dispositivos/telas_linux.hpp"
 #include "tests/support/eventos_de_teste.hpp"
 #include "tests/support/laco_de_eventos.hpp"
 #include "tests/support/sysfs_de_teste.hpp"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include "plataforma/linux/unidade_de_app.hpp"
+#include "plataforma/linux/aplicativos/unidade_de_app.hpp"
 
 namespace U = plataforma::UnidadeDeApp;
 using Lista = std::vector<std::string>;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/preferencias.hpp"
-#include "plataforma/linux/defaults_plist.hpp"
+#include "plataforma/linux/preferencias/defaults_plist.hpp"
 #include "tests/support/barramento_privado.hpp"
 
 // The environment of a bundle run by a test: private buses, its own config, data, state and

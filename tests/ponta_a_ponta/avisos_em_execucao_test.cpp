@@ -16,7 +16,7 @@
 #include <sstream>
 
 #include "core/preferencias.hpp"
-#include "plataforma/linux/defaults_plist.hpp"
+#include "plataforma/linux/preferencias/defaults_plist.hpp"
 #include "tests/plataforma/pares_de_energia.hpp"
 #include "tests/ponta_a_ponta/ambiente_do_pacote.hpp"
 #include "tests/support/barramento_privado.hpp"

@@ -17,7 +17,7 @@
 #include <filesystem>
 
 #include "core/preferencias.hpp"
-#include "plataforma/linux/defaults_plist.hpp"
+#include "plataforma/linux/preferencias/defaults_plist.hpp"
 #include "tests/plataforma/pares_de_energia.hpp"
 #include "tests/ponta_a_ponta/pixels_da_tela.hpp"
 #include "tests/ponta_a_ponta/sway_real.hpp"

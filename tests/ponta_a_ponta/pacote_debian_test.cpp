@@ -25,9 +25,9 @@
 #include <sstream>
 
 #include "core/preferencias.hpp"
-#include "plataforma/linux/defaults_plist.hpp"
-#include "plataforma/linux/plist_valor.hpp"
-#include "plataforma/linux/tipos_dbus_menu.hpp"
+#include "plataforma/linux/preferencias/defaults_plist.hpp"
+#include "plataforma/linux/preferencias/plist_valor.hpp"
+#include "plataforma/linux/item_de_status/tipos_dbus_menu.hpp"
 #include "plataforma/pacote.hpp"
 #include "tests/plataforma/pares_de_energia.hpp"
 #include "tests/plataforma/pares_sni.hpp"

@@ -15,7 +15,7 @@
 #include <filesystem>
 
 #include "core/preferencias.hpp"
-#include "plataforma/linux/defaults_plist.hpp"
+#include "plataforma/linux/preferencias/defaults_plist.hpp"
 #include "tests/plataforma/pares_de_energia.hpp"
 #include "tests/plataforma/pares_sni.hpp"
 #include "tests/ponta_a_ponta/ambiente_do_pacote.hpp"

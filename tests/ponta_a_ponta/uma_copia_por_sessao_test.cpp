@@ -17,7 +17,7 @@
 #include <set>
 
 #include "core/preferencias.hpp"
-#include "plataforma/linux/defaults_plist.hpp"
+#include "plataforma/linux/preferencias/defaults_plist.hpp"
 #include "tests/plataforma/pares_de_energia.hpp"
 #include "tests/plataforma/pares_sni.hpp"
 #include "tests/ponta_a_ponta/ambiente_do_pacote.hpp"

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "plataforma/linux/arquivos_linux.hpp"
-#include "plataforma/linux/lancador_xdg.hpp"
+#include "plataforma/linux/pacote/arquivos_linux.hpp"
+#include "plataforma/linux/pacote/lancador_xdg.hpp"
 #include "sorvkit/mover_para_aplicativos.hpp"
 #include "tests/limpeza/duplos.hpp"
 #include "tests/support/diario_capturado.hpp"

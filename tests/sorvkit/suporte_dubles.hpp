@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <map>
 
-#include "plataforma/linux/leitor_de_pastas_linux.hpp"
+#include "plataforma/linux/suporte/leitor_de_pastas_linux.hpp"
 #include "sorvkit/suporte.hpp"
 #include "tests/support/laco_de_eventos.hpp"
 #include "tests/support/relogio_de_teste.hpp"

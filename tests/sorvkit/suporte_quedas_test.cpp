@@ -7,7 +7,7 @@
 #include <fstream>
 #include <functional>
 
-#include "plataforma/linux/defaults_plist.hpp"
+#include "plataforma/linux/preferencias/defaults_plist.hpp"
 
 #include "sorvkit/diario.hpp"
 #include "tests/sorvkit/suporte_dubles.hpp"

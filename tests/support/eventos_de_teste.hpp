@@ -4,9 +4,9 @@
 #include <functional>
 #include <memory>
 
-#include "plataforma/linux/eventos_de_dispositivo.hpp"
+#include "plataforma/linux/dispositivos/eventos_de_dispositivo.hpp"
 
-// Device events the test fires by hand, in place of the kernel's.
+// Device events the test fires by hand, in place of udev's.
 struct DisparadorDeEventos {
     bool disponivel = true;  // false: the stream refuses to start
     std::function<void()> aoEvento;
