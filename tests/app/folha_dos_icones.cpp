@@ -11,7 +11,7 @@
 
 #include "app/icone_do_app.hpp"
 #include "app/status/olho.hpp"
-#include "plataforma/linux/selo.hpp"
+#include "plataforma/linux/item_de_status/selo.hpp"
 
 namespace folhas {
 
