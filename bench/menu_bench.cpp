@@ -39,6 +39,7 @@
 #include "tests/support/barramento_privado.hpp"
 #include "tests/support/item_de_teste.hpp"
 #include "tests/support/relogio_de_teste.hpp"
+#include "tests/support/sistema_de_prova.hpp"
 #include "tests/support/sensores_na_memoria.hpp"
 #include "tests/support/textos_de_teste.hpp"
 
@@ -320,6 +321,7 @@ int main(int argc, char** argv) {
     // The offscreen platform's notes on every popup (no keyboard grab) say nothing here.
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     plataforma::trocarSaidaDoDiario(std::make_shared<DiarioMudo>());
+    entregarSistemaDeProva();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
