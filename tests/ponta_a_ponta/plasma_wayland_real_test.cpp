@@ -21,6 +21,7 @@
 #include <iostream>
 
 #include "tests/ponta_a_ponta/area_de_trabalho_real.hpp"
+#include "tests/ponta_a_ponta/menu_desenhado.hpp"
 #include "tests/ponta_a_ponta/pixels_da_tela.hpp"
 
 namespace fs = std::filesystem;
@@ -55,35 +56,6 @@ QRect primeiroQueMudou(const QImage& a, const QImage& b, const QRect& area) {
             break;
     }
     return caixa;
-}
-
-// The box of what differs clearly between two pictures inside `area` (a menu, without the faint
-// shadow KWin draws around it).
-QRect oQueMudou(const QImage& a, const QImage& b, const QRect& area) {
-    QRect caixa;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (std::abs(pixels::luz(a.pixel(x, y)) - pixels::luz(b.pixel(x, y))) > 0.15) caixa |= QRect(x, y, 1, 1);
-    return caixa;
-}
-
-// The lines of text a menu drawn in `menu` shows, top to bottom, as the rows they span: runs of
-// rows with ink on the menu's paper (a separator is too faint to count); runs a row or two apart
-// are one line (the dot of an i).
-std::vector<std::pair<int, int>> linhasDoMenu(const QImage& tela, const QRect& menu) {
-    const QRgb papel = pixels::corDoFundo(tela, menu);
-    std::vector<std::pair<int, int>> linhas;
-    for (int y = menu.top() + 2; y <= menu.bottom() - 2; ++y) {
-        bool tinta = false;
-        for (int x = menu.left() + 4; x <= menu.right() - 4 && !tinta; ++x)
-            tinta = std::abs(pixels::luz(tela.pixel(x, y)) - pixels::luz(papel)) > 0.3;
-        if (!tinta) continue;
-        if (!linhas.empty() && y - linhas.back().second <= 3)
-            linhas.back().second = y;
-        else
-            linhas.push_back({y, y});
-    }
-    return linhas;
 }
 
 struct Plataforma {
@@ -164,27 +136,11 @@ protected:
                                     "printf '" + linhas + "' | \"$0\" 1280 800", QString::fromStdString(ponteiro.string())});
         return r.codigo == 0 && r.texto.find("ok\nok") != std::string::npos;
     }
-    // The labels of the exported menu's visible rows, in order (separators drawn as lines).
+    // The labels of the exported menu's rows drawn as text, in order.
     std::vector<std::string> rotulosDoMenu() const {
-        const auto itens = area->rodar({"gdbus", "call", "--session", "-d", "org.kde.StatusNotifierWatcher", "-o",
-                                        "/StatusNotifierWatcher", "-m", "org.freedesktop.DBus.Properties.Get",
-                                        "org.kde.StatusNotifierWatcher", "RegisteredStatusNotifierItems"})
-                               .texto;
-        static const QRegularExpression nome(R"('(org\.kde\.StatusNotifierItem-\d+-\d+)/StatusNotifierItem')");
-        const auto n = nome.match(QString::fromStdString(itens));
-        if (!n.hasMatch()) return {};
-        const auto layout = area->rodar({"gdbus", "call", "--session", "-d", n.captured(1), "-o", "/MenuBar", "-m",
-                                         "com.canonical.dbusmenu.GetLayout", "0", "1", "[]"})
-                                .texto;
-        static const QRegularExpression item(R"(<\(\d+, \{([^}]*)\})");
-        static const QRegularExpression rotulo(R"('label': <'([^']*)'>)");
-        std::vector<std::string> rotulos;
-        for (auto it = item.globalMatch(QString::fromStdString(layout)); it.hasNext();) {
-            const QString propriedades = it.next().captured(1);
-            if (propriedades.contains("'visible': <false>") || propriedades.contains("'type': <'separator'>")) continue;
-            rotulos.push_back(rotulo.match(propriedades).captured(1).toStdString());
-        }
-        return rotulos;
+        const QString item = menu_desenhado::nomeDoItem(QString::fromStdString(area->rodar(menu_desenhado::perguntaAoWatcher()).texto));
+        if (item.isEmpty()) return {};
+        return menu_desenhado::rotulos(QString::fromStdString(area->rodar(menu_desenhado::perguntaAoMenu(item)).texto));
     }
     // Nembra's own windows on the X display (none on the Wayland platform).
     bool temJanelasX() const {
@@ -240,15 +196,15 @@ TEST_P(PlasmaWaylandReal, TheEyeClicksPlasmasDrawingOfTheMenuAtTheIconAndASessio
     ASSERT_TRUE(clicar(olho.center(), 3));
     QRect menu;
     ASSERT_TRUE(esperar([&] {
-        menu = oQueMudou(aberto, tela(), acima);
+        menu = menu_desenhado::oQueMudou(aberto, tela(), acima);
         return menu.width() > 100 && menu.height() > 100;
     })) << "no menu opened\n" << area->log("nembra");
     const QImage comMenu = telaParada();
-    menu = oQueMudou(aberto, comMenu, acima);
+    menu = menu_desenhado::oQueMudou(aberto, comMenu, acima);
     guardar(comMenu, "menu");
     EXPECT_GE(menu.bottom(), topoDoPainel - 12) << "the menu does not stand on the panel";
     EXPECT_TRUE(menu.left() <= olho.right() && menu.right() >= olho.left()) << "the menu is not above the icon";
-    const auto fechada = [&] { return oQueMudou(aberto, tela(), acima).isEmpty(); };
+    const auto fechada = [&] { return menu_desenhado::oQueMudou(aberto, tela(), acima).isEmpty(); };
 
     // A click outside closes it, and toggles nothing.
     ASSERT_TRUE(clicar(QPoint(300, 300), 1));
@@ -260,10 +216,10 @@ TEST_P(PlasmaWaylandReal, TheEyeClicksPlasmasDrawingOfTheMenuAtTheIconAndASessio
     ASSERT_TRUE(clicar(olho.center(), 3));
     ASSERT_TRUE(esperar([&] { return !fechada(); }));
     const QImage escolha = telaParada();
-    menu = oQueMudou(aberto, escolha, acima);
+    menu = menu_desenhado::oQueMudou(aberto, escolha, acima);
     guardar(escolha, "escolha");
     const auto rotulos = rotulosDoMenu();
-    const auto linhas = linhasDoMenu(escolha, menu);
+    const auto linhas = menu_desenhado::linhas(escolha, menu);
     ASSERT_EQ(linhas.size(), rotulos.size()) << "the drawing's lines are not the menu's rows: "
                                              << testing::PrintToString(rotulos);
     const auto trinta = std::find(rotulos.begin(), rotulos.end(), "30 min");

@@ -60,7 +60,16 @@ uint32_t botaoDoLinux(int botao) {
 // One of the two means, behind the same two moves a hand makes.
 struct Ponteiro {
     zwlr_virtual_pointer_v1* wlr = nullptr;
-    uint32_t largura = 0, altura = 0, tempo = 1;
+    uint32_t largura = 0, altura = 0;
+    const std::chrono::steady_clock::time_point inicio = std::chrono::steady_clock::now();
+
+    // Events carry the milliseconds of a real clock: toolkits read them. GTK's menus take a
+    // release that comes within half a second of the press that opened them as the end of that
+    // press, so events counted one by one never choose a row of waybar's menu.
+    uint32_t tempo() const {
+        return static_cast<uint32_t>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inicio).count());
+    }
 
     void mover(long x, long y) {
 #ifdef NEMBRA_ENTRADA_FALSA_DO_KWIN
@@ -70,7 +79,7 @@ struct Ponteiro {
             return;
         }
 #endif
-        zwlr_virtual_pointer_v1_motion_absolute(wlr, tempo++, static_cast<uint32_t>(x), static_cast<uint32_t>(y), largura,
+        zwlr_virtual_pointer_v1_motion_absolute(wlr, tempo(), static_cast<uint32_t>(x), static_cast<uint32_t>(y), largura,
                                                 altura);
         zwlr_virtual_pointer_v1_frame(wlr);
     }
@@ -82,7 +91,7 @@ struct Ponteiro {
             return;
         }
 #endif
-        zwlr_virtual_pointer_v1_button(wlr, tempo++, botaoDoLinux(qual), estado);
+        zwlr_virtual_pointer_v1_button(wlr, tempo(), botaoDoLinux(qual), estado);
         zwlr_virtual_pointer_v1_frame(wlr);
     }
 };
