@@ -133,14 +133,17 @@ protected:
     bool clicar(QPoint p, int botao) const {
         const QString linhas = QStringLiteral("click %1 %2 %3\nmove 40 40\n").arg(p.x()).arg(p.y()).arg(botao);
         const auto r = area->rodar({"env", "ASAN_OPTIONS=detect_leaks=0", "sh", "-c",
-                                    "printf '" + linhas + "' | \"$0\" 1280 800", QString::fromStdString(ponteiro.string())});
+                                    "printf '" + linhas + "' | \"$0\" " + QString::number(largura) + " " + QString::number(altura),
+                                    QString::fromStdString(ponteiro.string())});
         return r.codigo == 0 && r.texto.find("ok\nok") != std::string::npos;
     }
     // The labels of the exported menu's rows drawn as text, in order.
     std::vector<std::string> rotulosDoMenu() const {
-        const QString item = menu_desenhado::nomeDoItem(QString::fromStdString(area->rodar(menu_desenhado::perguntaAoWatcher()).texto));
+        const auto itens = area->rodar(menu_desenhado::perguntaAoWatcher()).texto;
+        const QString item = menu_desenhado::nomeDoItem(QString::fromStdString(itens));
         if (item.isEmpty()) return {};
-        return menu_desenhado::rotulos(QString::fromStdString(area->rodar(menu_desenhado::perguntaAoMenu(item)).texto));
+        const auto layout = area->rodar(menu_desenhado::perguntaAoMenu(item)).texto;
+        return menu_desenhado::rotulos(QString::fromStdString(layout));
     }
     // Nembra's own windows on the X display (none on the Wayland platform).
     bool temJanelasX() const {
