@@ -614,6 +614,7 @@ TEST(HostDoItem, ByTheWatchersProgramOrTheDesktopsNames) {
         bool desenhaRotulo;
         bool semTinta = false;
         const char* plataforma = "xcb";
+        bool atravesDoXWayland = false;
     };
     const Caso casos[] = {
         {"GNOME", "", false, true},
@@ -637,6 +638,11 @@ TEST(HostDoItem, ByTheWatchersProgramOrTheDesktopsNames) {
         {"KDE", "", false, false, false, "wayland"},
         {"", "plasmashell", false, false, false, "wayland"},
         {"", "kded5", true, false, false, "offscreen"},
+        // On xcb in a Wayland session our popup never hears of a click on the panel or the
+        // desktop: Plasma draws the exported menu there too; swaybar draws none, so ours stays.
+        {"KDE", "", false, false, false, "xcb", true},
+        {"", "kded5", false, false, false, "xcb", true},
+        {"", "swaybar", false, false, true, "xcb", true},
         {"ubuntu:GNOME", "", false, true, false, "wayland"},
         {"X-Cinnamon", "", false, false},
         {"GNOME-Flashback", "", false, false},
@@ -644,7 +650,7 @@ TEST(HostDoItem, ByTheWatchersProgramOrTheDesktopsNames) {
     };
     for (const Caso& c : casos) {
         const auto h = ItemDeStatusSni::host(QString::fromLatin1(c.desktop), QString::fromLatin1(c.programa),
-                                             QString::fromLatin1(c.plataforma));
+                                             QString::fromLatin1(c.plataforma), c.atravesDoXWayland);
         EXPECT_EQ(h.pedeOMenu, c.pedeOMenu) << c.desktop << " / " << c.programa;
         EXPECT_EQ(h.desenhaRotulo, c.desenhaRotulo) << c.desktop << " / " << c.programa;
         EXPECT_EQ(h.semTinta, c.semTinta) << c.desktop << " / " << c.programa;

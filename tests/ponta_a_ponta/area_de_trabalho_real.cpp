@@ -46,6 +46,7 @@ const char* nomeDo(AreaDeTrabalhoReal::Tipo tipo) {
         case AreaDeTrabalhoReal::Tipo::sway: return "sway";
         case AreaDeTrabalhoReal::Tipo::gnome: return "gnome";
         case AreaDeTrabalhoReal::Tipo::plasma: return "plasma-x11";
+        case AreaDeTrabalhoReal::Tipo::plasmaWayland: return "plasma-wayland";
         case AreaDeTrabalhoReal::Tipo::xscreensaver: return "xscreensaver";
     }
     return "";
@@ -65,9 +66,17 @@ std::optional<std::string> AreaDeTrabalhoReal::porQueNao(Tipo tipo) {
                 return "xscreensaver-systemd (package xscreensaver) is not installed";
             break;
         case Tipo::plasma:
-            programas.insert(programas.end(), {"plasmashell", "kwin_x11", "kded5", "Xvfb", "gdbus"});
+        case Tipo::plasmaWayland:
+            if (tipo == Tipo::plasma)
+                programas.insert(programas.end(), {"kwin_x11", "Xvfb"});
+            else
+                // spectacle: KWin's own screenshots; xprop: the panel's edge, as KWin tells X clients.
+                programas.insert(programas.end(), {"kwin_wayland", "Xwayland", "spectacle", "xprop", "xwininfo"});
+            programas.insert(programas.end(), {"plasmashell", "kded5", "gdbus"});
             if (executar("sh", {"-c", "ls /usr/lib/*/libexec/org_kde_powerdevil"}).codigo != 0)
                 return "PowerDevil (package powerdevil) is not installed";
+            if (executar("sh", {"-c", "ls /usr/lib/*/libexec/kactivitymanagerd"}).codigo != 0)
+                return "kactivitymanagerd is not installed";
             break;
     }
     for (const char* p : programas)

@@ -13,7 +13,7 @@
 // stopped, and the user removed, when it goes, also when the test fails. Needs root.
 class AreaDeTrabalhoReal {
 public:
-    enum class Tipo { sway, gnome, plasma, xscreensaver };
+    enum class Tipo { sway, gnome, plasma, plasmaWayland, xscreensaver };
 
     // Why this desktop cannot run on this machine; none when it can.
     static std::optional<std::string> porQueNao(Tipo tipo);

@@ -19,6 +19,7 @@
 #include "core/preferencias.hpp"
 #include "plataforma/linux/preferencias/defaults_plist.hpp"
 #include "tests/plataforma/pares_de_energia.hpp"
+#include "tests/ponta_a_ponta/menu_desenhado.hpp"
 #include "tests/ponta_a_ponta/pixels_da_tela.hpp"
 #include "tests/ponta_a_ponta/sway_real.hpp"
 #include "tests/support/rodar_programa.hpp"
@@ -236,9 +237,8 @@ TEST_P(BarraWaylandXcb, TheEyeShowsClicksToggleTheMenuOpensBelowTheBarAndAChoice
         ASSERT_TRUE(esperarAte(fechada, 10000));
     }
 
-    // A choice: "30 min", the second of the duration chips (our own menu on swaybar, clicked;
-    // waybar's drawing of the exported menu, chosen with the keyboard past the header line,
-    // the switch and "15 min").
+    // A choice: "30 min" (on swaybar the second of our menu's duration chips; on waybar its row
+    // of the exported menu as GTK draws it), clicked.
     ASSERT_TRUE(clicar(olho.center(), 3));
     ASSERT_TRUE(esperarAte(aberta, 10000));
     comMenu = sway->telaParada();
@@ -250,11 +250,22 @@ TEST_P(BarraWaylandXcb, TheEyeShowsClicksToggleTheMenuOpensBelowTheBarAndAChoice
         ASSERT_GE(chips.size(), 2u) << "no chips in the menu's row " << y;
         ASSERT_TRUE(clicar(QPoint((chips[1].first + chips[1].second) / 2, y), 1));
     } else {
-        // A click on a row of waybar's GTK menu from the virtual pointer does not activate it here:
-        // the session comes from the command line instead, and the menu is closed by a click outside.
-        std::printf("not checked on waybar: a choice clicked in waybar's drawing of the exported menu\n");
-        ASSERT_TRUE(clicar(QPoint(200, SwayReal::altura - 100), 1));
-        ASSERT_TRUE(sway->rodar(NEMBRA_EXECUTAVEL, {"on", "30m"}).has_value());
+        // waybar's menu hangs over the bar's lower edge: its whole box, without GTK's shadow, is
+        // what changed anywhere on the screen (this bar shows no clock).
+        const QRect caixa = menu_desenhado::oQueMudou(aberto, comMenu, QRect(0, 0, SwayReal::largura, SwayReal::altura));
+        const auto item = sway->rodar(menu_desenhado::perguntaAoWatcher().first(), menu_desenhado::perguntaAoWatcher().mid(1));
+        ASSERT_TRUE(item.has_value());
+        const QStringList pergunta = menu_desenhado::perguntaAoMenu(menu_desenhado::nomeDoItem(*item));
+        const auto layout = sway->rodar(pergunta.first(), pergunta.mid(1));
+        ASSERT_TRUE(layout.has_value());
+        const auto rotulos = menu_desenhado::rotulos(*layout);
+        const auto linhas = menu_desenhado::linhas(comMenu, caixa);
+        ASSERT_EQ(linhas.size(), rotulos.size())
+            << "waybar's lines are not the menu's rows: " << testing::PrintToString(rotulos);
+        const auto trinta = std::find(rotulos.begin(), rotulos.end(), "30 min");
+        ASSERT_NE(trinta, rotulos.end()) << testing::PrintToString(rotulos);
+        const auto& linha = linhas[static_cast<std::size_t>(trinta - rotulos.begin())];
+        ASSERT_TRUE(clicar(QPoint(caixa.center().x(), (linha.first + linha.second) / 2), 1));
     }
     std::optional<QJsonObject> s;
     EXPECT_TRUE(esperarAte(

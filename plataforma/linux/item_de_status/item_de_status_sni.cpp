@@ -240,12 +240,12 @@ void ItemDeStatusSni::definirFonteDoMenu(std::function<std::unique_ptr<QMenu>()>
 QString ItemDeStatusSni::caminhoDoMenu() const { return host_.pedeOMenu ? semMenu : caminhoDoMenuExportado; }
 
 ItemDeStatusSni::Host ItemDeStatusSni::host(const QString& desktopAtual, const QString& programaDoWatcher,
-                                            const QString& plataformaGrafica) {
+                                            const QString& plataformaGrafica, bool atravesDoXWayland) {
     // comm holds at most 15 characters: "ayatana-indicator-application-service" reads "ayatana-indicat".
     const QString& p = programaDoWatcher;
     Host h;
     h.pedeOMenu = (p == u"kded5" || p == u"kded6" || p == u"plasmashell" || nomeia(desktopAtual, u"KDE")) &&
-                  popupPossivel(plataformaGrafica);
+                  popupPossivel(plataformaGrafica) && !atravesDoXWayland;
     h.desenhaRotulo = p == u"gnome-shell" || p.startsWith(u"ayatana-indicat") || p.startsWith(u"indicator-appli") ||
                       nomeia(desktopAtual, u"GNOME") || nomeia(desktopAtual, u"Unity");
     if (h.pedeOMenu) h.desenhaRotulo = false;  // Plasma ignores XAyatanaLabel
@@ -272,7 +272,7 @@ void ItemDeStatusSni::registrar() {
         return;
     }
     // Read before the watcher learns of us: its host reads every property at once then.
-    host_ = host(ambiente_.desktopAtual, programaDoWatcher(), ambiente_.plataformaGrafica);
+    host_ = host(ambiente_.desktopAtual, programaDoWatcher(), ambiente_.plataformaGrafica, ambiente_.atravesDoXWayland);
     atualizarIcone();  // the badge depends on the host
     mudarRegistro(Registro::pedindo);
 

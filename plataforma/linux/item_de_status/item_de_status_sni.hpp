@@ -29,6 +29,9 @@ struct AmbienteDoHost {
     // Qt's platform plugin: on "wayland" no menu of ours can open as a popup at the bar (a
     // popup needs a window of ours to hang from), so hosts that can draw the exported menu get it.
     QString plataformaGrafica = QGuiApplication::platformName();
+    // On xcb inside a Wayland session a click on a Wayland surface (the panel, the desktop)
+    // never reaches an X client, so our popup cannot close on it: Plasma draws the exported menu.
+    bool atravesDoXWayland = MenuUnico::atravesDoXWayland();
 };
 
 // The item as our own StatusNotifierItem (org.kde.StatusNotifierItem at /StatusNotifierItem,
@@ -44,8 +47,8 @@ struct AmbienteDoHost {
 //
 // Hosts differ (see `Host`): Plasma asks for ContextMenu when no menu is exported, so there the
 // item exports none and our own menu with its view panel opens, unless we run on the Wayland
-// platform, where our menu could only be a window of its own: then Plasma draws the exported
-// one; every other host gets the menu of the menu source exported at /MenuBar and draws it
+// platform, where our menu could only be a window of its own, or on xcb through XWayland, where
+// it could not close on a click outside: then Plasma draws the exported one; every other host gets the menu of the menu source exported at /MenuBar and draws it
 // itself. A host that still asks for our menu on the Wayland platform (swaybar, which draws no
 // exported menu) gets none: a line in the log says why, and no window opens. Activate is a plain click,
 // ContextMenu a right click; the middle click (SecondaryActivate) does nothing. Where the host
@@ -97,7 +100,7 @@ public:
         bool operator==(const Host&) const = default;
     };
     static Host host(const QString& desktopAtual, const QString& programaDoWatcher,
-                     const QString& plataformaGrafica = QStringLiteral("xcb"));
+                     const QString& plataformaGrafica = QStringLiteral("xcb"), bool atravesDoXWayland = false);
     // Whether our own menu can open as a popup at the bar here: not on the Wayland platform.
     static bool popupPossivel(const QString& plataformaGrafica) { return plataformaGrafica != u"wayland"; }
     const Host& hostAtual() const { return host_; }
