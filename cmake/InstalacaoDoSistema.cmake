@@ -3,7 +3,7 @@
 # CMAKE_INSTALL_PREFIX: the bundle intact in lib/nembra (it finds its resources relative to
 # itself), the command bin/nembra leading to its light command (which hands starts over to its
 # executable), and what desktops read from share/: the launcher's entry and its bus activation
-# file, the icons, the AppStream metadata, the man page.
+# file, the control interface's XML, the icons, the AppStream metadata, the man page.
 # Included from app/, where the bundle's targets are.
 include(GNUInstallDirs)
 
@@ -55,6 +55,8 @@ install(CODE "
 ")
 install(FILES ${entrada} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${servico} DESTINATION ${CMAKE_INSTALL_DATADIR}/dbus-1/services)
+# The control interface's definition, where bus tools and other programs look interfaces up.
+install(FILES ${NEMBRA_INTERFACE_DO_CONTROLE} DESTINATION ${CMAKE_INSTALL_DATADIR}/dbus-1/interfaces)
 install(FILES ${NEMBRA_ICONE_DO_APP} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 # The status item's eyes, where hosts that ignore the item's own icon theme look its names up.
 install(DIRECTORY ${NEMBRA_TEMA_DE_ICONES}/scalable/status/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/status)

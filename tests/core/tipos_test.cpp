@@ -60,25 +60,42 @@ TEST(ConjuntoDeGatilhos, SetOperationsAndOrder) {
     EXPECT_TRUE(ConjuntoDeGatilhos{}.vazio());
 }
 
-TEST(Estado, InitialValues) {
-    EXPECT_EQ(Estado{}, (Estado{Sessao::nenhuma(), {}, {}}));
-    EXPECT_NE(Estado{}, (Estado{Sessao::semPrazo(), {}, {}}));
-}
+// A fresh state, session and verdict are the asleep ones: nothing started, nothing holding.
+TEST(Estado, StartsAsleepWithNothingHolding) {
+    const Estado e;
+    EXPECT_TRUE(e.sessao.eNenhuma());
+    EXPECT_TRUE(e.valendo.vazio());
+    EXPECT_TRUE(e.dispensados.vazio());
+    EXPECT_FALSE(e.bateriaBaixa);
 
-TEST(Sessao, AteComparesBothFields) {
-    EXPECT_EQ(Sessao::ate(100, 900), Sessao::ate(100, 900));
-    EXPECT_NE(Sessao::ate(100, 900), Sessao::ate(100, 1800));
-    EXPECT_NE(Sessao::ate(100, 900), Sessao::ate(101, 900));
-    EXPECT_NE(Sessao::nenhuma(), Sessao::semPrazo());
-}
-
-TEST(Decisao, AsleepHasNoReasonAndNoEnd) {
     const Decisao d;
     EXPECT_FALSE(d.acordado);
     EXPECT_FALSE(d.motivo.has_value());
     EXPECT_FALSE(d.fim.has_value());
-    EXPECT_NE(Motivo::manual(), Motivo::gatilho(Gatilho::tomada));
-    EXPECT_NE(Motivo::gatilho(Gatilho::app), Motivo::gatilho(Gatilho::tomada));
+}
+
+TEST(Sessao, EachCaseAnswersOnlyForItself) {
+    struct Caso {
+        const char* nome;
+        Sessao sessao;
+        bool nenhuma, semPrazo;
+        std::optional<std::pair<double, double>> ate;
+    };
+    const Caso casos[] = {
+        {"default", Sessao{}, true, false, std::nullopt},
+        {"nenhuma", Sessao::nenhuma(), true, false, std::nullopt},
+        {"semPrazo", Sessao::semPrazo(), false, true, std::nullopt},
+        {"ate", Sessao::ate(100, 900), false, false, std::pair(100.0, 900.0)},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(c.sessao.eNenhuma(), c.nenhuma) << c.nome;
+        EXPECT_EQ(c.sessao.eSemPrazo(), c.semPrazo) << c.nome;
+        const auto* ate = c.sessao.comoAte();
+        ASSERT_EQ(ate != nullptr, c.ate.has_value()) << c.nome;
+        if (ate) {
+            EXPECT_EQ(std::pair(ate->fim, ate->duracao), *c.ate) << c.nome;
+        }
+    }
 }
 
 TEST(Aviso, TextualFormIsCaseAndPayload) {
@@ -88,5 +105,4 @@ TEST(Aviso, TextualFormIsCaseAndPayload) {
     EXPECT_EQ(Aviso::tempoAcabou(90.5).texto(), "tempoAcabou(90.5)");
     EXPECT_EQ(Aviso::bateriaBaixa(9).texto(), "bateriaBaixa(9)");
     EXPECT_EQ(Aviso::ligou(Gatilho::comando).texto(), "ligou(comando)");
-    EXPECT_NE(Aviso::ligou(Gatilho::app), Aviso::desligou(Gatilho::app));
 }

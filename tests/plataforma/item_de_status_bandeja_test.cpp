@@ -38,8 +38,12 @@ QRgb centroDoIcone(const QSystemTrayIcon& bandeja) {
 
 TEST(ItemDeStatusBandeja, TrayActivationsBecomeClicks) {
     ItemNaBandeja item;
+    // Clicks before anyone listens are dropped, not kept for the first listener.
+    emit item.bandeja().activated(QSystemTrayIcon::Trigger);
+    emit item.bandeja().activated(QSystemTrayIcon::Context);
     std::vector<std::optional<CliqueNoItem>> cliques;
     item.aoClicar([&](std::optional<CliqueNoItem> c) { cliques.push_back(c); });
+    EXPECT_TRUE(cliques.empty());
 
     struct Caso {
         QSystemTrayIcon::ActivationReason motivo;
@@ -57,12 +61,6 @@ TEST(ItemDeStatusBandeja, TrayActivationsBecomeClicks) {
         emit item.bandeja().activated(c.motivo);
         EXPECT_EQ(cliques, c.esperado) << "reason " << c.motivo;
     }
-}
-
-TEST(ItemDeStatusBandeja, ClickWithoutCallbackIsIgnored) {
-    ItemNaBandeja item;
-    emit item.bandeja().activated(QSystemTrayIcon::Trigger);
-    emit item.bandeja().activated(QSystemTrayIcon::Context);
 }
 
 TEST(ItemDeStatusBandeja, TooltipJoinsTitleAndStatusSentence) {

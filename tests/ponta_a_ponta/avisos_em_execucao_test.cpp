@@ -19,6 +19,7 @@
 #include "plataforma/linux/preferencias/defaults_plist.hpp"
 #include "tests/plataforma/pares_de_energia.hpp"
 #include "tests/ponta_a_ponta/ambiente_do_pacote.hpp"
+#include "tests/support/app_de_prova.hpp"
 #include "tests/support/barramento_privado.hpp"
 #include "tests/support/parar_processo.hpp"
 #include "tests/support/laco_de_eventos.hpp"
@@ -75,20 +76,10 @@ TEST(AvisosEmExecucao, DunstShowsTheNoticeWithTheAppIconAndDesligarReleasesTheLo
     QProcessEnvironment ambiente = ambienteDoPacote(base, sessao, sistema);
     ambiente.insert("QT_QPA_PLATFORM", "offscreen");
 
-    // The chosen app: a copy of sleep under a name of its own, with its desktop entry.
-    fs::create_directories(base / "dados/applications");
-    fs::create_directories(base / "bin");
-    const fs::path programa = base / "bin/prova-nembra-aviso";
-    fs::copy_file("/bin/sleep", programa);
-    std::ofstream(base / "dados/applications/prova-nembra-aviso.desktop")
-        << "[Desktop Entry]\nType=Application\nName=Prova\nExec=prova-nembra-aviso\n";
-    Processo app;
-    app.p.start(QString::fromStdString(programa.string()), {"120"});
-    ASSERT_TRUE(app.p.waitForStarted());
+    const AppDeProva app(base, "prova-nembra-aviso");
+    ASSERT_TRUE(app.rodando());
     {
-        lumora::Preferencias prefs;
-        prefs.gatilhos = {lumora::Gatilho::app};
-        prefs.apps = {{"prova-nembra-aviso", "Prova"}};
+        lumora::Preferencias prefs = app.preferencias();
         prefs.avisar = true;
         prepararPreferencias(base, prefs);
     }

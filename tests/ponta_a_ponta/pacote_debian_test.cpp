@@ -73,6 +73,13 @@ Saida rodar(const QStringList& linha, int limiteMs, const QProcessEnvironment& a
 }
 
 // The last lines of a long output, for a failure message.
+std::string lerTexto(const fs::path& arquivo) {
+    std::ifstream f(arquivo, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
 std::string fim(const QString& texto, int linhas = 40) {
     const QStringList todas = texto.split(u'\n');
     return todas.mid(std::max<qsizetype>(0, todas.size() - linhas)).join(u'\n').toStdString();
@@ -276,6 +283,8 @@ TEST_F(PacoteDebian, BuildInstallRunRemove) {
                                 "/usr/share/man/man1/nembra.1.gz", "/usr/share/doc/nembra/copyright"}) {
         EXPECT_TRUE(fs::is_regular_file(arquivo)) << arquivo;
     }
+    EXPECT_EQ(lerTexto("/usr/share/dbus-1/interfaces/com.sorvane.nembra.Controle.xml"),
+              lerTexto(fs::path(NEMBRA_FONTE) / "resources/linux/com.sorvane.nembra.Controle.xml"));
     const Saida entrada = rodar({"desktop-file-validate", "/usr/share/applications/com.sorvane.nembra.desktop"}, 30000);
     EXPECT_EQ(entrada.codigo, 0) << entrada.texto.toStdString();
     EXPECT_EQ(entrada.texto.trimmed().toStdString(), "") << "desktop-file-validate has remarks";

@@ -16,6 +16,7 @@
 #include "plataforma/linux/preferencias/defaults_plist.hpp"
 #include "tests/plataforma/pares_de_energia.hpp"
 #include "tests/ponta_a_ponta/ambiente_do_pacote.hpp"
+#include "tests/support/app_de_prova.hpp"
 #include "tests/support/barramento_privado.hpp"
 #include "tests/support/laco_de_eventos.hpp"
 
@@ -45,22 +46,10 @@ TEST(PacoteEmExecucao, SigtermReleasesTheLock) {
     BarramentoPrivado sessao, sistema;
     QProcessEnvironment ambiente = ambienteDoPacote(base, sessao, sistema);
     ambiente.insert("QT_QPA_PLATFORM", "offscreen");
-    fs::create_directories(base / "dados/applications");
-    fs::create_directories(base / "bin");
-
-    // The chosen app: a copy of sleep under a name of its own, with its desktop entry.
-    const fs::path programa = base / "bin/prova-nembra-app";
-    fs::copy_file("/bin/sleep", programa);
-    std::ofstream(base / "dados/applications/prova-nembra.desktop")
-        << "[Desktop Entry]\nType=Application\nName=Prova\nExec=prova-nembra-app\n";
-    QProcess app;
-    app.start(QString::fromStdString(programa.string()), {"60"});
-    ASSERT_TRUE(app.waitForStarted());
-
+    AppDeProva app(base, "prova-nembra-pacote");
+    ASSERT_TRUE(app.rodando());
     {
-        lumora::Preferencias prefs;
-        prefs.gatilhos = {lumora::Gatilho::app};
-        prefs.apps = {{"prova-nembra", "Prova"}};
+        lumora::Preferencias prefs = app.preferencias();
         prefs.avisar = false;
         prepararPreferencias(base, prefs);
     }
@@ -89,8 +78,7 @@ TEST(PacoteEmExecucao, SigtermReleasesTheLock) {
     const bool soltou = segurou && pares.registro.esperar(temClose, 10s);
     const bool terminou = nembra.waitForFinished(10000);
     if (!terminou) nembra.kill();
-    app.kill();
-    app.waitForFinished();
+    app.parar();
 
     ASSERT_TRUE(segurou) << "no inhibition was asked for";
     EXPECT_TRUE(soltou) << "the inhibition was not released: " << ::testing::PrintToString(pares.registro.linhas());

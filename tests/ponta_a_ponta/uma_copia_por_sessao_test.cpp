@@ -21,6 +21,7 @@
 #include "tests/plataforma/pares_de_energia.hpp"
 #include "tests/plataforma/pares_sni.hpp"
 #include "tests/ponta_a_ponta/ambiente_do_pacote.hpp"
+#include "tests/support/app_de_prova.hpp"
 #include "tests/support/barramento_privado.hpp"
 #include "tests/support/parar_processo.hpp"
 #include "tests/support/rodar_programa.hpp"
@@ -101,18 +102,9 @@ public:
         ambiente.insert("DISPLAY", QString::fromStdString(x.nome()));
         ambiente.insert("HOME", QString::fromStdString(base_.string()));
 
-        fs::create_directories(base_ / "dados/applications");
-        fs::create_directories(base_ / "bin");
-        const fs::path programa = base_ / "bin/prova-nembra-app";
-        fs::copy_file("/bin/sleep", programa);
-        std::ofstream(base_ / "dados/applications/prova-nembra.desktop")
-            << "[Desktop Entry]\nType=Application\nName=Prova\nExec=prova-nembra-app\n";
-        app_.start(QString::fromStdString(programa.string()), {"600"});
-        app_.waitForStarted();
+        app_.emplace(base_, "prova-nembra-copia");
         {
-            lumora::Preferencias prefs;
-            prefs.gatilhos = {lumora::Gatilho::app};
-            prefs.apps = {{"prova-nembra", "Prova"}};
+            lumora::Preferencias prefs = app_->preferencias();
             prefs.avisar = false;
             prepararPreferencias(base_, prefs, identificador.toStdString());
         }
@@ -122,14 +114,13 @@ public:
     }
     ~Sessao() {
         for (auto& c : copias_) parar(*c);
-        app_.kill();
-        app_.waitForFinished();
+        app_.reset();
         QDBusConnection::disconnectFromBus(olhar_);
     }
     Sessao(const Sessao&) = delete;
     Sessao& operator=(const Sessao&) = delete;
 
-    bool pronta() const { return !x.nome().empty() && app_.state() == QProcess::Running; }
+    bool pronta() const { return !x.nome().empty() && app_->rodando(); }
     const fs::path& base() const { return base_; }
 
     QProcess& iniciar(const fs::path& exe) {
@@ -187,7 +178,7 @@ public:
 private:
     QTemporaryDir raiz_;
     fs::path base_;
-    QProcess app_;
+    std::optional<AppDeProva> app_;
     SessaoGnomeDeTeste* sessaoGnome_ = nullptr;
     QString olhar_;
     QDBusConnection conexao_{QString()};

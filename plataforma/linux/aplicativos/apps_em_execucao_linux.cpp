@@ -103,7 +103,7 @@ AppAberto AppsEmExecucaoLinux::descrever(std::string id, const EntradaDesktop* e
     app.identificador = lumora::utf8Reparado(id);
     app.pid = pid;
     if (entrada) {
-        app.nome = entrada->nomeEm(idioma_);
+        app.nome = entrada->nome;
         app.icone = entrada->icone;
         app.regular = entrada->visivel();
     }
@@ -139,7 +139,7 @@ std::optional<AppAberto> AppsEmExecucaoLinux::identificar(const PastaDeProcessos
 std::vector<AppAberto> AppsEmExecucaoLinux::appsAbertos() const {
     if (!catalogo_ || catalogo_->desatualizado()) {
         // What a process is may depend on entries that came or went.
-        catalogo_ = CatalogoDesktop::carregar(dados_);
+        catalogo_ = CatalogoDesktop::carregar(dados_, idioma_);
         lembrancas_.clear();
     }
     const PastaDeProcessos proc(proc_);

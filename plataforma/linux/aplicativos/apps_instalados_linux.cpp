@@ -52,9 +52,9 @@ std::optional<AppInstalado> AppsInstaladosLinux::ler(const fs::path& arquivo) co
     // A file name is any bytes; the ID is stored as text, repaired the same way as the IDs of
     // running apps, so the two still meet.
     const std::string id = lumora::utf8Reparado(idDoArquivo(arquivo));
-    const auto entrada = EntradaDesktop::ler(texto, id);
+    const auto entrada = EntradaDesktop::ler(texto, id, idioma_);
     if (!entrada || entrada->tipo != "Application" || entrada->hidden || id.empty()) return std::nullopt;
-    std::string nome = entrada->nomeEm(idioma_);
+    std::string nome = entrada->nome;
     if (nome.empty()) nome = id;
     return AppInstalado{id, nome};
 }

@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "plataforma/linux/aplicativos/leitura_de_entradas_desktop.hpp"
 
+#include <fcntl.h>
+#include <glib.h>
+
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <memory>
 #include <system_error>
 
-#include "core/linhas.hpp"
 #include "core/texto_utf8.hpp"
 #include "plataforma/linux/comum/leitura.hpp"
-
-#include <fcntl.h>
 
 namespace plataforma {
 
@@ -17,60 +19,52 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The escapes of string values: \s \n \t \r and \\.
-std::string desescapar(std::string_view valor) {
-    std::string saida;
-    saida.reserve(valor.size());
-    for (std::size_t i = 0; i < valor.size(); ++i) {
-        if (valor[i] != '\\' || i + 1 == valor.size()) {
-            saida.push_back(valor[i]);
-            continue;
-        }
-        switch (valor[++i]) {
-            case 's': saida.push_back(' '); break;
-            case 'n': saida.push_back('\n'); break;
-            case 't': saida.push_back('\t'); break;
-            case 'r': saida.push_back('\r'); break;
-            case '\\': saida.push_back('\\'); break;
-            default:
-                saida.push_back('\\');
-                saida.push_back(valor[i]);
-        }
+constexpr const char* grupo = G_KEY_FILE_DESKTOP_GROUP;
+
+using ArquivoDeChaves = std::unique_ptr<GKeyFile, decltype(&g_key_file_free)>;
+
+// The text as GLib reads a key file, when it is one and has the group "Desktop Entry". A file
+// GLib refuses (a line that is no group, key or comment; keys before the first group; an
+// unsupported Encoding) is one that GLib's own launchers and menus leave out as well.
+ArquivoDeChaves abrir(std::string_view texto) {
+    ArquivoDeChaves arquivo(g_key_file_new(), &g_key_file_free);
+    // Every translation is kept: the language asked for need not be this process's.
+    if (!g_key_file_load_from_data(arquivo.get(), texto.data(), texto.size(), G_KEY_FILE_KEEP_TRANSLATIONS, nullptr) ||
+        !g_key_file_has_group(arquivo.get(), grupo)) {
+        arquivo.reset();
     }
-    return saida;
+    return arquivo;
 }
 
-// The words of an Exec line: separated by spaces, double quotes group, and inside quotes a
-// backslash keeps the next character.
-std::vector<std::string> palavras(std::string_view exec) {
-    std::vector<std::string> lista;
-    std::string atual;
-    bool temPalavra = false;
-    bool aspas = false;
-    for (std::size_t i = 0; i < exec.size(); ++i) {
-        const char c = exec[i];
-        if (aspas) {
-            if (c == '"') {
-                aspas = false;
-            } else if (c == '\\' && i + 1 < exec.size()) {
-                atual.push_back(exec[++i]);
-            } else {
-                atual.push_back(c);
-            }
-        } else if (c == '"') {
-            aspas = true;
-            temPalavra = true;
-        } else if (c == ' ' || c == '\t') {
-            if (temPalavra) lista.push_back(std::move(atual));
-            atual.clear();
-            temPalavra = false;
-        } else {
-            atual.push_back(c);
-            temPalavra = true;
+std::optional<std::string> tomar(gchar* valor) {
+    if (!valor) return std::nullopt;
+    std::string texto(valor);
+    g_free(valor);
+    return texto;
+}
+
+std::string cadeia(GKeyFile* arquivo, const char* chave) {
+    return tomar(g_key_file_get_string(arquivo, grupo, chave, nullptr)).value_or(std::string());
+}
+
+bool booleano(GKeyFile* arquivo, const char* chave) {
+    return g_key_file_get_boolean(arquivo, grupo, chave, nullptr) != FALSE;
+}
+
+// GLib passes over a Name that is no valid UTF-8 as if it were missing; names reach menus and
+// the stored list of apps, so a stray byte is repaired instead, the same way as everywhere else.
+void repararNomes(GKeyFile* arquivo) {
+    gchar** chaves = g_key_file_get_keys(arquivo, grupo, nullptr, nullptr);
+    for (gchar** c = chaves; c && *c; ++c) {
+        const std::string_view chave(*c);
+        if (chave != G_KEY_FILE_DESKTOP_KEY_NAME && !chave.starts_with("Name[")) continue;
+        gchar* bruto = g_key_file_get_value(arquivo, grupo, *c, nullptr);
+        if (bruto && !g_utf8_validate(bruto, -1, nullptr)) {
+            g_key_file_set_value(arquivo, grupo, *c, lumora::utf8Reparado(bruto).c_str());
         }
+        g_free(bruto);
     }
-    if (temPalavra) lista.push_back(std::move(atual));
-    return lista;
+    g_strfreev(chaves);
 }
 
 std::string_view nomeBase(std::string_view caminho) {
@@ -78,115 +72,53 @@ std::string_view nomeBase(std::string_view caminho) {
     return barra == std::string_view::npos ? caminho : caminho.substr(barra + 1);
 }
 
-bool verdadeiro(std::string_view valor) { return valor == "true"; }
-
 // Programs that run other things: matching them would make every shell or script an app.
 constexpr std::array<std::string_view, 14> kIntermediarios{
     "sh", "bash", "dash", "zsh", "fish", "env", "flatpak", "snap", "python", "python3", "perl", "ruby", "node", "java"};
 
 }  // namespace
 
-namespace {
-
-// Calls `porChave(chave, valor)` for each key of the first "Desktop Entry" group, values
-// unescaped, until it answers false; false when the text has no such group.
-template <typename PorChave>
-bool percorrerEntrada(std::string_view texto, PorChave porChave) {
-    bool achou = false;
-    bool noGrupo = false;
-    for (const std::string_view bruta : lumora::Linhas(texto)) {
-        const auto linha = aparar(bruta);
-        if (linha.empty() || linha.front() == '#') continue;
-        if (linha.front() == '[') {
-            noGrupo = linha == "[Desktop Entry]";
-            // Only the first group of that name counts.
-            if (noGrupo && achou) break;
-            achou = achou || noGrupo;
-            continue;
-        }
-        if (!noGrupo) continue;
-        const auto igual = linha.find('=');
-        if (igual == std::string_view::npos) continue;
-        if (!porChave(aparar(linha.substr(0, igual)), desescapar(aparar(linha.substr(igual + 1))))) break;
-    }
-    return achou;
-}
-
-}  // namespace
-
-std::optional<EntradaDesktop> EntradaDesktop::ler(std::string_view texto, std::string id) {
+std::optional<EntradaDesktop> EntradaDesktop::ler(std::string_view texto, std::string id, std::string_view idioma) {
+    const auto arquivo = abrir(texto);
+    if (!arquivo) return std::nullopt;
+    GKeyFile* k = arquivo.get();
+    repararNomes(k);
     EntradaDesktop e;
     e.id = std::move(id);
-    const bool achou = percorrerEntrada(texto, [&e](std::string_view chave, std::string valor) {
-        if (chave == "Type") {
-            e.tipo = std::move(valor);
-        } else if (chave == "Name") {
-            // Names reach menus and the stored list of apps: no stray byte gets past here.
-            e.nomes.insert_or_assign(std::string(), lumora::utf8Reparado(valor));
-        } else if (chave.starts_with("Name[") && chave.ends_with("]")) {
-            e.nomes.insert_or_assign(std::string(chave.substr(5, chave.size() - 6)), lumora::utf8Reparado(valor));
-        } else if (chave == "Icon") {
-            e.icone = std::move(valor);
-        } else if (chave == "Exec") {
-            e.exec = std::move(valor);
-        } else if (chave == "NoDisplay") {
-            e.noDisplay = verdadeiro(valor);
-        } else if (chave == "Hidden") {
-            e.hidden = verdadeiro(valor);
-        }
-        return true;
-    });
-    if (!achou) return std::nullopt;
+    e.tipo = cadeia(k, G_KEY_FILE_DESKTOP_KEY_TYPE);
+    const std::string lingua(idioma);
+    e.nome = tomar(lingua.empty() ? g_key_file_get_string(k, grupo, G_KEY_FILE_DESKTOP_KEY_NAME, nullptr)
+                                  : g_key_file_get_locale_string(k, grupo, G_KEY_FILE_DESKTOP_KEY_NAME,
+                                                                 lingua.c_str(), nullptr))
+                 .value_or(std::string());
+    e.icone = cadeia(k, G_KEY_FILE_DESKTOP_KEY_ICON);
+    e.exec = cadeia(k, G_KEY_FILE_DESKTOP_KEY_EXEC);
+    e.noDisplay = booleano(k, G_KEY_FILE_DESKTOP_KEY_NO_DISPLAY);
+    e.hidden = booleano(k, G_KEY_FILE_DESKTOP_KEY_HIDDEN);
     return e;
 }
 
 std::optional<std::string> EntradaDesktop::valor(std::string_view texto, std::string_view chave) {
-    std::optional<std::string> achado;
-    percorrerEntrada(texto, [&](std::string_view c, std::string v) {
-        if (c != chave) return true;
-        achado = std::move(v);
-        return false;
-    });
-    return achado;
-}
-
-std::string EntradaDesktop::nomeEm(std::string_view idioma) const {
-    std::string local(idioma);
-    std::replace(local.begin(), local.end(), '-', '_');
-    std::string modificador;
-    if (const auto arroba = local.find('@'); arroba != std::string::npos) {
-        modificador = local.substr(arroba);
-        local.erase(arroba);
-    }
-    if (const auto ponto = local.find('.'); ponto != std::string::npos) local.erase(ponto);
-    const auto sublinhado = local.find('_');
-    const std::string lingua = local.substr(0, sublinhado);
-    const std::string pais = sublinhado == std::string::npos ? std::string() : local.substr(sublinhado);
-
-    std::vector<std::string> tentativas;
-    if (!pais.empty() && !modificador.empty()) tentativas.push_back(lingua + pais + modificador);
-    if (!pais.empty()) tentativas.push_back(lingua + pais);
-    if (!modificador.empty()) tentativas.push_back(lingua + modificador);
-    tentativas.push_back(lingua);
-    tentativas.emplace_back();
-    for (const auto& t : tentativas) {
-        if (const auto it = nomes.find(t); it != nomes.end()) return it->second;
-    }
-    return {};
+    const auto arquivo = abrir(texto);
+    if (!arquivo) return std::nullopt;
+    return tomar(g_key_file_get_string(arquivo.get(), grupo, std::string(chave).c_str(), nullptr));
 }
 
 std::string EntradaDesktop::programa() const {
-    const auto lista = palavras(exec);
+    // Split as GLib's launcher splits an Exec line before it runs it.
+    gchar** argv = nullptr;
+    if (!g_shell_parse_argv(exec.c_str(), nullptr, &argv, nullptr)) return {};
     std::size_t i = 0;
-    if (i < lista.size() && nomeBase(lista[i]) == "env") {
+    if (argv[i] && nomeBase(argv[i]) == "env") {
         ++i;
-        while (i < lista.size() && (lista[i].find('=') != std::string::npos || lista[i].starts_with("-"))) ++i;
+        while (argv[i] && (std::strchr(argv[i], '=') || argv[i][0] == '-')) ++i;
     }
-    if (i >= lista.size()) return {};
-    return std::string(nomeBase(lista[i]));
+    std::string programa = argv[i] ? std::string(nomeBase(argv[i])) : std::string();
+    g_strfreev(argv);
+    return programa;
 }
 
-CatalogoDesktop CatalogoDesktop::carregar(const std::vector<fs::path>& dados) {
+CatalogoDesktop CatalogoDesktop::carregar(const std::vector<fs::path>& dados, std::string_view idioma) {
     CatalogoDesktop c;
     std::vector<std::string> ordem;
     std::string texto;
@@ -215,7 +147,7 @@ CatalogoDesktop CatalogoDesktop::carregar(const std::vector<fs::path>& dados) {
             std::replace(id.begin(), id.end(), '/', '-');
             if (c.entradas_.contains(id)) continue;
             if (!lerArquivo(AT_FDCWD, (pasta / relativo).c_str(), texto)) continue;
-            auto entrada = EntradaDesktop::ler(texto, id);
+            auto entrada = EntradaDesktop::ler(texto, id, idioma);
             if (!entrada) continue;
             ordem.push_back(id);
             c.entradas_.emplace(id, std::move(*entrada));

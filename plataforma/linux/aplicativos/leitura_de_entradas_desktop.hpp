@@ -2,7 +2,6 @@
 #pragma once
 
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,27 +11,28 @@
 namespace plataforma {
 
 // The parts of a freedesktop desktop entry that say what an application is called and whether
-// the user sees it.
+// the user sees it, read by GLib's key-file reader: its escapes, its booleans ("true" or "1";
+// anything it cannot read is false) and its locale rule for Name.
 struct EntradaDesktop {
-    std::string id;                                      // the desktop-file ID
-    std::string tipo;                                    // Type
-    std::map<std::string, std::string, std::less<>> nomes;  // Name by locale; "" for the plain Name
-    std::string icone;                                   // Icon
-    std::string exec;                                    // Exec
+    std::string id;      // the desktop-file ID
+    std::string tipo;    // Type
+    std::string nome;    // Name in the language the entry was read for; empty without a Name
+    std::string icone;   // Icon
+    std::string exec;    // Exec
     bool noDisplay = false;
     bool hidden = false;
 
     // An application the user is shown.
     bool visivel() const { return tipo == "Application" && !noDisplay && !hidden; }
-    // Name in `idioma` ("pt_BR", "pt-BR.UTF-8", "sr@latin"), by the desktop-entry rule:
-    // lang_COUNTRY@MODIFIER, lang_COUNTRY, lang@MODIFIER, lang, then Name; empty without a Name.
-    std::string nomeEm(std::string_view idioma) const;
     // The base name of the program Exec runs, past an "env VAR=value" prefix; empty for none.
     std::string programa() const;
 
-    // The group "Desktop Entry" of a desktop file's text; none when the text has no such group.
-    static std::optional<EntradaDesktop> ler(std::string_view texto, std::string id);
-    // The value of one key of that group, unescaped; none when the group or the key is missing.
+    // The group "Desktop Entry" of a desktop file's text, its Name in `idioma` ("pt_BR.UTF-8",
+    // "sr_RS@latin"; empty for the plain Name) by the lang_COUNTRY@MODIFIER, lang_COUNTRY,
+    // lang@MODIFIER, lang, Name fallback. None when the text is no key file or has no such group.
+    static std::optional<EntradaDesktop> ler(std::string_view texto, std::string id, std::string_view idioma = {});
+    // The value of one key of that group, unescaped; none when the text is no key file or the
+    // group or the key is missing.
     static std::optional<std::string> valor(std::string_view texto, std::string_view chave);
 };
 
@@ -40,9 +40,9 @@ struct EntradaDesktop {
 class CatalogoDesktop {
 public:
     CatalogoDesktop() = default;
-    // <dados>/applications for each data folder; of two entries with the same ID, the one in the
-    // earlier data folder wins.
-    static CatalogoDesktop carregar(const std::vector<std::filesystem::path>& dados);
+    // <dados>/applications for each data folder, names in `idioma`; of two entries with the same
+    // ID, the one in the earlier data folder wins.
+    static CatalogoDesktop carregar(const std::vector<std::filesystem::path>& dados, std::string_view idioma = {});
 
     const EntradaDesktop* porId(std::string_view id) const;
     // The entry of an application whose Exec runs a program of this base name, visible entries

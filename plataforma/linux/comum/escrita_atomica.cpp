@@ -2,11 +2,15 @@
 #include "plataforma/linux/comum/escrita_atomica.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "plataforma/linux/comum/leitura.hpp"
 
 namespace plataforma {
 
@@ -27,11 +31,31 @@ bool escreverTudo(int fd, std::string_view texto) {
     return true;
 }
 
+// The process's umask, read without changing it (umask(2) can only set it, for every thread).
+mode_t mascara() {
+    std::string status;
+    if (lerArquivo(AT_FDCWD, "/proc/self/status", status)) {
+        const auto linha = status.find("\nUmask:");
+        if (linha != std::string::npos) {
+            const auto valor = std::strtoul(status.c_str() + linha + 7, nullptr, 8);
+            return static_cast<mode_t>(valor) & 0777;
+        }
+    }
+    return 077;  // unknown: the most private
+}
+
+// The mode the new file takes: the replaced file's, or a fresh one's.
+mode_t modoDe(const std::filesystem::path& arquivo, mode_t modoNovo) {
+    struct stat st {};
+    if (::stat(arquivo.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 0777;
+    return modoNovo & ~mascara() & 0777;
+}
+
 }  // namespace
 
 std::optional<FalhaDeEscrita> escreverAtomicamente(
     const std::filesystem::path& arquivo, std::string_view texto,
-    const std::function<void(const std::filesystem::path& temporario)>& antesDeTrocar) {
+    const std::function<void(const std::filesystem::path& temporario)>& antesDeTrocar, mode_t modoNovo) {
     const std::filesystem::path pasta = arquivo.parent_path();
     const std::string modelo = (pasta / (arquivo.filename().string() + ".tmp-XXXXXX")).string();
     std::vector<char> nome(modelo.begin(), modelo.end());
@@ -44,7 +68,8 @@ std::optional<FalhaDeEscrita> escreverAtomicamente(
         unlink(temporario.c_str());
         return FalhaDeEscrita{arquivo, numero};
     };
-    if (!escreverTudo(fd, texto) || fsync(fd) != 0) {
+    // mkstemp makes it private; a replaced file's readers must still read it.
+    if (fchmod(fd, modoDe(arquivo, modoNovo)) != 0 || !escreverTudo(fd, texto) || fsync(fd) != 0) {
         const int numero = errno;
         close(fd);
         return desistir(numero);

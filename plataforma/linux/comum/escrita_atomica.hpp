@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -16,10 +18,11 @@ struct FalhaDeEscrita {
 
 // Replaces `arquivo` (whose folder must exist) with `texto` so that a crash leaves either the old
 // file or the new one: a temporary file beside it, synced, renamed over it, then the folder
-// synced. `antesDeTrocar` runs with the complete temporary file just before the rename. The
+// synced. The file keeps the mode it had; a new one gets `modoNovo` less the umask, as a plain
+// create would. `antesDeTrocar` runs with the complete temporary file just before the rename. The
 // temporary file never outlives a failure.
 std::optional<FalhaDeEscrita> escreverAtomicamente(
     const std::filesystem::path& arquivo, std::string_view texto,
-    const std::function<void(const std::filesystem::path& temporario)>& antesDeTrocar = {});
+    const std::function<void(const std::filesystem::path& temporario)>& antesDeTrocar = {}, mode_t modoNovo = 0600);
 
 }  // namespace plataforma

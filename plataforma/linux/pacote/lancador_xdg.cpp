@@ -4,16 +4,16 @@
 #include <fcntl.h>
 
 #include <QLocale>
-#include <QSaveFile>
 #include <QString>
 #include <algorithm>
 #include <cstdlib>
 #include <system_error>
 
-#include "core/linhas.hpp"
-#include "plataforma/linux/sessao/controle_dbus.hpp"
-#include "plataforma/linux/pacote/escrita_de_entrada_desktop.hpp"
+#include "plataforma/linux/aplicativos/leitura_de_entradas_desktop.hpp"
+#include "plataforma/linux/comum/escrita_atomica.hpp"
 #include "plataforma/linux/comum/leitura.hpp"
+#include "plataforma/linux/pacote/escrita_de_entrada_desktop.hpp"
+#include "plataforma/linux/sessao/controle_dbus.hpp"
 #include "plataforma/textos_qt.hpp"
 
 namespace plataforma {
@@ -44,11 +44,9 @@ bool gravar(const fs::path& arquivo, const std::string& conteudo, std::string& e
         erro = arquivo.parent_path().string() + ": " + e.message();
         return false;
     }
-    QSaveFile f(QString::fromStdString(arquivo.string()));
-    if (!f.open(QIODevice::WriteOnly) ||
-        f.write(conteudo.data(), static_cast<qint64>(conteudo.size())) != static_cast<qint64>(conteudo.size()) ||
-        !f.commit()) {
-        erro = arquivo.string() + ": " + f.errorString().toStdString();
+    // Readable by the desktop's other programs, as any file the user creates.
+    if (const auto falha = escreverAtomicamente(arquivo, conteudo, {}, 0666)) {
+        erro = falha->onde.string() + ": " + std::error_code(falha->numero, std::generic_category()).message();
         return false;
     }
     return true;
@@ -166,23 +164,7 @@ bool LancadorXdg::remover(const std::string& id, std::string& erro) {
 std::optional<std::string> LancadorXdg::pacoteRegistrado(const std::string& id) const {
     std::string conteudo;
     if (situacao(arquivoDaEntrada(id), &conteudo) != Situacao::nossa) return std::nullopt;
-    const std::string chave = std::string(E::marca) + "=";
-    for (const std::string_view linha : lumora::Linhas(conteudo)) {
-        if (!linha.starts_with(chave)) continue;
-        // Undo the string escapes the value was written with.
-        std::string v;
-        const std::string_view bruto = linha.substr(chave.size());
-        for (std::size_t i = 0; i < bruto.size(); ++i) {
-            if (bruto[i] == '\\' && i + 1 < bruto.size()) {
-                const char c = bruto[++i];
-                v += c == 'n' ? '\n' : c == 't' ? '\t' : c == 'r' ? '\r' : c == 's' ? ' ' : c;
-            } else {
-                v += bruto[i];
-            }
-        }
-        return v;
-    }
-    return std::nullopt;
+    return EntradaDesktop::valor(conteudo, E::marca);
 }
 
 }  // namespace plataforma

@@ -69,25 +69,32 @@ int lerDicionario(sd_bus_message* m, F&& cada) {
     return sd_bus_message_exit_container(m);
 }
 
+bool eh(const std::string& chave, std::string_view tipo, const NomesDoControle::Membro& membro) {
+    return chave == membro.nome && tipo == membro.assinatura;
+}
+
 // The control interface's properties, as the Qt client reads them.
 int aplicar(sd_bus_message* m, SituacaoDeControle& s) {
+    namespace N = NomesDoControle;
     return lerDicionario(m, [&](const std::string& chave, std::string_view tipo) -> int {
-        if ((chave == "Acordado" || chave == "Falhou") && tipo == "b") {
+        for (const auto* membro : {&N::acordado, &N::falhou}) {
+            if (!eh(chave, tipo, *membro)) continue;
             int b = 0;
-            const int r = sd_bus_message_read(m, "v", "b", &b);
-            (chave == "Acordado" ? s.acordado : s.falhou) = b != 0;
+            const int r = sd_bus_message_read(m, "v", membro->assinatura, &b);
+            (membro == &N::acordado ? s.acordado : s.falhou) = b != 0;
             return r < 0 ? r : 1;
         }
-        if (chave == "Fim" && tipo == "x") {
+        if (eh(chave, tipo, N::fim)) {
             std::int64_t x = 0;
-            const int r = sd_bus_message_read(m, "v", "x", &x);
+            const int r = sd_bus_message_read(m, "v", N::fim.assinatura, &x);
             s.fimEmMs = x;
             return r < 0 ? r : 1;
         }
-        if ((chave == "Motivo" || chave == "Modo" || chave == "Texto") && tipo == "s") {
+        for (const auto* membro : {&N::motivo, &N::modo, &N::texto}) {
+            if (!eh(chave, tipo, *membro)) continue;
             const char* t = nullptr;
-            const int r = sd_bus_message_read(m, "v", "s", &t);
-            (chave == "Motivo" ? s.motivo : chave == "Modo" ? s.modo : s.texto) = t ? t : "";
+            const int r = sd_bus_message_read(m, "v", membro->assinatura, &t);
+            (membro == &N::motivo ? s.motivo : membro == &N::modo ? s.modo : s.texto) = t ? t : "";
             return r < 0 ? r : 1;
         }
         return 0;
@@ -218,13 +225,15 @@ std::optional<SituacaoDeControle> ClienteDeControleSdBus::situacao(std::string& 
     return ler(copiaDoNembra(), erro);
 }
 
-std::optional<FalhaDoPedido> ClienteDeControleSdBus::pedir(const char* metodo, const long long* segundos) {
+std::optional<FalhaDoPedido> ClienteDeControleSdBus::pedir(const NomesDoControle::Membro& metodo, const long long* segundos) {
     const std::string unico = copiaDoNembra();
     sd_bus_message* chamada = nullptr;
     Resposta resposta;
     resposta.r = sd_bus_message_new_method_call(bus_, &chamada, unico.c_str(), caminho_.c_str(),
-                                                NomesDoControle::interface.data(), metodo);
-    if (resposta.ok() && segundos) resposta.r = sd_bus_message_append(chamada, "x", static_cast<std::int64_t>(*segundos));
+                                                NomesDoControle::interface.data(), std::string(metodo.nome).c_str());
+    if (resposta.ok() && segundos) {
+        resposta.r = sd_bus_message_append(chamada, metodo.assinatura, static_cast<std::int64_t>(*segundos));
+    }
     if (resposta.ok()) resposta.r = sd_bus_message_set_auto_start(chamada, 0);
     if (resposta.ok()) resposta.r = sd_bus_call(bus_, chamada, limiteDoPedido, &resposta.erro, &resposta.m);
     sd_bus_message_unref(chamada);
@@ -234,9 +243,11 @@ std::optional<FalhaDoPedido> ClienteDeControleSdBus::pedir(const char* metodo, c
     return falha;
 }
 
-std::optional<FalhaDoPedido> ClienteDeControleSdBus::ligar(long long segundos) { return pedir("Ligar", &segundos); }
-std::optional<FalhaDoPedido> ClienteDeControleSdBus::desligar() { return pedir("Desligar", nullptr); }
-std::optional<FalhaDoPedido> ClienteDeControleSdBus::alternar() { return pedir("Alternar", nullptr); }
+std::optional<FalhaDoPedido> ClienteDeControleSdBus::ligar(long long segundos) {
+    return pedir(NomesDoControle::ligar, &segundos);
+}
+std::optional<FalhaDoPedido> ClienteDeControleSdBus::desligar() { return pedir(NomesDoControle::desligar, nullptr); }
+std::optional<FalhaDoPedido> ClienteDeControleSdBus::alternar() { return pedir(NomesDoControle::alternar, nullptr); }
 
 void ClienteDeControleSdBus::seguir(const std::function<void(const SituacaoDeControle&)>& aoMudar,
                                     const std::function<void()>& aoParar, std::string& erro) {

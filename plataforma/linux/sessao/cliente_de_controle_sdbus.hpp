@@ -9,6 +9,7 @@
 #include <string>
 
 #include "plataforma/controle.hpp"
+#include "plataforma/linux/sessao/nomes_do_controle.hpp"
 
 namespace plataforma {
 
@@ -50,7 +51,7 @@ private:
     // The unique name of the running copy when it is Nembra; hands over otherwise.
     std::string copiaDoNembra();
     std::optional<SituacaoDeControle> ler(const std::string& unico, std::string& erro);
-    std::optional<FalhaDoPedido> pedir(const char* metodo, const long long* segundos);
+    std::optional<FalhaDoPedido> pedir(const NomesDoControle::Membro& metodo, const long long* segundos);
     [[noreturn]] void entregar();
 
     sd_bus* bus_;

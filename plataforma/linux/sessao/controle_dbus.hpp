@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "plataforma/controle.hpp"
+#include "plataforma/linux/sessao/introspeccao_do_controle.hpp"
 #include "plataforma/linux/sessao/nomes_do_controle.hpp"
 
 namespace plataforma {
@@ -29,6 +30,8 @@ class AplicativoFreedesktop;
 class ControleDBus : public QDBusAbstractAdaptor, public Controle {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "com.sorvane.nembra.Controle")
+    // resources/linux/com.sorvane.nembra.Controle.xml, made into a string at build time.
+    Q_CLASSINFO("D-Bus Introspection", NEMBRA_INTROSPECCAO_DO_CONTROLE)
     Q_PROPERTY(bool Acordado READ acordado)
     Q_PROPERTY(bool Falhou READ falhou)
     Q_PROPERTY(qlonglong Fim READ fim)
