@@ -11,19 +11,13 @@
 #include <string>
 
 #include "tests/plataforma/processo_filho.hpp"
+#include "tests/support/ler_arquivo.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 const fs::path fonte = NEMBRA_FONTE;
-
-std::string ler(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 
 void escrever(const fs::path& p, const std::string& texto) {
     fs::create_directories(p.parent_path());
@@ -39,16 +33,16 @@ SaidaDoFilho spdx(const fs::path& pasta, const std::string& opcao = "") {
 }  // namespace
 
 TEST(Licenca, EveryPlaceSaysGpl3OrLater) {
-    EXPECT_EQ(ler(fonte / "COPYING"), ler("/usr/share/common-licenses/GPL-3"));
-    const std::string copyright = ler(fonte / "debian/copyright");
+    EXPECT_EQ(lerArquivo(fonte / "COPYING"), lerArquivo("/usr/share/common-licenses/GPL-3"));
+    const std::string copyright = lerArquivo(fonte / "debian/copyright");
     EXPECT_NE(copyright.find("Files: *\nCopyright: 2026 Sorvane\nLicense: GPL-3+\n"), std::string::npos) << copyright;
     EXPECT_NE(copyright.find("\nLicense: GPL-3+\n This program is free software"), std::string::npos);
-    const std::string metainfo = ler(fonte / "resources/linux/com.sorvane.nembra.metainfo.xml.in");
+    const std::string metainfo = lerArquivo(fonte / "resources/linux/com.sorvane.nembra.metainfo.xml.in");
     EXPECT_NE(metainfo.find("<project_license>GPL-3.0-or-later</project_license>"), std::string::npos);
     // The updater keeps its own licence, the one its text in the bundle gives.
     EXPECT_NE(copyright.find("resources/licencas/Atalaia.txt\nCopyright: 2026 Sorvane\nLicense: Expat\n"),
               std::string::npos);
-    EXPECT_TRUE(ler(fonte / "resources/licencas/Atalaia.txt").find("MIT License") != std::string::npos);
+    EXPECT_TRUE(lerArquivo(fonte / "resources/licencas/Atalaia.txt").find("MIT License") != std::string::npos);
 }
 
 // Every source file of the tree starts with its licence's SPDX line; a file added without one
@@ -106,11 +100,11 @@ TEST(Licenca, TheScriptPutsTheLineWhereEachKindOfFileTakesIt) {
     }
 
     ASSERT_EQ(spdx(pasta).codigo, 0);
-    for (const auto& c : casos) EXPECT_EQ(ler(pasta / c.arquivo), c.depois) << c.arquivo;
+    for (const auto& c : casos) EXPECT_EQ(lerArquivo(pasta / c.arquivo), c.depois) << c.arquivo;
     EXPECT_NE(fs::status(pasta / "scripts/run").permissions() & fs::perms::owner_exec, fs::perms::none);
     // Run again, it changes nothing; only the file that names another licence is still said.
     ASSERT_EQ(spdx(pasta).codigo, 0);
-    for (const auto& c : casos) EXPECT_EQ(ler(pasta / c.arquivo), c.depois) << c.arquivo;
+    for (const auto& c : casos) EXPECT_EQ(lerArquivo(pasta / c.arquivo), c.depois) << c.arquivo;
     const auto depois = spdx(pasta, "--check");
     EXPECT_EQ(depois.codigo, 1);
     EXPECT_EQ(depois.texto, "outra.cpp: says \"MIT\"; its licence is GPL-3.0-or-later\n"

@@ -11,19 +11,13 @@
 #include "plataforma/linux/pacote/pacote_no_disco.hpp"
 #include "tests/limpeza/processos.hpp"
 #include "tests/plataforma/processo_filho.hpp"
+#include "tests/support/ler_arquivo.hpp"
 
 namespace I = lumora::Instalacao;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
-
-std::string ler(const fs::path& p) {
-    std::ifstream f(p);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 
 class Instalacao : public ::testing::Test {
 protected:
@@ -55,9 +49,9 @@ TEST_F(Instalacao, InstallsAndListsTheBundleThenReplacesItsOwnInstall) {
     instalar();
     const fs::path exe = instalado / "Contents/MacOS/Nembra";
     EXPECT_NE(fs::status(exe).permissions() & fs::perms::owner_exec, fs::perms::none);
-    EXPECT_NE(ler(entrada).find("Exec=" + exe.string() + "\n"), std::string::npos) << ler(entrada);
-    EXPECT_NE(ler(entrada).find("DBusActivatable=true\n"), std::string::npos);
-    EXPECT_NE(ler(servico).find("Exec='" + exe.string() + "'\n"), std::string::npos) << ler(servico);
+    EXPECT_NE(lerArquivo(entrada).find("Exec=" + exe.string() + "\n"), std::string::npos) << lerArquivo(entrada);
+    EXPECT_NE(lerArquivo(entrada).find("DBusActivatable=true\n"), std::string::npos);
+    EXPECT_NE(lerArquivo(servico).find("Exec='" + exe.string() + "'\n"), std::string::npos) << lerArquivo(servico);
 
     // Installing again replaces the earlier install as a whole, leftovers included.
     std::ofstream(instalado / "Contents/sobra") << "x";
@@ -81,13 +75,13 @@ TEST_F(Instalacao, AnythingElseInTheWayStopsItBeforeAnythingChanges) {
          [&] { return plataforma::PacoteNoDisco::lerIdentificador(instalado) == "org.example.other"; }},
         {"a plain folder",
          [&] { fs::create_directories(instalado), std::ofstream(instalado / "meu.txt") << "meu"; },
-         [&] { return ler(instalado / "meu.txt") == "meu"; }},
+         [&] { return lerArquivo(instalado / "meu.txt") == "meu"; }},
         {"a link to our own bundle",
          [&] { fs::create_directories(lugares.aplicativos), fs::create_symlink(construido, instalado); },
          [&] { return fs::is_symlink(instalado); }},
         {"someone else's desktop entry",
          [&] { fs::create_directories(entrada.parent_path()), std::ofstream(entrada) << "[Desktop Entry]\nName=X\n"; },
-         [&] { return ler(entrada) == "[Desktop Entry]\nName=X\n" && !fs::exists(instalado); }},
+         [&] { return lerArquivo(entrada) == "[Desktop Entry]\nName=X\n" && !fs::exists(instalado); }},
     };
     for (const auto& c : casos) {
         fs::remove_all(raiz / "casa");
@@ -165,9 +159,9 @@ TEST_F(Instalacao, ThePackagesEntryIsTheUsersWithThePackagesPlaces) {
     std::string erro;
     ASSERT_TRUE(I::escreverEntradasDoSistema(construido, "/usr/lib/nembra/Nembra.app", "/usr/bin/nembra", saida, erro))
         << erro;
-    const std::string doSistema = ler(saida / "applications" / (id + ".desktop"));
+    const std::string doSistema = lerArquivo(saida / "applications" / (id + ".desktop"));
 
-    std::string doUsuario = ler(entrada);
+    std::string doUsuario = lerArquivo(entrada);
     auto trocar = [&](const std::string& de, const std::string& para) {
         for (std::size_t i = doUsuario.find(de); i != std::string::npos; i = doUsuario.find(de, i + para.size()))
             doUsuario.replace(i, de.size(), para);
@@ -190,11 +184,11 @@ TEST_F(Instalacao, TheEntriesOfASystemInstall) {
     ASSERT_TRUE(I::escreverEntradasDoSistema(construido, "/usr/lib/nembra/Nembra.app", "/usr/bin/nembra", saida, erro))
         << erro;
     const fs::path entradaDoSistema = saida / "applications" / (id + ".desktop");
-    const std::string texto = ler(entradaDoSistema);
+    const std::string texto = lerArquivo(entradaDoSistema);
     EXPECT_NE(texto.find("Exec=/usr/bin/nembra\n"), std::string::npos) << texto;
     EXPECT_NE(texto.find("Icon=" + id + "\n"), std::string::npos) << texto;
     EXPECT_NE(texto.find("DBusActivatable=true\n"), std::string::npos) << texto;
-    const std::string servicoDoSistema = ler(saida / "dbus-1/services" / (id + ".service"));
+    const std::string servicoDoSistema = lerArquivo(saida / "dbus-1/services" / (id + ".service"));
     EXPECT_NE(servicoDoSistema.find("Name=" + id + "\n"), std::string::npos) << servicoDoSistema;
     EXPECT_NE(servicoDoSistema.find("Exec='/usr/bin/nembra'\n"), std::string::npos) << servicoDoSistema;
     const auto valida = rodarFilho({"/usr/bin/desktop-file-validate", entradaDoSistema.string()}, {});
@@ -211,5 +205,5 @@ TEST_F(Instalacao, TheEntriesOfASystemInstall) {
                                       "/usr/lib/nembra/Nembra.app", "/usr/bin/nembra", (raiz / "pelo-programa").string()},
                                      {});
     EXPECT_EQ(programa.codigo, 0) << programa.texto;
-    EXPECT_EQ(ler(raiz / "pelo-programa/applications" / (id + ".desktop")), texto);
+    EXPECT_EQ(lerArquivo(raiz / "pelo-programa/applications" / (id + ".desktop")), texto);
 }

@@ -16,6 +16,7 @@
 #include "plataforma/linux/pacote/lancador_xdg.hpp"
 #include "tests/support/barramento_privado.hpp"
 #include "tests/support/validador_de_desktop.hpp"
+#include "tests/support/ler_arquivo.hpp"
 
 namespace E = plataforma::EntradaDeDesktop;
 namespace fs = std::filesystem;
@@ -23,17 +24,10 @@ using plataforma::RegistroNoLancador;
 
 namespace {
 
-std::string ler(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
 // Waits for a file a child writes, up to a few seconds.
 bool esperarArquivo(const fs::path& p) {
     for (int i = 0; i < 500; ++i) {
-        if (fs::exists(p) && ler(p).ends_with("\n.\n")) return true;
+        if (fs::exists(p) && lerArquivo(p).ends_with("\n.\n")) return true;
         QThread::msleep(10);
     }
     return false;
@@ -192,7 +186,7 @@ TEST(EntradaDeDesktop, GlibReadsTheExecBackAsWritten) {
         gio.start("gio", {"launch", QString::fromStdString(entrada.string())});
         ASSERT_TRUE(gio.waitForFinished(10000));
         ASSERT_TRUE(esperarArquivo(saida)) << nome << ": " << gio.readAllStandardError().toStdString();
-        EXPECT_EQ(ler(saida), programa.string() + "\n" + argumento + "\n\n.\n") << nome;
+        EXPECT_EQ(lerArquivo(saida), programa.string() + "\n" + argumento + "\n\n.\n") << nome;
     }
 }
 
@@ -223,8 +217,8 @@ TEST_F(Lancador, WritesTheEntryAndTheActivationFileAndReplacesOnlyItsOwn) {
     const fs::path entrada = dados / "applications/com.sorvane.teste.lancador.desktop";
     const fs::path servico = dados / "dbus-1/services/com.sorvane.teste.lancador.service";
     EXPECT_EQ(lancador.arquivoDaEntrada(r.identificador), entrada);
-    EXPECT_EQ(ler(entrada), *E::entrada(r, std::nullopt, plataforma::LancadorXdg::acoes(r.pacote)));
-    EXPECT_EQ(ler(servico), *E::servico(r));
+    EXPECT_EQ(lerArquivo(entrada), *E::entrada(r, std::nullopt, plataforma::LancadorXdg::acoes(r.pacote)));
+    EXPECT_EQ(lerArquivo(servico), *E::servico(r));
     EXPECT_EQ(lancador.pacoteRegistrado(r.identificador), r.pacote);
 
     // A later registration (the app moved, now with an icon) replaces ours.
@@ -234,7 +228,7 @@ TEST_F(Lancador, WritesTheEntryAndTheActivationFileAndReplacesOnlyItsOwn) {
     fs::create_directories(icone.parent_path());
     std::ofstream(icone) << "<svg/>";
     ASSERT_TRUE(lancador.registrar(movido, erro)) << erro;
-    EXPECT_EQ(ler(entrada), *E::entrada(movido, icone.string(), plataforma::LancadorXdg::acoes(movido.pacote)));
+    EXPECT_EQ(lerArquivo(entrada), *E::entrada(movido, icone.string(), plataforma::LancadorXdg::acoes(movido.pacote)));
     EXPECT_EQ(lancador.pacoteRegistrado(r.identificador), movido.pacote);
 
     ASSERT_TRUE(lancador.remover(r.identificador, erro));
@@ -268,8 +262,8 @@ TEST_F(Lancador, NeverOverwritesOrRemovesFilesItDidNotWrite) {
         EXPECT_NE(erro.find("was not written by this installer"), std::string::npos) << erro;
         EXPECT_FALSE(lancador.podeRegistrar(r.identificador, erro)) << c.qual;
         // Nothing of ours was written beside it, and nothing of theirs removed.
-        const bool entradaAlheia = fs::exists(fs::symlink_status(entrada)) && !E::nossa(ler(entrada));
-        const bool servicoAlheio = fs::exists(servico) && !E::nossa(ler(servico));
+        const bool entradaAlheia = fs::exists(fs::symlink_status(entrada)) && !E::nossa(lerArquivo(entrada));
+        const bool servicoAlheio = fs::exists(servico) && !E::nossa(lerArquivo(servico));
         EXPECT_TRUE(entradaAlheia || !fs::exists(fs::symlink_status(entrada))) << c.qual;
         EXPECT_TRUE(servicoAlheio || !fs::exists(servico)) << c.qual;
         EXPECT_TRUE(lancador.remover(r.identificador, erro));
@@ -297,7 +291,7 @@ TEST_F(Lancador, TheBusStartsTheProgramThroughTheActivationFile) {
         conexao.interface()->asyncCall(QStringLiteral("StartServiceByName"), QString::fromStdString(r.identificador),
                                        0u);
         ASSERT_TRUE(esperarArquivo(saida)) << pastasDificeis[i];
-        EXPECT_EQ(ler(saida), r.executavel + "\n\nsession\n.\n") << pastasDificeis[i];
+        EXPECT_EQ(lerArquivo(saida), r.executavel + "\n\nsession\n.\n") << pastasDificeis[i];
         QDBusConnection::disconnectFromBus("ativar");
     }
     qunsetenv("SAIDA");
@@ -356,7 +350,7 @@ TEST_F(Lancador, TheDesktopsToolsAcceptTheEntryAndGlibStartsItsProgram) {
 
         // Opened by its file, GLib would ask the bus for the activatable app instead of reading
         // Exec; the same entry without that key is started by its Exec line.
-        std::string texto = ler(entrada);
+        std::string texto = lerArquivo(entrada);
         const std::string ativavel = "DBusActivatable=true\n";
         ASSERT_NE(texto.find(ativavel), std::string::npos);
         texto.erase(texto.find(ativavel), ativavel.size());
@@ -374,7 +368,7 @@ TEST_F(Lancador, TheDesktopsToolsAcceptTheEntryAndGlibStartsItsProgram) {
         gio.start("gio", {"launch", QString::fromStdString(porExec.string())});
         ASSERT_TRUE(gio.waitForFinished(10000));
         ASSERT_TRUE(esperarArquivo(saida)) << pastas[i] << ": " << gio.readAllStandardError().toStdString() << texto;
-        EXPECT_EQ(ler(saida), fs::canonical(r.executavel).string() + "\n\n\n.\n") << pastas[i];
+        EXPECT_EQ(lerArquivo(saida), fs::canonical(r.executavel).string() + "\n\n\n.\n") << pastas[i];
     }
 
     for (const char* impossivel : {"linha\nnova", "sino\x07", "tab\there"}) {

@@ -9,18 +9,12 @@
 
 #include "plataforma/linux/comum/escrita_atomica.hpp"
 #include "tests/support/arvore_temporaria.hpp"
+#include "tests/support/ler_arquivo.hpp"
 
 using plataforma::escreverAtomicamente;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ler(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 
 mode_t modo(const fs::path& p) {
     struct stat st {};
@@ -65,7 +59,7 @@ TEST(EscritaAtomica, ReplacingKeepsTheModeAndANewFileTakesTheUmask) {
         const std::string nome = "existing " + (c.existente ? std::to_string(*c.existente) : "none") + ", new " +
                                  std::to_string(c.modoNovo) + ", umask " + std::to_string(c.mascara);
         ASSERT_FALSE(falha) << nome << ": " << falha->onde << " " << falha->numero;
-        EXPECT_EQ(ler(arquivo), "depois") << nome;
+        EXPECT_EQ(lerArquivo(arquivo), "depois") << nome;
         EXPECT_EQ(modo(arquivo), c.esperado) << std::oct << modo(arquivo) << " " << nome;
         EXPECT_EQ(arquivos(t.raiz()), std::vector<fs::path>{"prefs.plist"}) << nome;
     }
@@ -84,6 +78,6 @@ TEST(EscritaAtomica, AFailureSaysWhereAndLeavesWhatWasThere) {
     ASSERT_TRUE(sobrePasta);
     EXPECT_EQ(sobrePasta->onde, t / "prefs.plist");
     EXPECT_EQ(sobrePasta->numero, EISDIR);
-    EXPECT_EQ(ler(t / "prefs.plist/dentro"), "do usuário");
+    EXPECT_EQ(lerArquivo(t / "prefs.plist/dentro"), "do usuário");
     EXPECT_EQ(arquivos(t.raiz()), std::vector<fs::path>{"prefs.plist"});
 }

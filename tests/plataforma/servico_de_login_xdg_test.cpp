@@ -11,6 +11,7 @@
 #include "plataforma/linux/sessao/servico_de_login_xdg.hpp"
 #include "tests/support/arvore_temporaria.hpp"
 #include "tests/support/validador_de_desktop.hpp"
+#include "tests/support/ler_arquivo.hpp"
 
 using plataforma::EntradaDesktop;
 using plataforma::ServicoDeLoginXdg;
@@ -29,13 +30,6 @@ struct UrlsAbertas : plataforma::Urls {
     }
     std::optional<std::string> aplicativoPara(const std::string&) override { return std::nullopt; }
 };
-
-std::string ler(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 
 ServicoDeLoginXdg::Aplicativo nembra(fs::path executavel = "/opt/Nembra.app/Contents/MacOS/Nembra") {
     return {identificador, "Nembra", std::move(executavel), "/opt/Nembra.app/Contents/Resources/olho.svg"};
@@ -138,13 +132,13 @@ TEST_F(Autostart, RegisteringWritesTheEntryThatUnregisteringRemoves) {
     ASSERT_EQ(s.registrar(), std::nullopt);  // the folder is created on the way
     EXPECT_EQ(s.estado(), Estado::habilitado);
     std::string erro;
-    EXPECT_EQ(ler(entrada), ServicoDeLoginXdg::textoDaEntrada(nembra(), erro));
+    EXPECT_EQ(lerArquivo(entrada), ServicoDeLoginXdg::textoDaEntrada(nembra(), erro));
     EXPECT_EQ(arquivos(), std::vector<fs::path>{entrada.filename()});  // no temporary file left
 
     // Registering again rewrites our own entry, for instance after the app moved.
     auto movido = servico(nembra("/home/ana/Apps/Nembra.app/Contents/MacOS/Nembra"));
     ASSERT_EQ(movido.registrar(), std::nullopt);
-    EXPECT_EQ(EntradaDesktop::valor(ler(entrada), "Exec"), "/home/ana/Apps/Nembra.app/Contents/MacOS/Nembra");
+    EXPECT_EQ(EntradaDesktop::valor(lerArquivo(entrada), "Exec"), "/home/ana/Apps/Nembra.app/Contents/MacOS/Nembra");
 
     ASSERT_EQ(s.desregistrar(), std::nullopt);
     EXPECT_FALSE(fs::exists(entrada));
@@ -156,11 +150,11 @@ TEST_F(Autostart, OurEntryHiddenByTheSessionIsOffAndRegisteringTurnsItOn) {
     auto s = servico();
     ASSERT_EQ(s.registrar(), std::nullopt);
     // What a startup-applications tool does to switch an entry off.
-    arvore.escrever(entrada.lexically_relative(arvore.raiz()), ler(entrada) + "Hidden=true\n");
+    arvore.escrever(entrada.lexically_relative(arvore.raiz()), lerArquivo(entrada) + "Hidden=true\n");
     EXPECT_EQ(s.estado(), Estado::naoRegistrado);
     ASSERT_EQ(s.registrar(), std::nullopt);
     EXPECT_EQ(s.estado(), Estado::habilitado);
-    EXPECT_EQ(EntradaDesktop::valor(ler(entrada), "Hidden"), std::nullopt);
+    EXPECT_EQ(EntradaDesktop::valor(lerArquivo(entrada), "Hidden"), std::nullopt);
 }
 
 TEST_F(Autostart, AUsersOwnFileUnderOurNameIsNeverTouched) {
@@ -184,7 +178,7 @@ TEST_F(Autostart, AUsersOwnFileUnderOurNameIsNeverTouched) {
         const auto erro = c.estado == Estado::habilitado ? s.desregistrar() : s.registrar();
         ASSERT_TRUE(erro) << c.nome;
         EXPECT_NE(erro->find(entrada.string()), std::string::npos) << *erro;
-        EXPECT_EQ(ler(entrada), c.texto) << c.nome;
+        EXPECT_EQ(lerArquivo(entrada), c.texto) << c.nome;
         EXPECT_EQ(s.estado(), c.estado) << c.nome;
     }
 
@@ -207,7 +201,7 @@ TEST_F(Autostart, AFolderThatCannotBeWrittenGivesTheReasonAndChangesNothing) {
     ASSERT_TRUE(erro);
     EXPECT_NE(erro->find(pasta.string()), std::string::npos) << *erro;
     EXPECT_EQ(s.estado(), Estado::naoRegistrado);
-    EXPECT_EQ(ler(pasta), "não é uma pasta");
+    EXPECT_EQ(lerArquivo(pasta), "não é uma pasta");
 
     // A folder of the entry's name: not ours to replace.
     arvore.apagar("config/autostart");
@@ -261,7 +255,7 @@ std::map<std::string, std::string> unidadesDoGerador(const ArvoreTemporaria& arv
         return unidades;
     }
     for (const auto& a : fs::directory_iterator(saida)) {
-        if (a.is_regular_file()) unidades[a.path().filename().string()] = ler(a.path());
+        if (a.is_regular_file()) unidades[a.path().filename().string()] = lerArquivo(a.path());
     }
     return unidades;
 }
@@ -302,7 +296,7 @@ TEST_F(Autostart, TheDesktopsToolsAcceptTheLoginItemAndStartItsProgram) {
             << c.pasta << ":\n" << unidades[unidade];
 
         // Switched off by a startup-applications tool: nothing starts it.
-        arvore.escrever(entrada.lexically_relative(arvore.raiz()), ler(entrada) + "Hidden=true\n");
+        arvore.escrever(entrada.lexically_relative(arvore.raiz()), lerArquivo(entrada) + "Hidden=true\n");
         EXPECT_EQ(s.estado(), Estado::naoRegistrado);
         EXPECT_EQ(unidadesDoGerador(arvore, config).count(unidade), 0u) << c.pasta;
 

@@ -24,6 +24,7 @@
 #include "tests/support/parar_processo.hpp"
 #include "tests/support/laco_de_eventos.hpp"
 #include "tests/support/xvfb_de_teste.hpp"
+#include "tests/support/ler_arquivo.hpp"
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
@@ -38,13 +39,6 @@ public:
     ~Processo() { parar(); }
     bool parar() { return ::parar(p); }
 };
-
-std::string ler(const fs::path& arquivo) {
-    std::ifstream f(arquivo, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 
 // "CHAVE=valor" lines, as the server's script writes them.
 std::map<std::string, std::string> campos(const std::string& texto) {
@@ -160,7 +154,7 @@ TEST(AvisosEmExecucao, DunstShowsTheNoticeWithTheAppIconAndDesligarReleasesTheLo
     tela.waitForFinished(10000);
 
     // The notice is the application's: its name, its entry and its own icon, not the status eye.
-    const auto aviso = campos(ler(visto));
+    const auto aviso = campos(lerArquivo(visto));
     EXPECT_EQ(aviso.at("APP"), "Nembra");
     EXPECT_EQ(aviso.at("ENTRADA"), "com.sorvane.nembra");
     EXPECT_FALSE(aviso.at("TITULO").empty());
@@ -174,8 +168,8 @@ TEST(AvisosEmExecucao, DunstShowsTheNoticeWithTheAppIconAndDesligarReleasesTheLo
     ASSERT_TRUE(dunstctl({"context"}));
     ASSERT_TRUE(esperarAte([&] { return fs::exists(menu); }, 20000)) << "dunst offered no context menu";
     // dunst lists an action as "#<title> (<summary>) [<id>,<key>]".
-    EXPECT_NE(ler(menu).find("#Desligar ("), std::string::npos) << ler(menu);
-    EXPECT_NE(ler(menu).find(",desligar]"), std::string::npos) << ler(menu);
+    EXPECT_NE(lerArquivo(menu).find("#Desligar ("), std::string::npos) << lerArquivo(menu);
+    EXPECT_NE(lerArquivo(menu).find(",desligar]"), std::string::npos) << lerArquivo(menu);
     // ... and "desligar" is the action dunst's action command invokes.
     ASSERT_TRUE(dunstctl({"action", "0"}));
     EXPECT_TRUE(pares.registro.esperar([](const auto& l) { return tem(l, "gnome.Uninhibit"); }, 20s))

@@ -10,17 +10,11 @@
 #include <string>
 
 #include "tests/plataforma/processo_filho.hpp"
+#include "tests/support/ler_arquivo.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ler(const fs::path& p) {
-    std::ifstream f(p);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 
 }  // namespace
 
@@ -46,13 +40,13 @@ TEST(RaizDescartavel, WhatACommandWritesUnderUsrEtcAndVarStaysInIt) {
     EXPECT_EQ(s.codigo, 0) << s.texto;
     EXPECT_EQ(s.texto, "ok\n");
     for (const fs::path& p : novos) EXPECT_FALSE(fs::exists(p)) << p << " reached the machine";
-    EXPECT_EQ(ler(existente), "antes\n");
+    EXPECT_EQ(lerArquivo(existente), "antes\n");
     fs::remove(existente);
 
     // The command's status comes back, and what lives outside those folders is the machine's.
     const fs::path fora = fs::temp_directory_path() / marca;
     EXPECT_EQ(rodarFilho({NEMBRA_RAIZ_DESCARTAVEL, "/bin/sh", "-c", "echo fora > '" + fora.string() + "'; exit 3"}).codigo,
               3);
-    EXPECT_EQ(ler(fora), "fora\n");
+    EXPECT_EQ(lerArquivo(fora), "fora\n");
     fs::remove(fora);
 }
