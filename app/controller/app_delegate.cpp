@@ -140,9 +140,42 @@ void AppDelegate::receber(const Evento& evento) {
         if (const auto movido = fimNaParedeMovido()) estado = Juiz::aplicar(Evento::moverFim(*movido), estado, agora()).estado;
     }
     Transicao t = Juiz::aplicar(evento, estado, agora());
+    // While the apps' watch sleeps, the state holds the apps of the session's start: what ends
+    // the session dismisses the ones running now, as the watch would have seen them.
+    if (appsImportam() && !sensores->vigiandoApps() && estado.sessao != Sessao::nenhuma() &&
+        t.estado.sessao == Sessao::nenhuma()) {
+        estado = comGatilhosDeAgora(estado);
+        t = Juiz::aplicar(evento, estado, agora());
+    }
     estado = t.estado;
     aplicarTrava();
     avisar(std::move(t.avisos));
+    // A session of the user's began or ended: the watch goes to sleep or wakes up.
+    if (sensores->vigiandoApps() != (appsImportam() && !sessaoDoUsuario())) lerGatilhos(true);
+}
+
+bool AppDelegate::appsImportam() const { return prefs.gatilhos.contem(Gatilho::app) && !prefs.apps.empty(); }
+
+bool AppDelegate::sessaoDoUsuario() const {
+    const Decisao d = Juiz::decidir(estado, agora());
+    return d.motivo && !d.motivo->qualGatilho();
+}
+
+ConjuntoDeGatilhos AppDelegate::gatilhosDeAgora() const {
+    // With the app trigger off its fact is dropped anyway: the running apps are not read.
+    ConjuntoDeGatilhos s =
+        prefs.gatilhos.intersecao(sensores->situacoes(appsImportam() ? prefs.apps : std::vector<AppEscolhido>{}));
+    if (!comandos_.empty()) s.inserir(Gatilho::comando);
+    return s;
+}
+
+Estado AppDelegate::comGatilhosDeAgora(const Estado& e) const {
+    // Taken in while the session still held (a tick at its end would end it first), which
+    // announces nothing, as a look of the watch just before the end would not have.
+    double instante = agora();
+    if (const auto* ate = e.sessao.comoAte(); ate != nullptr && ate->fim <= instante)
+        instante = std::nextafter(ate->fim, -HUGE_VAL);
+    return Juiz::aplicar(Evento::gatilhos(gatilhosDeAgora(), false), e, instante).estado;
 }
 
 void AppDelegate::aplicarTrava() {
@@ -213,12 +246,11 @@ bool AppDelegate::lerGatilhos(bool avisar, ConjuntoDeGatilhos renovados) {
     if (mudou) receber(Evento::bateria(baixa, carga.value_or(0), avisar));
 
     // Running apps matter only to the app trigger: without it nothing needs the periodic scan.
-    const bool vigiar = prefs.gatilhos.contem(Gatilho::app) && !prefs.apps.empty();
-    sensores->vigiarApps(vigiar);
-    // With the app trigger off its fact is dropped below anyway: do not read the running apps.
-    ConjuntoDeGatilhos s =
-        prefs.gatilhos.intersecao(sensores->situacoes(vigiar ? prefs.apps : std::vector<AppEscolhido>{}));
-    if (!comandos_.empty()) s.inserir(Gatilho::comando);
+    // Nor while a session of the user's holds: until it ends, no app changes what holds or what
+    // shows, and the periodic scan would be the only thing waking the program between the
+    // session's ticks. Meanwhile each reading looks at the running apps afresh.
+    sensores->vigiarApps(appsImportam() && !sessaoDoUsuario());
+    ConjuntoDeGatilhos s = gatilhosDeAgora();
     renovados = renovados.intersecao(s).intersecao(estado.dispensados);
     if (s != estado.valendo || !renovados.vazio()) {
         receber(Evento::gatilhos(s, avisar, renovados));

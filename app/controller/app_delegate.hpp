@@ -105,6 +105,14 @@ signals:
 private:
     friend class InstanteDaVez;
     void respostaDaTrava();
+    // The app trigger is on with apps chosen: its facts need the running apps.
+    bool appsImportam() const;
+    // A session the user started (timed or not) holds now, whatever the triggers say.
+    bool sessaoDoUsuario() const;
+    // The triggers whose facts hold now, among those the user enabled.
+    ConjuntoDeGatilhos gatilhosDeAgora() const;
+    // `e` with the triggers' facts of now.
+    Estado comGatilhosDeAgora(const Estado& e) const;
     // Hands the notices over once the lock's answer is in, and drawn.
     void avisar(std::vector<Aviso> lista);
 

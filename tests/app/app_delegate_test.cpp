@@ -3,6 +3,8 @@
 
 #include <QMetaObject>
 #include <cmath>
+#include <functional>
+#include <optional>
 
 #include "app/linha_de_comando/controle_do_app.hpp"
 #include "app/linha_de_comando/duracao.hpp"
@@ -488,6 +490,60 @@ TEST_F(Controlador, TheRunningAppsAreReadOnlyWhenAnAppTriggerNeedsThem) {
     ASSERT_FALSE(centro->adicionados().empty());
     EXPECT_NE(centro->adicionados().back().conteudo.corpo.find("Notas"), std::string::npos);
     EXPECT_EQ(espaco->leituras, 1);
+}
+
+TEST_F(Controlador, TheAppsWatchSleepsThroughTheUsersSessionAndWhatEndsItSeesTheAppsOfNow) {
+    struct Caso {
+        const char* fim;
+        std::optional<double> segundos;  // none: until the user turns it off
+        std::function<void()> terminar;
+    };
+    const std::vector<Caso> casos{
+        {"its last tick", 900,
+         [&] {
+             const double f = fim();
+             relogio->definir(f);
+             tique();
+         }},
+        {"a click", 900, [&] { app->clicou(std::nullopt); }},
+        {"waking after its end", 900,
+         [&] {
+             relogio->definir(fim() + 600);
+             despertar->acordar();
+         }},
+        {"a click on a session without an end", std::nullopt, [&] { app->clicou(std::nullopt); }},
+    };
+    for (const Caso& c : casos) {
+        app.reset();
+        energia = std::make_shared<EnergiaGravada>();
+        espaco = std::make_shared<EspacoNaMemoria>();
+        centro = std::make_shared<CentroDeAvisosNaMemoria>();
+        preferir({Gatilho::app}, true, {{"org.gnome.Notas", "Notas"}});
+        iniciar(true);
+        ASSERT_EQ(espaco->observacoes(), 1u) << c.fim;
+        app->receber(Evento::ligar(c.segundos));
+        EXPECT_EQ(espaco->observacoes(), 0u) << c.fim;
+
+        // The app starts while the session runs: no scan sees it, and the ticks read nothing.
+        espaco->apps = {aberto("org.gnome.Notas", "Notas")};
+        espaco->mudar();
+        const int leituras = espaco->leituras;
+        if (c.segundos) {
+            relogio->definir(fim() - 300);
+            tique();
+        }
+        EXPECT_EQ(espaco->leituras, leituras) << c.fim;
+
+        // Its end dismisses the app running now, as it would any trigger that held then.
+        c.terminar();
+        EXPECT_EQ(app->estado.sessao, Sessao::nenhuma()) << c.fim;
+        EXPECT_EQ(app->estado.dispensados, ConjuntoDeGatilhos{Gatilho::app}) << c.fim;
+        EXPECT_EQ(energia->chamadas, (std::vector<std::string>{tela, "liberar 1"})) << c.fim;
+        EXPECT_EQ(espaco->observacoes(), 1u) << c.fim;
+        centro->entregar();
+        for (const auto& pedido : centro->adicionados())
+            EXPECT_NE(pedido.conteudo.categoria, std::optional<std::string>("ligou")) << c.fim << ": " << pedido.conteudo.corpo;
+    }
 }
 
 namespace {

@@ -436,6 +436,31 @@ TEST_F(ItemSniTest, TheBadgeShowsWhereTheHostDrawsNoLabelAndNowhereElse) {
     }
 }
 
+TEST_F(ItemSniTest, TheMinutesOfASessionAreDrawnForTheHostOnTheItemsOwnThread) {
+    // A thread started to draw or scale, even from a pool, would wake the program again when it
+    // ends: every minute's badge and label are drawn without one.
+    auto fios = [] {
+        QStringList tids = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        std::sort(tids.begin(), tids.end());
+        return tids;
+    };
+    WatcherDeTeste watcher(barramento, "watcher");
+    criar(ambiente(QStringLiteral("XFCE")));
+    ASSERT_TRUE(esperarAte([&] { return item->registrado(); }));
+    item->definirImagem(olho(true));
+    auto minuto = [&](int m) {
+        item->definirSelo(QString::number(m));
+        item->definirTitulo(QStringLiteral(" %1min").arg(m));
+        item->definirTextoDoEstado(QStringLiteral("Faltam %1 min").arg(m));
+        return qdbus_cast<plataforma::sni::Pixmaps>(todas().value("IconPixmap"));
+    };
+    const auto antes = fios();
+    const auto primeiro = minuto(30);
+    ASSERT_EQ(primeiro.size(), static_cast<qsizetype>(std::size(ItemDeStatusSni::tamanhosDoPixmap)));
+    for (int m = 29; m > 24; --m) EXPECT_NE(minuto(m), primeiro) << m;
+    EXPECT_EQ(fios(), antes);
+}
+
 TEST_F(ItemSniTest, RegistersAgainWheneverAWatcherAppears) {
     criar();
     EXPECT_EQ(item->registro(), ItemDeStatusSni::Registro::semWatcher);
