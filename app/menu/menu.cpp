@@ -262,12 +262,13 @@ std::unique_ptr<QMenu> montarComo(AppDelegate& app, Forma forma) {
     return menu;
 }
 
-// Fills "Escolher apps" anew: the running apps not chosen yet, then "Outro…".
-void preencherEscolher(QMenu& escolher, AppDelegate& app, Alvo& alvo) {
+// Fills "Escolher apps" anew: the running apps not chosen yet when `lerAbertos`, then "Outro…".
+void preencherEscolher(QMenu& escolher, AppDelegate& app, Alvo& alvo, bool lerAbertos) {
     escolher.clear();
     const Localizacao& textos = app.textos();
     std::vector<EscolherApps::AppNaLista> abertos;
-    if (app.servicos().espaco) abertos = EscolherApps::abertos(*app.servicos().espaco, app.prefs.apps, esteApp(app));
+    if (lerAbertos && app.servicos().espaco)
+        abertos = EscolherApps::abertos(*app.servicos().espaco, app.prefs.apps, esteApp(app));
     for (const EscolherApps::AppNaLista& aberto : abertos) {
         QAction* item = escolher.addAction(aberto.icone, titulo(aberto.app.nome));
         item->setData(QStringList{QString::fromStdString(aberto.app.id), QString::fromStdString(aberto.app.nome)});
@@ -331,15 +332,12 @@ QMenu* apps(AppDelegate& app, Alvo& alvo, QWidget* pai, AppsAbertos abertos) {
 
     auto* escolher = new QMenu(submenu);
     escolher->menuAction()->setText(titulo(textos, "Escolher apps"));
-    if (abertos == AppsAbertos::agora) {
-        preencherEscolher(*escolher, app, alvo);
-    } else {
-        // Until it shows, only what needs no reading of the system.
-        QAction* outro = escolher->addAction(titulo(textos, "Outro…"));
-        QObject::connect(outro, &QAction::triggered, outro, [&alvo] { alvo.procurarApp(); });
+    // Until it shows, when so asked, only what needs no reading of the system.
+    preencherEscolher(*escolher, app, alvo, abertos == AppsAbertos::agora);
+    if (abertos == AppsAbertos::aoMostrar) {
         QPointer<AppDelegate> eu(&app);
         QObject::connect(escolher, &QMenu::aboutToShow, escolher, [eu, &alvo, escolher] {
-            if (eu) preencherEscolher(*escolher, *eu, alvo);
+            if (eu) preencherEscolher(*escolher, *eu, alvo, true);
         });
     }
     submenu->addMenu(escolher);

@@ -147,7 +147,11 @@ public slots:
         // The root last: its new build would leave the other ids of the group unknown.
         for (int id : ids) {
             bool precisa = false;
-            if (id != 0 && !menu_->vaiMostrar(id, precisa)) idErrors.append(id);
+            if (id == 0) continue;
+            if (!menu_->vaiMostrar(id, precisa))
+                idErrors.append(id);
+            else if (precisa)
+                atualizar.append(id);
         }
         if (ids.contains(0)) {
             bool precisa = false;

@@ -472,19 +472,26 @@ TEST_F(MenuDBusTest, ASubmenuThatFillsItselfAsItShows) {
     clicar(idDe("Beta"));
     EXPECT_TRUE(esperarAte([&] { return cliques["Beta"] == 1; }));
 
+    // Opened in a group, the submenu that changed is among those to read again.
+    abertos = QStringList{QStringLiteral("Alfa")};
+    const QDBusMessage grupo = chamar("AboutToShowGroup", {QVariant::fromValue(QList<int>{escolher, 31337})});
+    ASSERT_EQ(grupo.type(), QDBusMessage::ReplyMessage) << grupo.errorMessage().toStdString();
+    EXPECT_EQ(qdbus_cast<QList<int>>(grupo.arguments().at(0)), QList<int>{escolher});
+    EXPECT_EQ(qdbus_cast<QList<int>>(grupo.arguments().at(1)), QList<int>{31337});
+
     // An update with nothing else changed keeps the list and tells nobody; one that changes the
     // header brings the source's build, the list unread again.
     sinais.sinais.clear();
     EXPECT_FALSE(exportador->atualizar());
     host.sincronizar(servico);
     EXPECT_TRUE(sinais.sinais.empty());
-    EXPECT_NE(idDe("Beta"), 0);
+    EXPECT_NE(idDe("Alfa"), 0);
     linha = QStringLiteral("Nembra — Ligado até você desligar");
     EXPECT_TRUE(exportador->atualizar());
     QStringList depois = vazio;
     depois[0] = QStringLiteral("Nembra — Ligado até você desligar {disabled}");
     EXPECT_EQ(linhas(), depois);
-    EXPECT_EQ(preenchimentos, static_cast<int>(passos.size()));
+    EXPECT_EQ(preenchimentos, static_cast<int>(passos.size()) + 1);
 }
 
 // Every opening by the host builds the menu anew; what the exporter keeps of older builds (the
