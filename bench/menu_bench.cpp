@@ -2,7 +2,8 @@
 // Opening the status menu again and again: what the process keeps of each opening. Nembra's
 // menu is built anew at every opening (the panel with its chips and switch, the trigger and app
 // submenus with the running apps' icons, the update item), shown, closed and dropped; a host
-// that draws menus itself reads the same build as an exported DBusMenu layout on a private bus.
+// that draws menus itself reads the same menu as plain items, an exported DBusMenu layout on a
+// private bus, and opens the submenu of the running apps each time.
 // At each opening Nembra's switch is clicked too, as a person toggling from the menu would.
 // The floor is the bare tray app's menu (bench/piso_bandeja.cpp): one small QMenu opened and
 // closed as often. Both run offscreen in this process, one after the other; the counters give
@@ -36,6 +37,7 @@
 #include "plataforma/energia.hpp"
 #include "plataforma/equivalentes_de_menu.hpp"
 #include "plataforma/linux/item_de_status/menu_dbus.hpp"
+#include "plataforma/linux/item_de_status/tipos_dbus_menu.hpp"
 #include "tests/support/barramento_privado.hpp"
 #include "tests/support/item_de_teste.hpp"
 #include "tests/support/relogio_de_teste.hpp"
@@ -199,12 +201,23 @@ void temaDeIcones(const QTemporaryDir& pasta) {
 
 // A host on its own connection that reads the exported menu as panels do when the user opens
 // it: AboutToShow on the root, then the whole layout.
+// The id of the first item with this label, anywhere below `item`; 0 for none.
+int idDe(const plataforma::dbusmenu::ItemDoLayout& item, const QString& rotulo) {
+    for (const auto& filho : item.filhos) {
+        if (filho.propriedades.value(QStringLiteral("label")).toString() == rotulo) return filho.id;
+        if (const int id = idDe(filho, rotulo)) return id;
+    }
+    return 0;
+}
+
 class HostDoMenu {
 public:
     HostDoMenu(QDBusConnection conexao, QString servico) : conexao_(std::move(conexao)), servico_(std::move(servico)) {}
 
+    // The root opened, then "Escolher apps", the submenu that lists the running apps.
     bool abrir() {
-        auto chamar = [this](const QString& metodo, const QVariantList& args) {
+        QDBusMessage resposta;
+        auto chamar = [this, &resposta](const QString& metodo, const QVariantList& args) {
             QDBusMessage m = QDBusMessage::createMethodCall(servico_, QStringLiteral("/MenuBar"),
                                                             QStringLiteral("com.canonical.dbusmenu"), metodo);
             m.setArguments(args);
@@ -212,10 +225,15 @@ public:
             QEventLoop laco;
             QObject::connect(&espera, &QDBusPendingCallWatcher::finished, &laco, &QEventLoop::quit);
             if (!espera.isFinished()) laco.exec();
+            resposta = espera.reply();
             return !espera.isError();
         };
-        return chamar(QStringLiteral("AboutToShow"), {0}) &&
-               chamar(QStringLiteral("GetLayout"), {0, -1, QStringList()});
+        if (!chamar(QStringLiteral("AboutToShow"), {0}) || !chamar(QStringLiteral("GetLayout"), {0, -1, QStringList()}))
+            return false;
+        const int escolher = idDe(qdbus_cast<plataforma::dbusmenu::ItemDoLayout>(resposta.arguments().value(1)),
+                                  QStringLiteral("Escolher apps"));
+        return escolher != 0 && chamar(QStringLiteral("AboutToShow"), {escolher}) &&
+               chamar(QStringLiteral("GetLayout"), {escolher, -1, QStringList()});
     }
 
 private:
@@ -267,7 +285,7 @@ void BM_MenuAbertoMuitasVezes(benchmark::State& st) {
             bool ok = true;
             {
                 plataforma::MenuDBus exportado(servidor, QStringLiteral("/MenuBar"));
-                exportado.definirFonte([&c] { return c.app().montarMenu(); });
+                exportado.definirFonte([&c] { return c.app().montarMenuPlano(); });
                 HostDoMenu h(cliente, servidor.baseService());
                 host = medir(aquecer, vezes, [&] {
                     ok = h.abrir() && ok;

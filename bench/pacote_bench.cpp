@@ -1,19 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The running bundle against a floor, a bare Qt tray app built beside it (piso_bandeja): how
-// soon each one's icon is up, with and without a thousand other processes of the user, how
-// much memory each holds when idle, as a StatusNotifierItem and in an XEmbed tray, and how often
-// each wakes while other devices' events fire (as root, with udevd). Both run as
-// separate processes on a private X display and private buses and folders, one after the other,
-// so they meet the same machine; the counters give each one's min, median and max and the ratio
-// of the medians.
+// soon each one's icon is up, and how much CPU each has spent and how much memory each holds
+// once settled, as a StatusNotifierItem read by a panel and in an XEmbed tray, with and without
+// a thousand other processes of the user, and how often each wakes while other devices' events
+// fire (as root, with udevd). Both run as separate processes on a private X display and private
+// buses and folders, one after the other, so they meet the same machine, with the machine's own
+// desktop entries and locale, as a user's start meets them; the counters give each one's min,
+// median and max and the ratio of the medians.
 #include <benchmark/benchmark.h>
 
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDBusObjectPath>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -21,6 +24,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -43,6 +48,15 @@ public:
     Execucao(Programa qual, const BarramentoPrivado& sessao, const BarramentoPrivado& sistema, const std::string& tela) {
         const std::filesystem::path base = raiz_.path().toStdString();
         QProcessEnvironment ambiente = ambienteDoPacote(base, sessao, sistema);
+        // The machine's installed apps and its locale, as a user's session has them: what the
+        // programs read of them at start counts.
+        const QProcessEnvironment maquina = QProcessEnvironment::systemEnvironment();
+        for (const char* nome : {"XDG_DATA_DIRS", "LC_ALL", "LANG", "LANGUAGE"}) {
+            if (maquina.contains(nome))
+                ambiente.insert(nome, maquina.value(nome));
+            else
+                ambiente.remove(nome);
+        }
         ambiente.insert("QT_QPA_PLATFORM", "xcb");
         ambiente.insert("DISPLAY", QString::fromStdString(tela));
         {
@@ -164,9 +178,51 @@ void BM_IconeNoAr(benchmark::State& st) {
 BENCHMARK(BM_IconeNoAr)->ArgName("outros_processos")->Arg(0)->Arg(1000)->UseManualTime()->Iterations(9)->Unit(
     benchmark::kMillisecond);
 
-// Idle memory on either path: a StatusNotifierItem (a watcher on the bus, and a panel that reads
-// the item once it registers) or an XEmbed icon in trayer's tray (no watcher).
-void BM_MemoriaOciosa(benchmark::State& st) {
+// CPU time the process has spent so far (user and system, all its threads, those gone too), in
+// milliseconds, as /proc/PID/stat counts it: in the kernel's clock ticks (10 ms).
+double cpu(qint64 pid) {
+    std::ifstream arquivo("/proc/" + std::to_string(pid) + "/stat");
+    const std::string linha((std::istreambuf_iterator<char>(arquivo)), std::istreambuf_iterator<char>());
+    // The name in parentheses may hold spaces: the fields are counted after its closing one.
+    const auto fim = linha.rfind(')');
+    if (fim == std::string::npos) return 0;
+    std::istringstream campos(linha.substr(fim + 1));
+    std::vector<std::string> c{std::istream_iterator<std::string>(campos), std::istream_iterator<std::string>()};
+    // Fields 14 and 15 (utime, stime); the first after the name is field 3.
+    if (c.size() < 13) return 0;
+    const double tiques = std::stod(c[11]) + std::stod(c[12]);
+    return tiques * 1000.0 / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// The same time to the nanosecond, from the process's own CPU clock: the ticks are too coarse
+// for a start that costs a few of them.
+double cpuPreciso(qint64 pid) {
+    clockid_t relogio{};
+    timespec t{};
+    if (clock_getcpuclockid(static_cast<pid_t>(pid), &relogio) != 0 || clock_gettime(relogio, &t) != 0) return 0;
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// A panel as real ones are at an item's registration: it reads every property, and where the
+// item exports a menu, opens its root (AboutToShow, as gtk-sni-tray and waybar do) and reads the
+// whole layout, as they all do to have it ready.
+void lerComoUmPainel(HostDeTeste& painel, const WatcherDeTeste::Registro registro) {
+    const bool soCaminho = registro.servico.startsWith(u'/');
+    const QString servico = soCaminho ? registro.remetente : registro.servico;
+    const QString caminho = soCaminho ? registro.servico : QStringLiteral("/StatusNotifierItem");
+    const QVariantMap propriedades = painel.todas(servico, caminho, QStringLiteral("org.kde.StatusNotifierItem"));
+    const QString menu = qvariant_cast<QDBusObjectPath>(propriedades.value(QStringLiteral("Menu"))).path();
+    if (menu.isEmpty() || menu == u"/NO_DBUSMENU") return;
+    const QString dbusmenu = QStringLiteral("com.canonical.dbusmenu");
+    painel.chamar(servico, menu, dbusmenu, QStringLiteral("AboutToShow"), {0});
+    painel.chamar(servico, menu, dbusmenu, QStringLiteral("GetLayout"), {0, -1, QStringList()});
+}
+
+// Each program from its start until settled (10 s): the CPU it spent, and the memory it holds
+// then, on either path: a StatusNotifierItem (a watcher on the bus, and a panel that reads the
+// item and its menu once it registers) or an XEmbed icon in trayer's tray (no watcher); with or
+// without a thousand other processes of the user.
+void BM_Assentado(benchmark::State& st) {
     const bool sni = st.range(0) == 1;
     XvfbDeTeste x;
     BarramentoPrivado sessao, sistema;
@@ -184,38 +240,45 @@ void BM_MemoriaOciosa(benchmark::State& st) {
         trayer.waitForStarted();
         rodarLaco(500);
     }
+    OutrosProcessos outros(static_cast<int>(st.range(1)));
     // A program just linked is still dirty in the page cache, and its pages would count as the
     // process's own private dirty memory until written back.
     ::sync();
-    std::vector<double> rssN, rssP, sujaN, sujaP;
+    std::vector<double> cpuN, cpuP, precisoN, precisoP, rssN, rssP, sujaN, sujaP;
     for (auto _ : st) {
         for (Programa qual : {Programa::nembra, Programa::piso}) {
             if (watcher) watcher->registros.clear();
+            QElapsedTimer desdeOInicio;
+            desdeOInicio.start();
             Execucao execucao(qual, sessao, sistema, x.nome());
-            // A panel reads what the item shows (its pixmaps among the rest) once it registers.
-            if (watcher && esperarAte([&] { return !watcher->registros.empty(); }, 20000)) {
-                const auto& registro = watcher->registros.front();
-                const bool soCaminho = registro.servico.startsWith(u'/');
-                painel->todas(soCaminho ? registro.remetente : registro.servico,
-                              soCaminho ? registro.servico : QStringLiteral("/StatusNotifierItem"),
-                              QStringLiteral("org.kde.StatusNotifierItem"));
-            }
-            rodarLaco(3000);  // settled and idle
-            (qual == Programa::nembra ? rssN : rssP).push_back(memoria(execucao.pid(), "Rss"));
-            (qual == Programa::nembra ? sujaN : sujaP).push_back(memoria(execucao.pid(), "Private_Dirty"));
+            if (watcher && esperarAte([&] { return !watcher->registros.empty(); }, 20000))
+                lerComoUmPainel(*painel, watcher->registros.front());
+            rodarLaco(static_cast<int>(std::max<qint64>(0, 10000 - desdeOInicio.elapsed())));  // settled
+            const bool n = qual == Programa::nembra;
+            (n ? cpuN : cpuP).push_back(cpu(execucao.pid()));
+            (n ? precisoN : precisoP).push_back(cpuPreciso(execucao.pid()));
+            (n ? rssN : rssP).push_back(memoria(execucao.pid(), "Rss"));
+            (n ? sujaN : sujaP).push_back(memoria(execucao.pid(), "Private_Dirty"));
             if (const char* pasta = std::getenv("NEMBRA_BENCH_SMAPS"))
-                guardarMapas(execucao.pid(), std::string(pasta) + "/" + (qual == Programa::nembra ? "nembra" : "piso") +
-                                                 (sni ? "-sni" : "-xembed") + ".smaps");
+                guardarMapas(execucao.pid(), std::string(pasta) + "/" + (n ? "nembra" : "piso") +
+                                                 (sni ? "-sni" : "-xembed") + "-" + std::to_string(st.range(1)) +
+                                                 ".smaps");
         }
     }
     if (trayer.state() != QProcess::NotRunning) {
         trayer.kill();
         trayer.waitForFinished(5000);
     }
+    resumir(st, "cpu_ms", cpuN, cpuP);
+    resumir(st, "cpu_preciso_ms", precisoN, precisoP);
     resumir(st, "rss_kB", rssN, rssP);
     resumir(st, "privada_suja_kB", sujaN, sujaP);
 }
-BENCHMARK(BM_MemoriaOciosa)->ArgName("sni")->Arg(1)->Arg(0)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Assentado)
+    ->ArgNames({"sni", "outros_processos"})
+    ->ArgsProduct({{1, 0}, {0, 1000}})
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 // Voluntary context switches of every thread of a process: each one is a wake-up from a wait.
 double despertares(qint64 pid) {

@@ -27,8 +27,11 @@ TraducoesDoQtAdiadas::TraducoesDoQtAdiadas(std::string localizacao, QString past
 }
 
 bool TraducoesDoQtAdiadas::eventFilter(QObject* objeto, QEvent* evento) {
-    // Sent at once, inside the constructor that adds the child: before its texts are made.
-    if (!carregadas_ && evento->type() == QEvent::ChildAdded && objeto->isWidgetType()) {
+    // Sent at once, inside the constructor that adds the child: before its texts are made. A
+    // menu's items and submenus carry our texts alone: the menu exported to the bar, built as
+    // soon as the bar reads it, reads nothing of Qt's.
+    if (!carregadas_ && evento->type() == QEvent::ChildAdded && objeto->isWidgetType() &&
+        !objeto->inherits("QMenu")) {
         carregadas_ = true;
         QCoreApplication::instance()->removeEventFilter(this);
         tradutor_ = instalarTraducoesDoQt(localizacao_, pasta_);

@@ -16,9 +16,11 @@ namespace plataforma {
 std::unique_ptr<QTranslator> instalarTraducoesDoQt(const std::string& localizacao, const QString& pasta = {});
 
 // The same table, installed only once the application builds its first widget with something
-// inside (an alert, the open panel, a menu, a window): each of those adds its first child before
-// it asks Qt for any text, and a status item that sits idle never reads the table at all. For
-// the application's main thread, while the application lives.
+// inside (an alert, the open panel, a window, the panel of our own menu): each of those adds its
+// first child before it asks Qt for any text, and a status item that sits idle never reads the
+// table at all. A menu's own items and submenus do not count: their texts are ours, and the menu
+// exported to the bar is built as soon as the bar reads it. For the application's main thread,
+// while the application lives.
 class TraducoesDoQtAdiadas : public QObject {
 public:
     explicit TraducoesDoQtAdiadas(std::string localizacao, QString pasta = {});

@@ -72,9 +72,11 @@ public:
     void desenhar();
     void clicou(std::optional<plataforma::CliqueNoItem> clique);
     void mostrarMenu();
-    // The menu of one opening, with the notice permission refreshed first; also what hosts that
-    // draw the menu themselves are given.
+    // The menu of one opening of our own, with the notice permission refreshed first.
     std::unique_ptr<QMenu> montarMenu();
+    // The same menu as plain items, for hosts that draw it themselves (Menu::montarPlano); the
+    // notice permission is refreshed as a host is about to show it.
+    std::unique_ptr<QMenu> montarMenuPlano();
     QString textoDoEstado() const;
     QString linhaDaPlaca() const;
     QString nomeDoGatilho(Gatilho gatilho) const;

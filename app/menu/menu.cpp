@@ -13,6 +13,7 @@
 
 #include "app/controller/app_delegate.hpp"
 #include "app/menu/escolher_apps.hpp"
+#include "app/menu/itens_da_placa.hpp"
 #include "app/menu/placa.hpp"
 #include "app/updates/atualizacoes.hpp"
 #include "core/juiz.hpp"
@@ -60,8 +61,9 @@ void atalhoNoMenu(QMenu& menu, QAction* acao) {
     });
 }
 
-// Never shown; it gives the open menu the quit shortcut. The visible quit is the footer's.
-void adicionarSairEscondido(QMenu& menu, AppDelegate& app) {
+// Never shown; in our own menu it gives the quit shortcut, and the exported menu carries it too,
+// hidden, as the same menu. The visible quit is the footer's.
+void adicionarSairEscondido(QMenu& menu, AppDelegate& app, bool comAtalho) {
     QAction* sair = menu.addAction(titulo(app.textos(), "Sair do Nembra"));
     sair->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     sair->setVisible(false);
@@ -69,7 +71,7 @@ void adicionarSairEscondido(QMenu& menu, AppDelegate& app) {
     QObject::connect(sair, &QAction::triggered, sair, [eu] {
         if (eu && eu->servicos().terminar) eu->servicos().terminar();
     });
-    atalhoNoMenu(menu, sair);
+    if (comAtalho) atalhoNoMenu(menu, sair);
 }
 
 // The updater's check-for-updates item, owned by the menu; none in a build without the updater.
@@ -197,7 +199,13 @@ void Alvo::alternarAvisos() {
     }
 }
 
-std::unique_ptr<QMenu> montar(AppDelegate& app) {
+namespace {
+
+// The menu with the panel's views, or with its plain items in their place.
+enum class Forma { comPlaca, plano };
+
+std::unique_ptr<QMenu> montarComo(AppDelegate& app, Forma forma) {
+    const bool comPlaca = forma == Forma::comPlaca;
     auto menu = std::make_unique<QMenu>();
     // The update item's attribution is its tooltip.
     menu->setToolTipsVisible(true);
@@ -205,9 +213,17 @@ std::unique_ptr<QMenu> montar(AppDelegate& app) {
     alvo.app = &app;
     Placa::Alvo::compartilhado().app = &app;
     const Localizacao& textos = app.textos();
+    const auto acrescentar = [&menu](const QList<QAction*>& itens) {
+        for (QAction* item : itens) menu->addAction(item);
+    };
 
-    menu->addAction(Placa::topo(app, menu.get()));
-    menu->addAction(Placa::tempos(app, menu.get()));
+    if (comPlaca) {
+        menu->addAction(Placa::topo(app, menu.get()));
+        menu->addAction(Placa::tempos(app, menu.get()));
+    } else {
+        acrescentar(Placa::itensDoTopo(app, menu.get()));
+        acrescentar(Placa::itensDosTempos(app, menu.get()));
+    }
     menu->addSeparator();
     menu->addSection(titulo(textos, "Modo"));
 
@@ -228,21 +244,48 @@ std::unique_ptr<QMenu> montar(AppDelegate& app) {
     }
     menu->addSeparator();
 
-    menu->addAction(gatilhos(app, alvo, menu.get()));
+    menu->addAction(gatilhos(app, alvo, menu.get(), comPlaca ? AppsAbertos::agora : AppsAbertos::aoMostrar));
     menu->addSeparator();
 
     QAction* ajustes = menu->addAction(titulo(textos, "Ajustes…"));
     ajustes->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     QObject::connect(ajustes, &QAction::triggered, ajustes, [&alvo] { alvo.ajustes(); });
-    atalhoNoMenu(*menu, ajustes);
+    // A host that draws the menu has its own keys: the shortcuts work only in our own.
+    if (comPlaca) atalhoNoMenu(*menu, ajustes);
 
     if (QAction* atualizacoes = itemDeAtualizacoes(textos, menu.get())) menu->addAction(atualizacoes);
-    menu->addAction(Placa::rodape(textos, menu.get()));
-    adicionarSairEscondido(*menu, app);
+    if (comPlaca)
+        menu->addAction(Placa::rodape(textos, menu.get()));
+    else
+        acrescentar(Placa::itensDoRodape(textos, menu.get()));
+    adicionarSairEscondido(*menu, app, comPlaca);
     return menu;
 }
 
-QAction* gatilhos(AppDelegate& app, Alvo& alvo, QWidget* pai) {
+// Fills "Escolher apps" anew: the running apps not chosen yet when `lerAbertos`, then "Outro…".
+void preencherEscolher(QMenu& escolher, AppDelegate& app, Alvo& alvo, bool lerAbertos) {
+    escolher.clear();
+    const Localizacao& textos = app.textos();
+    std::vector<EscolherApps::AppNaLista> abertos;
+    if (lerAbertos && app.servicos().espaco)
+        abertos = EscolherApps::abertos(*app.servicos().espaco, app.prefs.apps, esteApp(app));
+    for (const EscolherApps::AppNaLista& aberto : abertos) {
+        QAction* item = escolher.addAction(aberto.icone, titulo(aberto.app.nome));
+        item->setData(QStringList{QString::fromStdString(aberto.app.id), QString::fromStdString(aberto.app.nome)});
+        QObject::connect(item, &QAction::triggered, item, [&alvo, item] { alvo.adicionarApp(item); });
+    }
+    if (!abertos.empty()) escolher.addSeparator();
+    QAction* outro = escolher.addAction(titulo(textos, "Outro…"));
+    QObject::connect(outro, &QAction::triggered, outro, [&alvo] { alvo.procurarApp(); });
+}
+
+}  // namespace
+
+std::unique_ptr<QMenu> montar(AppDelegate& app) { return montarComo(app, Forma::comPlaca); }
+
+std::unique_ptr<QMenu> montarPlano(AppDelegate& app) { return montarComo(app, Forma::plano); }
+
+QAction* gatilhos(AppDelegate& app, Alvo& alvo, QWidget* pai, AppsAbertos abertos) {
     // The controller creates the sensors together with itself.
     Q_ASSERT(app.sensores);
     const Localizacao& textos = app.textos();
@@ -256,7 +299,7 @@ QAction* gatilhos(AppDelegate& app, Alvo& alvo, QWidget* pai) {
     if (app.sensores->temBateria()) itemDeGatilho("Quando estiver na tomada", Gatilho::tomada);
     if (app.sensores->temTelaEmbutida()) itemDeGatilho("Quando houver monitor externo", Gatilho::monitor);
 
-    QMenu* doApp = apps(app, alvo, submenu);
+    QMenu* doApp = apps(app, alvo, submenu, abertos);
     QAction* quando = doApp->menuAction();
     quando->setText(titulo(textos, "Quando um app estiver aberto"));
     quando->setCheckable(true);
@@ -268,7 +311,7 @@ QAction* gatilhos(AppDelegate& app, Alvo& alvo, QWidget* pai) {
     return item;
 }
 
-QMenu* apps(AppDelegate& app, Alvo& alvo, QWidget* pai) {
+QMenu* apps(AppDelegate& app, Alvo& alvo, QWidget* pai, AppsAbertos abertos) {
     const Localizacao& textos = app.textos();
     auto* submenu = new QMenu(pai);
     submenu->setToolTipsVisible(true);
@@ -289,16 +332,14 @@ QMenu* apps(AppDelegate& app, Alvo& alvo, QWidget* pai) {
 
     auto* escolher = new QMenu(submenu);
     escolher->menuAction()->setText(titulo(textos, "Escolher apps"));
-    std::vector<EscolherApps::AppNaLista> abertos;
-    if (app.servicos().espaco) abertos = EscolherApps::abertos(*app.servicos().espaco, app.prefs.apps, esteApp(app));
-    for (const EscolherApps::AppNaLista& aberto : abertos) {
-        QAction* item = escolher->addAction(aberto.icone, titulo(aberto.app.nome));
-        item->setData(QStringList{QString::fromStdString(aberto.app.id), QString::fromStdString(aberto.app.nome)});
-        QObject::connect(item, &QAction::triggered, item, [&alvo, item] { alvo.adicionarApp(item); });
+    // Until it shows, when so asked, only what needs no reading of the system.
+    preencherEscolher(*escolher, app, alvo, abertos == AppsAbertos::agora);
+    if (abertos == AppsAbertos::aoMostrar) {
+        QPointer<AppDelegate> eu(&app);
+        QObject::connect(escolher, &QMenu::aboutToShow, escolher, [eu, &alvo, escolher] {
+            if (eu) preencherEscolher(*escolher, *eu, alvo, true);
+        });
     }
-    if (!abertos.empty()) escolher->addSeparator();
-    QAction* outro = escolher->addAction(titulo(textos, "Outro…"));
-    QObject::connect(outro, &QAction::triggered, outro, [&alvo] { alvo.procurarApp(); });
     submenu->addMenu(escolher);
     return submenu;
 }

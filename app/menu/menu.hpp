@@ -50,12 +50,22 @@ private:
     void salvar();
 };
 
+// The menu our own item opens (a host's ContextMenu, the tray's popup): the panel's views above
+// and below the items.
 std::unique_ptr<QMenu> montar(AppDelegate& app);
+// The same menu as plain items, for hosts that draw it themselves from the exported description:
+// the panel's plain items stand where its views are, and no view, font or shortcut is made. It
+// costs what its items cost: the running apps of "Escolher apps" are read only as that submenu is
+// about to show (its aboutToShow), never for the menu as a whole.
+std::unique_ptr<QMenu> montarPlano(AppDelegate& app);
+
+// How "Escolher apps" gets the running apps: at once, or each time it is about to show.
+enum class AppsAbertos { agora, aoMostrar };
 
 // The "Gatilhos" item, whose submenu belongs to `pai`: the triggers this machine can have.
-QAction* gatilhos(AppDelegate& app, Alvo& alvo, QWidget* pai);
+QAction* gatilhos(AppDelegate& app, Alvo& alvo, QWidget* pai, AppsAbertos abertos = AppsAbertos::agora);
 // The app trigger's submenu.
-QMenu* apps(AppDelegate& app, Alvo& alvo, QWidget* pai);
+QMenu* apps(AppDelegate& app, Alvo& alvo, QWidget* pai, AppsAbertos abertos = AppsAbertos::agora);
 
 // Changes the interface language: asks first while the Mac is kept awake, then stores the
 // choice and relaunches.

@@ -22,6 +22,7 @@
 #include "app/menu/cores.hpp"
 #include "app/menu/fontes.hpp"
 #include "app/menu/interruptor.hpp"
+#include "app/menu/itens_da_placa.hpp"
 #include "app/menu/quadro.hpp"
 #include "core/juiz.hpp"
 #include "plataforma/equivalentes_de_menu.hpp"
@@ -33,9 +34,6 @@ namespace lumora::Placa {
 namespace {
 
 QString t(const Localizacao& textos, std::string_view chave) { return QString::fromStdString(textos.texto(chave)); }
-
-// The plain menu item that stands for a control of the panel where a host draws the menu.
-QAction* itemEquivalente(const QString& texto) { return new QAction(plataforma::textoDeMenu(texto)); }
 
 // The width the panel is drawn for; in a menu its views take the menu's width, at least this.
 constexpr int larguraDaPlaca = 300;
@@ -168,20 +166,6 @@ protected:
     }
 };
 
-struct Tempo {
-    std::string_view titulo;
-    std::string_view longo;
-    std::optional<double> segundos;
-};
-
-constexpr std::array<Tempo, 5> tabelaDeTempos{{
-    {"15 min", "Ligar por 15 minutos", 900.0},
-    {"30 min", "Ligar por 30 minutos", 1800.0},
-    {"1 h", "Ligar por 1 hora", 3600.0},
-    {"2 h", "Ligar por 2 horas", 7200.0},
-    {"Sempre", "Ligar até você desligar", std::nullopt},
-}};
-
 // Closes every menu the sender is shown in.
 void fecharMenuDe(QObject* remetente) {
     if (auto* w = qobject_cast<QWidget*>(remetente)) {
@@ -205,8 +189,8 @@ QColor ambar() {
 QWidgetAction* topo(AppDelegate& app, QObject* dono) {
     const Localizacao& textos = app.textos();
     const QPalette paleta = paletaDoMenu();
-    const bool ligado = Juiz::decidir(app.estadoMostrado(), app.agora()).acordado && !app.falhou;
-    const QColor ponto = app.falhou ? Cores::vermelho() : ligado ? ambar() : Cores::terciario(paleta);
+    const bool acordado = ligado(app);
+    const QColor ponto = app.falhou ? Cores::vermelho() : acordado ? ambar() : Cores::terciario(paleta);
 
     auto* vista = new VistaDoTopo(ponto);
     const int h = vista->height();
@@ -231,7 +215,7 @@ QWidgetAction* topo(AppDelegate& app, QObject* dono) {
     linha->cortar();
 
     const QString manter = t(textos, "Manter o Mac acordado");
-    auto* chave = new Interruptor(ligado, vista);
+    auto* chave = new Interruptor(acordado, vista);
     chave->setGeometry(quadro(286 - chave->width(), static_cast<int>((h - chave->height()) * 0.5), chave->width(),
                               chave->height(), h));
     chave->setAccessibleName(manter);
@@ -241,13 +225,7 @@ QWidgetAction* topo(AppDelegate& app, QObject* dono) {
     vista->esticar(linha, larguraDaPlaca - linha->geometry().right() - 1);
 
     QWidgetAction* item = embrulhar(vista, dono);
-    QAction* estado = itemEquivalente(QStringLiteral("Nembra — ") + textoDaLinha);
-    estado->setEnabled(false);
-    QAction* alternar = itemEquivalente(manter);
-    alternar->setCheckable(true);
-    alternar->setChecked(ligado);
-    QObject::connect(alternar, &QAction::triggered, alternar, [alternar] { Alvo::compartilhado().interruptor(alternar); });
-    plataforma::definirEquivalentes(item, {estado, alternar});
+    plataforma::definirEquivalentes(item, itensDoTopo(app, item));
     return item;
 }
 
@@ -256,9 +234,6 @@ QWidgetAction* tempos(AppDelegate& app, QObject* dono) {
     auto* vista = new VistaDaPlaca(larguraDaPlaca, 32);
     QWidgetAction* item = embrulhar(vista, dono);
 
-    auto* grupo = new QActionGroup(item);
-    grupo->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
-    QList<QAction*> equivalentes;
     int x = 12;
     for (const Tempo& tempo : tabelaDeTempos) {
         const bool marcado = app.estadoMostrado().escolheu(tempo.segundos);
@@ -272,23 +247,13 @@ QWidgetAction* tempos(AppDelegate& app, QObject* dono) {
         QObject::connect(chip, &QAbstractButton::clicked, chip, [chip] { Alvo::compartilhado().ligarPeloChip(chip); });
         chip->setGeometry(quadro(x, 5, chip->width(), chip->height(), vista->height()));
         x += chip->width() + 6;
-
-        QAction* equivalente = itemEquivalente(titulo);
-        equivalente->setToolTip(longo);
-        equivalente->setCheckable(true);
-        equivalente->setChecked(marcado);
-        equivalente->setData(tempo.segundos ? QVariant(*tempo.segundos) : QVariant());
-        equivalente->setActionGroup(grupo);
-        QObject::connect(equivalente, &QAction::triggered, equivalente,
-                         [equivalente] { Alvo::compartilhado().ligarPeloChip(equivalente); });
-        equivalentes.append(equivalente);
     }
     // Wider fonts than the row was drawn for must not cut the last chip off: the row, and the
     // menu with it, grows to hold its chips; the last one ends no further right than the
     // header's switch and the footer's tag.
     vista->setMinimumWidth(std::max(larguraDaPlaca, x - 6 + margemDireita));
     vista->resize(vista->minimumWidth(), vista->height());
-    plataforma::definirEquivalentes(item, equivalentes);
+    plataforma::definirEquivalentes(item, itensDosTempos(app, item));
     return item;
 }
 
@@ -308,7 +273,6 @@ QWidgetAction* rodape(const Localizacao& textos, QObject* dono) {
     const int h = vista->height();
     QWidgetAction* item = embrulhar(vista, dono);
 
-    QList<QAction*> equivalentes;
     int x = 14;
     for (std::size_t i = 0; i < entradas.size(); ++i) {
         const Entrada& e = entradas[i];
@@ -323,11 +287,6 @@ QWidgetAction* rodape(const Localizacao& textos, QObject* dono) {
         x += botao->width() + 4;
         const auto acao = e.acao;
         QObject::connect(botao, &QAbstractButton::clicked, botao, [botao, acao] { (Alvo::compartilhado().*acao)(botao); });
-
-        QAction* equivalente = itemEquivalente(titulo);
-        QObject::connect(equivalente, &QAction::triggered, equivalente,
-                         [equivalente, acao] { (Alvo::compartilhado().*acao)(equivalente); });
-        equivalentes.append(equivalente);
     }
 
     QLabel* marca = rotulo(vista, QStringLiteral("SORVANE · TX-09"), Fontes::monoespacada(10.5, QFont::DemiBold),
@@ -336,7 +295,7 @@ QWidgetAction* rodape(const Localizacao& textos, QObject* dono) {
     marca->setGeometry(quadro(286 - marca->width(), 6, marca->width(), marca->height(), h));
     vista->prenderADireita(marca, margemDireita);
 
-    plataforma::definirEquivalentes(item, equivalentes);
+    plataforma::definirEquivalentes(item, itensDoRodape(textos, item));
     return item;
 }
 

@@ -13,7 +13,7 @@ class AppDelegate;
 class Localizacao;
 
 // The panel at the top and bottom of the status menu: menu items carrying views, each with plain
-// equivalents for hosts that draw an exported menu themselves.
+// equivalents (app/menu/itens_da_placa.hpp) for hosts that draw an exported menu themselves.
 namespace Placa {
 
 // The amber of the status dot while the Mac is kept awake, #FF9F0A.

@@ -65,6 +65,16 @@ std::unique_ptr<QMenu> AppDelegate::montarMenu() {
     return Menu::montar(*this);
 }
 
+std::unique_ptr<QMenu> AppDelegate::montarMenuPlano() {
+    std::unique_ptr<QMenu> menu = Menu::montarPlano(*this);
+    // The exported menu is built for every read of a host and every redraw: the permission is
+    // refreshed, as for our own menu, only when a host is about to show it.
+    connect(menu.get(), &QMenu::aboutToShow, this, [this] {
+        if (avisos) avisos->atualizarPermissao();
+    });
+    return menu;
+}
+
 QString AppDelegate::nomeDoGatilho(Gatilho gatilho) const {
     switch (gatilho) {
         case Gatilho::tomada: return q(textos().texto("carregador"));

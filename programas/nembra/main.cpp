@@ -60,10 +60,11 @@ int main(int argc, char** argv) {
     // and ends here, before anything else starts; a copy of another bundle is closed.
     if (programas::ocuparASessao() == sorvkit::UmSoAberto::Desfecho::sair) return 0;
 
-    // The exported menu is built like the one the item opens: from the controller, at each opening.
+    // The exported menu comes from the controller, as the one the item opens, as plain items:
+    // hosts read it as soon as the item registers.
     QPointer<lumora::AppDelegate> controlador;
     auto menuDoControlador = [&controlador]() -> std::unique_ptr<QMenu> {
-        return controlador ? controlador->montarMenu() : nullptr;
+        return controlador ? controlador->montarMenuPlano() : nullptr;
     };
     lumora::AppDelegate delegate(plataforma::defaultsPadrao(), programas::servicosDoSistema(menuDoControlador));
     controlador = &delegate;

@@ -18,6 +18,7 @@
 #include "plataforma/equivalentes_de_menu.hpp"
 #include "plataforma/linux/item_de_status/menu_dbus.hpp"
 #include "plataforma/linux/item_de_status/tipos_dbus_menu.hpp"
+#include "tests/plataforma/arvore_do_menu.hpp"
 #include "tests/plataforma/pares_sni.hpp"
 #include "tests/support/objetos_vivos.hpp"
 #include "tests/support/qt_na_saida.hpp"
@@ -103,28 +104,6 @@ std::unique_ptr<QMenu> menuDeProva(std::map<QString, int>& cliques, int construc
     return menu;
 }
 
-// The exported tree as text: one line per item, two spaces per level.
-void desenhar(const ItemDoLayout& item, int nivel, QStringList& linhas) {
-    for (const ItemDoLayout& f : item.filhos) {
-        const QVariantMap& p = f.propriedades;
-        QString l(nivel * 2, u' ');
-        if (p.value("type").toString() == u"separator") {
-            l += QStringLiteral("---");
-        } else {
-            const QString tipo = p.value("toggle-type").toString();
-            const int estado = p.value("toggle-state", -1).toInt();
-            if (tipo == u"checkmark") l += estado == 1 ? "[x] " : "[ ] ";
-            if (tipo == u"radio") l += estado == 1 ? "(o) " : "( ) ";
-            l += p.value("label").toString();
-            if (!p.value("enabled", true).toBool()) l += QStringLiteral(" {disabled}");
-            if (p.value("children-display").toString() == u"submenu") l += QStringLiteral(" >");
-        }
-        if (!p.value("visible", true).toBool()) l += QStringLiteral(" {hidden}");
-        linhas << l;
-        desenhar(f, nivel + 1, linhas);
-    }
-}
-
 class MenuDBusTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -170,6 +149,12 @@ protected:
             return 0;
         };
         return procurar(layout().second);
+    }
+
+    // Counts the item's triggers under its text.
+    QAction* contarCliques(QAction* a) {
+        QObject::connect(a, &QAction::triggered, a, [this, a] { ++cliques[a->text()]; });
+        return a;
     }
 
     QDBusMessage clicar(int id) {
@@ -380,6 +365,133 @@ TEST_F(MenuDBusTest, AboutToShowTheRootBuildsAnewWithFreshIds) {
     EXPECT_EQ(qdbus_cast<QList<int>>(r.arguments().at(0)), QList<int>{0});
     EXPECT_EQ(qdbus_cast<QList<int>>(r.arguments().at(1)), QList<int>{31337});
     EXPECT_EQ(construcoes, 3);
+}
+
+// A source may leave what is dear to read for the moment a menu is about to show, as with Qt's
+// own menus: the root's aboutToShow goes with the build a host is about to show, and never with
+// a read of the layout or an update.
+TEST_F(MenuDBusTest, TheRootsAboutToShowGoesOnlyWithTheHostsOpening) {
+    int mostrado = 0;
+    exportador->definirFonte([&] {
+        auto menu = std::make_unique<QMenu>();
+        menu->addAction(QStringLiteral("Ajustes…"));
+        QObject::connect(menu.get(), &QMenu::aboutToShow, [&mostrado] { ++mostrado; });
+        return menu;
+    });
+    layout();
+    chamar("GetGroupProperties", {QVariant::fromValue(QList<int>{}), QStringList{"label"}});
+    exportador->atualizar();
+    exportador->reconstruir();
+    EXPECT_EQ(mostrado, 0);
+    ASSERT_EQ(chamar("AboutToShow", {0}).type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(mostrado, 1);
+    chamar("AboutToShowGroup", {QVariant::fromValue(QList<int>{0})});
+    EXPECT_EQ(mostrado, 2);
+}
+
+// "Escolher apps" lists the running apps only once it is about to show: filled then, it keeps
+// every other id, tells the hosts of that submenu alone, stays filled through updates that
+// change nothing else, and starts empty again with the next build that shows something else.
+TEST_F(MenuDBusTest, ASubmenuThatFillsItselfAsItShows) {
+    QStringList abertos{QStringLiteral("Alfa"), QStringLiteral("Beta")};
+    QString linha = QStringLiteral("Nembra — Dormindo normalmente");
+    int preenchimentos = 0;
+    exportador->definirFonte([&] {
+        auto menu = std::make_unique<QMenu>();
+        menu->addAction(linha)->setEnabled(false);
+        QMenu* gatilhos = menu->addMenu(QStringLiteral("Gatilhos"));
+        gatilhos->addAction(QStringLiteral("Usar este gatilho"))->setCheckable(true);
+        QMenu* escolher = gatilhos->addMenu(QStringLiteral("Escolher apps"));
+        contarCliques(escolher->addAction(QStringLiteral("Outro…")));
+        QObject::connect(escolher, &QMenu::aboutToShow, escolher, [&, escolher] {
+            ++preenchimentos;
+            escolher->clear();
+            for (const QString& app : abertos) contarCliques(escolher->addAction(app));
+            if (!abertos.isEmpty()) escolher->addSeparator();
+            contarCliques(escolher->addAction(QStringLiteral("Outro…")));
+        });
+        return menu;
+    });
+    GravadorDeSinais sinais;
+    host.ouvir(servico, caminho, interfaceDoMenu, sinais);
+
+    const QStringList vazio = {"Nembra — Dormindo normalmente {disabled}", "Gatilhos >", "  [ ] Usar este gatilho",
+                               "  Escolher apps >", "    Outro…"};
+    EXPECT_EQ(linhas(), vazio);
+    EXPECT_EQ(preenchimentos, 0);
+    const int escolher = idDe("Escolher apps");
+    const int usar = idDe("Usar este gatilho");
+    const uint primeira = layout().first;
+
+    struct Passo {
+        const char* nome;
+        QStringList abertos;
+        bool muda;
+        QStringList abaixo;  // what "Escolher apps" shows then
+    };
+    const std::vector<Passo> passos = {
+        {"first opening", {"Alfa", "Beta"}, true, {"Alfa", "Beta", "---", "Outro…"}},
+        {"the same apps", {"Alfa", "Beta"}, false, {"Alfa", "Beta", "---", "Outro…"}},
+        {"one more app", {"Alfa", "Beta", "Gama"}, true, {"Alfa", "Beta", "Gama", "---", "Outro…"}},
+        {"none left", {}, true, {"Outro…"}},
+        {"back again", {"Beta"}, true, {"Beta", "---", "Outro…"}},
+    };
+    uint revisao = primeira;
+    for (const Passo& p : passos) {
+        sinais.sinais.clear();
+        abertos = p.abertos;
+        const int idDaLista = idDe(abertos.value(0, QStringLiteral("Outro…")));
+        const QDBusMessage r = chamar("AboutToShow", {escolher});
+        ASSERT_EQ(r.type(), QDBusMessage::ReplyMessage) << p.nome;
+        EXPECT_EQ(r.arguments().at(0).toBool(), p.muda) << p.nome;
+        host.sincronizar(servico);
+        const auto [agora, sub] = layout(escolher, 1, {"label", "type"});
+        QStringList abaixo;
+        for (const auto& f : sub.filhos)
+            abaixo << (f.propriedades.value("type").toString() == u"separator" ? QStringLiteral("---")
+                                                                     : f.propriedades.value("label").toString());
+        EXPECT_EQ(abaixo, p.abaixo) << p.nome;
+        if (p.muda) {
+            ASSERT_EQ(sinais.nomes(), std::vector<QString>{"LayoutUpdated"}) << p.nome;
+            EXPECT_EQ(sinais.sinais[0].argumentos.at(0).toUInt(), revisao + 1) << p.nome;
+            EXPECT_EQ(sinais.sinais[0].argumentos.at(1).toInt(), escolher) << p.nome;
+            EXPECT_EQ(agora, revisao + 1) << p.nome;
+        } else {
+            EXPECT_TRUE(sinais.sinais.empty()) << p.nome;
+            EXPECT_EQ(agora, revisao) << p.nome;
+            EXPECT_EQ(idDe(abertos.value(0)), idDaLista) << p.nome;
+        }
+        revisao = agora;
+        // The rest of the menu keeps its ids.
+        EXPECT_EQ(idDe("Escolher apps"), escolher) << p.nome;
+        EXPECT_EQ(idDe("Usar este gatilho"), usar) << p.nome;
+    }
+    EXPECT_EQ(preenchimentos, static_cast<int>(passos.size()));
+
+    // An item of the list acts.
+    clicar(idDe("Beta"));
+    EXPECT_TRUE(esperarAte([&] { return cliques["Beta"] == 1; }));
+
+    // Opened in a group, the submenu that changed is among those to read again.
+    abertos = QStringList{QStringLiteral("Alfa")};
+    const QDBusMessage grupo = chamar("AboutToShowGroup", {QVariant::fromValue(QList<int>{escolher, 31337})});
+    ASSERT_EQ(grupo.type(), QDBusMessage::ReplyMessage) << grupo.errorMessage().toStdString();
+    EXPECT_EQ(qdbus_cast<QList<int>>(grupo.arguments().at(0)), QList<int>{escolher});
+    EXPECT_EQ(qdbus_cast<QList<int>>(grupo.arguments().at(1)), QList<int>{31337});
+
+    // An update with nothing else changed keeps the list and tells nobody; one that changes the
+    // header brings the source's build, the list unread again.
+    sinais.sinais.clear();
+    EXPECT_FALSE(exportador->atualizar());
+    host.sincronizar(servico);
+    EXPECT_TRUE(sinais.sinais.empty());
+    EXPECT_NE(idDe("Alfa"), 0);
+    linha = QStringLiteral("Nembra — Ligado até você desligar");
+    EXPECT_TRUE(exportador->atualizar());
+    QStringList depois = vazio;
+    depois[0] = QStringLiteral("Nembra — Ligado até você desligar {disabled}");
+    EXPECT_EQ(linhas(), depois);
+    EXPECT_EQ(preenchimentos, static_cast<int>(passos.size()) + 1);
 }
 
 // Every opening by the host builds the menu anew; what the exporter keeps of older builds (the

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTranslator>
@@ -104,10 +105,14 @@ TEST_F(PainelDeAbrirQt, QtsOwnTextsAreReadWhenTheFirstWidgetWithContentsIsBuilt)
     };
     {
         plataforma::TraducoesDoQtAdiadas adiadas("pt-BR");
-        // What an idle status item builds: objects, and a widget with nothing inside.
+        // What an idle status item builds: objects, a widget with nothing inside, and the menu
+        // it exports, with its items and submenus.
         QObject dono;
         QObject filho(&dono);
         QWidget sozinho;
+        QMenu exportado;
+        exportado.addAction(QStringLiteral("Ajustes…"));
+        exportado.addMenu(QStringLiteral("Gatilhos"))->addAction(QStringLiteral("Quando estiver na tomada"));
         EXPECT_FALSE(adiadas.carregadas());
         // The first alert already speaks the interface's language.
         EXPECT_EQ(cancelar(), "Cancelar");

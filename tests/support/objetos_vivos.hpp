@@ -53,6 +53,16 @@ public:
         return contagem;
     }
 
+    // The widgets among them, by class.
+    std::map<std::string, int> widgetsPorClasse() const {
+        std::map<std::string, int> contagem;
+        std::lock_guard<std::mutex> g(tranca());
+        for (const QObject* o : vivos()) {
+            if (o->isWidgetType()) ++contagem[o->metaObject()->className()];
+        }
+        return contagem;
+    }
+
 private:
     // The places of the two hooks in qtHookData (QHooks::AddQObject, QHooks::RemoveQObject).
     static constexpr int indiceAdd = 3;

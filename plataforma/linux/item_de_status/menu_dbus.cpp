@@ -147,7 +147,11 @@ public slots:
         // The root last: its new build would leave the other ids of the group unknown.
         for (int id : ids) {
             bool precisa = false;
-            if (id != 0 && !menu_->vaiMostrar(id, precisa)) idErrors.append(id);
+            if (id == 0) continue;
+            if (!menu_->vaiMostrar(id, precisa))
+                idErrors.append(id);
+            else if (precisa)
+                atualizar.append(id);
         }
         if (ids.contains(0)) {
             bool precisa = false;
@@ -215,6 +219,14 @@ bool MenuDBus::atualizar() {
     return true;
 }
 
+void MenuDBus::ligar(Nos& nos) {
+    for (auto& [id, no] : nos) {
+        const int item = id;
+        if (no.acao) connect(no.acao, &QAction::changed, this, [this, item] { mudou(item); });
+        if (no.titular) connect(no.titular, &QAction::changed, this, [this, item] { mudou(item); });
+    }
+}
+
 void MenuDBus::desligar(Nos& nos) {
     for (auto& [id, no] : nos) {
         if (no.acao) QObject::disconnect(no.acao, nullptr, this, nullptr);
@@ -222,9 +234,10 @@ void MenuDBus::desligar(Nos& nos) {
     }
 }
 
-bool MenuDBus::construir(bool soSeMudou) {
+bool MenuDBus::construir(bool soSeMudou, bool vaiMostrar) {
     if (!fonte_) return false;
     std::unique_ptr<QMenu> novo = fonte_();
+    if (novo && vaiMostrar) emit novo->aboutToShow();
 
     Nos novos;
     novos[0] = No{};
@@ -232,13 +245,12 @@ bool MenuDBus::construir(bool soSeMudou) {
         QSet<const QMenu*> abertos;
         numerar(novos, novo.get(), 0, abertos);
     }
-    if (soSeMudou && construido_ && aparencia(novos, 0) == aparencia(nos_, 0)) {
-        desligar(novos);
-        return false;
-    }
+    if (soSeMudou && construido_ && aparencia(novos, 0) == aparencia(nos_, 0, &originais_)) return false;
 
     desligar(nos_);
+    ligar(novos);
     nos_ = std::move(novos);
+    originais_.clear();
     mudados_.clear();
     aposentar(std::move(atual_));
     atual_ = std::move(novo);
@@ -247,11 +259,86 @@ bool MenuDBus::construir(bool soSeMudou) {
     return true;
 }
 
-QVariant MenuDBus::aparencia(const Nos& nos, int id) {
+bool MenuDBus::mostrarSubmenu(int id) {
+    const auto it = nos_.find(id);
+    if (it == nos_.end() || !it->second.acao) return false;
+    QMenu* submenu = it->second.acao->menu();
+    if (!submenu) return false;
+    // Read before the menu fills itself, which may delete the items it had.
+    QVariantList antes, daFonte;
+    for (int filho : it->second.filhos) antes.append(aparencia(nos_, filho));
+    const bool primeiraVez = !originais_.count(id);
+    if (primeiraVez)
+        for (int filho : it->second.filhos) daFonte.append(aparencia(nos_, filho, &originais_));
+
+    QPointer<QMenu> vivo(submenu);
+    emit submenu->aboutToShow();
+    if (!vivo || !nos_.count(id)) return false;
+
+    Nos novos;
+    novos[id] = No{};
+    QSet<const QMenu*> abertos;
+    numerar(novos, submenu, id, abertos);
+    QVariantList depois;
+    for (int filho : novos[id].filhos) depois.append(aparencia(novos, filho));
+    if (antes == depois) {
+        // It shows what it showed, maybe through new items (it filled itself anew): the ids
+        // stay, and now stand for those.
+        const std::vector<int>& velhos = nos_[id].filhos;
+        const std::vector<int>& feitos = novos[id].filhos;
+        for (std::size_t i = 0; i < velhos.size() && i < feitos.size(); ++i) trocarAcoes(velhos[i], novos, feitos[i]);
+        return false;
+    }
+
+    // What the source had there, before the first time it filled itself.
+    if (primeiraVez) originais_[id] = daFonte;
+    // The items it showed before go, with everything below them.
+    Nos velhos;
+    std::vector<int> pendentes(nos_[id].filhos.begin(), nos_[id].filhos.end());
+    while (!pendentes.empty()) {
+        auto no = nos_.extract(pendentes.back());
+        pendentes.pop_back();
+        if (no.empty()) continue;
+        pendentes.insert(pendentes.end(), no.mapped().filhos.begin(), no.mapped().filhos.end());
+        originais_.erase(no.key());
+        mudados_.remove(no.key());
+        velhos.insert(std::move(no));
+    }
+    desligar(velhos);
+    nos_[id].filhos = std::move(novos[id].filhos);
+    novos.erase(id);
+    ligar(novos);
+    nos_.merge(novos);
+    ++revisao_;
+    emit adaptador_->LayoutUpdated(revisao_, id);
+    return true;
+}
+
+void MenuDBus::trocarAcoes(int id, const Nos& novos, int novoId) {
+    No& no = nos_[id];
+    const No& novo = novos.at(novoId);
+    if (no.acao != novo.acao || no.titular != novo.titular) {
+        Nos so{{id, no}};
+        desligar(so);
+        no.acao = novo.acao;
+        no.titular = novo.titular;
+        Nos ligado{{id, no}};
+        ligar(ligado);
+    }
+    for (std::size_t i = 0; i < no.filhos.size() && i < novo.filhos.size(); ++i)
+        trocarAcoes(no.filhos[i], novos, novo.filhos[i]);
+}
+
+QVariant MenuDBus::aparencia(const Nos& nos, int id, const Originais* originais) {
     const auto it = nos.find(id);
     if (it == nos.end()) return {};
     QVariantList filhos;
-    for (int filho : it->second.filhos) filhos.append(aparencia(nos, filho));
+    const auto original = originais ? originais->find(id) : Originais::const_iterator();
+    if (originais && original != originais->end()) {
+        filhos = original->second;
+    } else {
+        for (int filho : it->second.filhos) filhos.append(aparencia(nos, filho, originais));
+    }
     return QVariantList{propriedadesDoNo(id, it->second), filhos};
 }
 
@@ -281,8 +368,6 @@ void MenuDBus::acrescentar(Nos& nos, QAction* acao, QAction* titular, int pai, Q
     no.titular = titular;
     no.pai = pai;
     nos[pai].filhos.push_back(id);
-    connect(acao, &QAction::changed, this, [this, id] { mudou(id); });
-    if (titular) connect(titular, &QAction::changed, this, [this, id] { mudou(id); });
     if (QMenu* submenu = acao->menu()) numerar(nos, submenu, id, abertos);
     no.enviadas = propriedadesDoNo(id, no);
 }
@@ -391,12 +476,17 @@ bool MenuDBus::vaiMostrar(int id, bool& precisaAtualizar) {
     precisaAtualizar = false;
     if (id == 0) {
         // The whole menu is about to open: it shows the state of this moment.
-        precisaAtualizar = reconstruir();
-        if (!precisaAtualizar) garantirConstruido();
+        precisaAtualizar = construir(false, true);
+        if (precisaAtualizar)
+            emit adaptador_->LayoutUpdated(revisao_, 0);
+        else
+            garantirConstruido();
         return true;
     }
     garantirConstruido();
-    return nos_.count(id) > 0;
+    if (!nos_.count(id)) return false;
+    precisaAtualizar = mostrarSubmenu(id);
+    return true;
 }
 
 void MenuDBus::mudou(int id) {

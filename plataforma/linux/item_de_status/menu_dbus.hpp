@@ -31,6 +31,14 @@ namespace plataforma {
 // view are shown through their plain equivalents (plataforma/equivalentes_de_menu.hpp); a view
 // without equivalents is left out. A "clicked" event triggers the action from the event loop,
 // after the reply has gone out, so a dialog the action opens never holds the host's call.
+//
+// As a host is about to show a menu (AboutToShow), that QMenu's aboutToShow is emitted first, as
+// Qt emits it before a menu of its own shows: a source may leave what is dear to read (a list of
+// the system's) for then. For the root it comes with the new build, before the build is read; for
+// a submenu, when what it shows then differs from before, its items below it get new ids, every
+// other id stays, and the hosts are told (AboutToShow answers true, and LayoutUpdated names that
+// submenu). A later update compares the source's build with what the source had there before the
+// submenu filled itself, so a filled submenu stays as it is while nothing else changed.
 class MenuDBus : public QObject, protected QDBusContext {
     Q_OBJECT
 public:
@@ -83,13 +91,24 @@ private:
     bool doUsuario();
 
     using Nos = std::map<int, No>;
-    bool construir(bool soSeMudou = false);
+    // Submenu id → what the source's build showed below it before the submenu filled itself.
+    using Originais = std::map<int, QVariantList>;
+    // `vaiMostrar`: a host is about to show the menu (the root's aboutToShow goes first).
+    bool construir(bool soSeMudou = false, bool vaiMostrar = false);
     void garantirConstruido();
+    // The submenu of `id` is about to show; true when what it shows changed.
+    bool mostrarSubmenu(int id);
     void numerar(Nos& nos, QMenu* menu, int pai, QSet<const QMenu*>& abertos);
     void acrescentar(Nos& nos, QAction* acao, QAction* titular, int pai, QSet<const QMenu*>& abertos);
     static QVariantMap propriedadesDoNo(int id, const No& no);
     // What a tree shows from `id` down, without its ids: two builds that show the same are equal.
-    static QVariant aparencia(const Nos& nos, int id);
+    // With `originais`, a filled submenu counts as what the source had below it.
+    static QVariant aparencia(const Nos& nos, int id, const Originais* originais = nullptr);
+    // The item `id` and those below it stand for `novoId` of `novos` and those below it, a tree
+    // of the same shape.
+    void trocarAcoes(int id, const Nos& novos, int novoId);
+    // Each item's changes reach the hosts; or no more.
+    void ligar(Nos& nos);
     void desligar(Nos& nos);
     void mudou(int id);
     void enviarMudancas();
@@ -103,6 +122,7 @@ private:
     std::unique_ptr<QMenu> atual_;
     bool construido_ = false;
     Nos nos_;
+    Originais originais_;
     int proximoId_ = 1;
     uint revisao_ = 0;
     QSet<int> mudados_;
