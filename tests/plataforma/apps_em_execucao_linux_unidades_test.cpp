@@ -69,7 +69,7 @@ struct Inicio {
 
 }  // namespace
 
-TEST(EspacoLinuxComGerente, AnAppIsReportedWhenTheManagerHasStartedItsUnit) {
+TEST(AppsEmExecucaoComGerente, AnAppIsReportedWhenTheManagerHasStartedItsUnit) {
     const Inicio casos[] = {
         {"scope, job done", "app-gnome-org.gnome.TextEditor-4711.scope", "org.gnome.TextEditor", false, false, true},
         {"scope, new unit", "app-gnome-org.gnome.TextEditor-4711.scope", "org.gnome.TextEditor", false, true, true},
@@ -111,7 +111,7 @@ TEST(EspacoLinuxComGerente, AnAppIsReportedWhenTheManagerHasStartedItsUnit) {
     }
 }
 
-TEST(EspacoLinuxComGerente, UnitsThatAreNoAppsAreNotLookedInto) {
+TEST(AppsEmExecucaoComGerente, UnitsThatAreNoAppsAreNotLookedInto) {
     Sessao s;
     AppsEmExecucaoLinux espaco(s.opcoes());
     int relatos = 0;
@@ -138,7 +138,7 @@ TEST(EspacoLinuxComGerente, UnitsThatAreNoAppsAreNotLookedInto) {
     EXPECT_EQ(perguntas, std::vector<std::string>{"GetUnitProcesses " + app.toStdString()});
 }
 
-TEST(EspacoLinuxComGerente, SubscribedOnlyWhileSomethingIsObserved) {
+TEST(AppsEmExecucaoComGerente, SubscribedOnlyWhileSomethingIsObserved) {
     Sessao s;
     AppsEmExecucaoLinux espaco(s.opcoes());
     EXPECT_FALSE(espaco.appsAbertos().size() > 0);  // a plain listing subscribes to nothing
@@ -164,7 +164,7 @@ TEST(EspacoLinuxComGerente, SubscribedOnlyWhileSomethingIsObserved) {
 
 // The real manager, where one can run: `systemd --user` on the private bus, and a scope started
 // the way launchers do, through the manager (systemd-run --scope), around a real process.
-TEST(EspacoLinuxComGerenteReal, AScopeStartedThroughTheManagerIsReportedAtOnce) {
+TEST(AppsEmExecucaoComGerenteReal, AScopeStartedThroughTheManagerIsReportedAtOnce) {
     if (!std::filesystem::exists("/run/systemd/system")) {
         GTEST_SKIP() << "systemd --user runs only on a machine booted with systemd (no /run/systemd/system here); "
                         "the stand-in manager above covers the adapter";
