@@ -41,8 +41,8 @@
 #include "tests/support/barramento_privado.hpp"
 #include "tests/support/item_de_teste.hpp"
 #include "tests/support/relogio_de_teste.hpp"
-#include "tests/support/sistema_de_prova.hpp"
 #include "tests/support/sensores_na_memoria.hpp"
+#include "tests/support/sistema_de_prova.hpp"
 #include "tests/support/textos_de_teste.hpp"
 
 #if defined(__has_feature)

@@ -22,8 +22,8 @@
 
 #include "app/controller/app_delegate.hpp"
 #include "core/defaults.hpp"
-#include "plataforma/linux/energia/energia_linux.hpp"
 #include "plataforma/linux/aplicativos/apps_em_execucao_linux.hpp"
+#include "plataforma/linux/energia/energia_linux.hpp"
 #include "tests/plataforma/gerente_do_usuario_de_teste.hpp"
 #include "tests/plataforma/pares_de_energia.hpp"
 #include "tests/support/barramento_privado.hpp"

@@ -11,8 +11,8 @@
 #include <optional>
 #include <vector>
 
-#include "app/linha_de_comando/hora_do_dia.hpp"
 #include "app/controller/servicos.hpp"
+#include "app/linha_de_comando/hora_do_dia.hpp"
 #include "app/status/sensores.hpp"
 #include "app/status/trava.hpp"
 #include "core/defaults.hpp"

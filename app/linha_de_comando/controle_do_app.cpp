@@ -4,8 +4,8 @@
 #include <QPointer>
 #include <cmath>
 
-#include "app/linha_de_comando/duracao.hpp"
 #include "app/controller/app_delegate.hpp"
+#include "app/linha_de_comando/duracao.hpp"
 #include "core/juiz.hpp"
 #include "core/texto_utf8.hpp"
 

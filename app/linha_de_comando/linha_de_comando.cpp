@@ -9,10 +9,10 @@
 #include "app/linha_de_comando/ajuda.hpp"
 #include "app/linha_de_comando/duracao.hpp"
 #include "app/linha_de_comando/hora_do_dia.hpp"
-#include "plataforma/comando_em_primeiro_plano.hpp"
 #include "core/formato.hpp"
 #include "core/tempo_texto.hpp"
 #include "core/texto_utf8.hpp"
+#include "plataforma/comando_em_primeiro_plano.hpp"
 #include "plataforma/relogio.hpp"
 
 namespace lumora::LinhaDeComando {

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "app/linha_de_comando/linha_de_comando.hpp"
-#include "plataforma/linux/sessao/cliente_de_controle_sdbus.hpp"
 #include "plataforma/linux/pacote/pacote_no_disco.hpp"
+#include "plataforma/linux/sessao/cliente_de_controle_sdbus.hpp"
 #include "plataforma/relogio.hpp"
 
 namespace {

@@ -9,10 +9,10 @@
 #include <system_error>
 
 #include "plataforma/defaults_padrao.hpp"
-#include "plataforma/linux/pacote/escrita_de_entrada_desktop.hpp"
-#include "plataforma/linux/pacote/arquivos_linux.hpp"
-#include "plataforma/linux/pacote/lancador_xdg.hpp"
 #include "plataforma/linux/comum/leitura.hpp"
+#include "plataforma/linux/pacote/arquivos_linux.hpp"
+#include "plataforma/linux/pacote/escrita_de_entrada_desktop.hpp"
+#include "plataforma/linux/pacote/lancador_xdg.hpp"
 #include "plataforma/linux/pacote/pacote_no_disco.hpp"
 #include "plataforma/linux/preferencias/plist_valor.hpp"
 #include "sorvkit/mover_para_aplicativos.hpp"

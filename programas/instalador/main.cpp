@@ -14,8 +14,8 @@
 #include <cstdio>
 #include <string>
 
-#include "programas/instalador/instalacao.hpp"
 #include "plataforma/linux/aplicativos/aplicativos_abertos_proc.hpp"
+#include "programas/instalador/instalacao.hpp"
 
 namespace {
 

@@ -8,15 +8,15 @@
 #include <functional>
 #include <memory>
 
-#include "app/linha_de_comando/controle_do_app.hpp"
 #include "app/controller/app_delegate.hpp"
 #include "app/icone_do_app.hpp"
+#include "app/linha_de_comando/controle_do_app.hpp"
 #include "plataforma/defaults_padrao.hpp"
 #include "plataforma/icone_das_janelas.hpp"
-#include "plataforma/linux/sessao/aplicativo_freedesktop.hpp"
-#include "plataforma/linux/sessao/controle_dbus.hpp"
 #include "plataforma/linux/item_de_status/identidade_das_janelas.hpp"
 #include "plataforma/linux/item_de_status/plataforma_grafica.hpp"
+#include "plataforma/linux/sessao/aplicativo_freedesktop.hpp"
+#include "plataforma/linux/sessao/controle_dbus.hpp"
 #include "plataforma/linux/sessao/sinais_de_termino.hpp"
 #include "plataforma/pacote.hpp"
 #include "plataforma/traducoes_do_qt.hpp"

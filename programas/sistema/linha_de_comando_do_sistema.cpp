@@ -5,11 +5,11 @@
 #include <QDBusConnection>
 
 #include "app/linha_de_comando/linha_de_comando.hpp"
-#include "programas/sistema/sistema.hpp"
 #include "plataforma/linux/sessao/cliente_de_controle_dbus.hpp"
 #include "plataforma/linux/sessao/comando_em_primeiro_plano_linux.hpp"
 #include "plataforma/pacote.hpp"
 #include "plataforma/relogio.hpp"
+#include "programas/sistema/sistema.hpp"
 
 namespace programas {
 

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QDBusConnection>
 
+#include "plataforma/linux/pacote/tarefas_linux.hpp"
 #include "plataforma/linux/suporte/alertas_qt.hpp"
 #include "plataforma/linux/suporte/area_de_transferencia_qt.hpp"
 #include "plataforma/linux/suporte/gerenciador_de_arquivos_freedesktop.hpp"
 #include "plataforma/linux/suporte/informacoes_do_sistema_linux.hpp"
 #include "plataforma/linux/suporte/leitor_de_pastas_linux.hpp"
 #include "plataforma/linux/suporte/servico_de_email_xdg.hpp"
-#include "plataforma/linux/pacote/tarefas_linux.hpp"
 #include "plataforma/linux/suporte/urls_xdg.hpp"
 #include "programas/sistema/sistema.hpp"
 

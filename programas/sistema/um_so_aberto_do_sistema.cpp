@@ -2,9 +2,9 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 
+#include "plataforma/linux/pacote/tarefas_linux.hpp"
 #include "plataforma/linux/sessao/copias_no_barramento.hpp"
 #include "plataforma/linux/sessao/sinais_de_termino.hpp"
-#include "plataforma/linux/pacote/tarefas_linux.hpp"
 #include "programas/sistema/sistema.hpp"
 
 namespace programas {

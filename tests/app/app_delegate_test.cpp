@@ -6,10 +6,10 @@
 #include <functional>
 #include <optional>
 
-#include "app/linha_de_comando/controle_do_app.hpp"
-#include "app/linha_de_comando/duracao.hpp"
 #include "app/controller/app_delegate.hpp"
 #include "app/controller/intervalo_do_relogio.hpp"
+#include "app/linha_de_comando/controle_do_app.hpp"
+#include "app/linha_de_comando/duracao.hpp"
 #include "app/status/avisos.hpp"
 #include "core/defaults.hpp"
 #include "core/juiz.hpp"
@@ -17,8 +17,8 @@
 #include "tests/support/centro_de_avisos_na_memoria.hpp"
 #include "tests/support/diario_capturado.hpp"
 #include "tests/support/energia_gravada.hpp"
-#include "tests/support/laco_de_eventos.hpp"
 #include "tests/support/item_de_teste.hpp"
+#include "tests/support/laco_de_eventos.hpp"
 #include "tests/support/relogio_de_teste.hpp"
 #include "tests/support/sensores_na_memoria.hpp"
 #include "tests/support/textos_de_teste.hpp"

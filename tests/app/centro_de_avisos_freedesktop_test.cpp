@@ -9,10 +9,10 @@
 
 #include "app/status/avisos.hpp"
 #include "plataforma/linux/avisos/centro_de_avisos_freedesktop.hpp"
-#include "tests/support/textos_de_teste.hpp"
 #include "tests/support/barramento_privado.hpp"
 #include "tests/support/laco_de_eventos.hpp"
 #include "tests/support/servidor_de_avisos.hpp"
+#include "tests/support/textos_de_teste.hpp"
 
 using namespace lumora;
 

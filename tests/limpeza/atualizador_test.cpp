@@ -12,9 +12,9 @@
 #include <deque>
 #include <thread>
 
+#include "plataforma/linux/aplicativos/lancamento.hpp"
 #include "plataforma/linux/atualizacoes/atualizador_atalaia.hpp"
 #include "plataforma/linux/atualizacoes/busca_qt.hpp"
-#include "plataforma/linux/aplicativos/lancamento.hpp"
 #include "tests/limpeza/duplos.hpp"
 #include "tests/limpeza/servidor_de_feed.hpp"
 #include "tests/support/diario_capturado.hpp"

@@ -6,9 +6,9 @@
 #include <functional>
 #include <sstream>
 
-#include "programas/instalador/instalacao.hpp"
 #include "plataforma/linux/aplicativos/aplicativos_abertos_proc.hpp"
 #include "plataforma/linux/pacote/pacote_no_disco.hpp"
+#include "programas/instalador/instalacao.hpp"
 #include "tests/limpeza/processos.hpp"
 #include "tests/plataforma/processo_filho.hpp"
 #include "tests/support/ler_arquivo.hpp"

@@ -15,8 +15,8 @@
 #include "plataforma/linux/pacote/escrita_de_entrada_desktop.hpp"
 #include "plataforma/linux/pacote/lancador_xdg.hpp"
 #include "tests/support/barramento_privado.hpp"
-#include "tests/support/validador_de_desktop.hpp"
 #include "tests/support/ler_arquivo.hpp"
+#include "tests/support/validador_de_desktop.hpp"
 
 namespace E = plataforma::EntradaDeDesktop;
 namespace fs = std::filesystem;

@@ -8,8 +8,8 @@
 #include <csignal>
 #include <functional>
 
-#include "plataforma/linux/suporte/alertas_qt.hpp"
 #include "plataforma/linux/sessao/sinais_de_termino.hpp"
+#include "plataforma/linux/suporte/alertas_qt.hpp"
 
 namespace {
 

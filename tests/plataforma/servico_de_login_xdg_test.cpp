@@ -10,8 +10,8 @@
 #include "plataforma/linux/aplicativos/leitura_de_entradas_desktop.hpp"
 #include "plataforma/linux/sessao/servico_de_login_xdg.hpp"
 #include "tests/support/arvore_temporaria.hpp"
-#include "tests/support/validador_de_desktop.hpp"
 #include "tests/support/ler_arquivo.hpp"
+#include "tests/support/validador_de_desktop.hpp"
 
 using plataforma::EntradaDesktop;
 using plataforma::ServicoDeLoginXdg;

@@ -20,16 +20,16 @@
 #include <optional>
 
 #include "core/preferencias.hpp"
-#include "plataforma/linux/preferencias/defaults_plist.hpp"
 #include "plataforma/linux/item_de_status/tipos_dbus_menu.hpp"
 #include "plataforma/linux/item_de_status/tipos_dbus_sni.hpp"
+#include "plataforma/linux/preferencias/defaults_plist.hpp"
 #include "tests/plataforma/pares_de_energia.hpp"
 #include "tests/plataforma/pares_sni.hpp"
 #include "tests/ponta_a_ponta/ambiente_do_pacote.hpp"
 #include "tests/support/barramento_privado.hpp"
+#include "tests/support/laco_de_eventos.hpp"
 #include "tests/support/parar_processo.hpp"
 #include "tests/support/rodar_programa.hpp"
-#include "tests/support/laco_de_eventos.hpp"
 #include "tests/support/xvfb_de_teste.hpp"
 
 using namespace std::chrono_literals;

@@ -22,8 +22,8 @@
 #include "tests/ponta_a_ponta/menu_desenhado.hpp"
 #include "tests/ponta_a_ponta/pixels_da_tela.hpp"
 #include "tests/ponta_a_ponta/sway_real.hpp"
-#include "tests/support/rodar_programa.hpp"
 #include "tests/support/laco_de_eventos.hpp"
+#include "tests/support/rodar_programa.hpp"
 
 using namespace std::chrono_literals;
 using Barra = SwayReal::Barra;

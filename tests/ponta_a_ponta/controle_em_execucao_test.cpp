@@ -20,9 +20,9 @@
 #include <unistd.h>
 
 #include "core/preferencias.hpp"
-#include "plataforma/linux/preferencias/defaults_plist.hpp"
-#include "plataforma/linux/pacote/lancador_xdg.hpp"
 #include "plataforma/linux/item_de_status/tipos_dbus_menu.hpp"
+#include "plataforma/linux/pacote/lancador_xdg.hpp"
+#include "plataforma/linux/preferencias/defaults_plist.hpp"
 #include "tests/plataforma/pares_de_energia.hpp"
 #include "tests/plataforma/pares_sni.hpp"
 #include "tests/ponta_a_ponta/ambiente_do_pacote.hpp"

@@ -7,14 +7,14 @@
 
 #include <chrono>
 
-#include "app/linha_de_comando/controle_do_app.hpp"
 #include "app/controller/app_delegate.hpp"
+#include "app/linha_de_comando/controle_do_app.hpp"
 #include "core/juiz.hpp"
 #include "plataforma/item_de_status.hpp"
 #include "plataforma/linux/avisos/centro_de_avisos_freedesktop.hpp"
-#include "plataforma/linux/energia/energia_linux.hpp"
 #include "plataforma/linux/dispositivos/fontes_de_energia_linux.hpp"
 #include "plataforma/linux/dispositivos/telas_linux.hpp"
+#include "plataforma/linux/energia/energia_linux.hpp"
 #include "plataforma/relogio.hpp"
 #include "tests/plataforma/pares_de_energia.hpp"
 #include "tests/support/barramento_privado.hpp"

@@ -23,9 +23,9 @@
 #include "tests/ponta_a_ponta/ambiente_do_pacote.hpp"
 #include "tests/support/app_de_prova.hpp"
 #include "tests/support/barramento_privado.hpp"
+#include "tests/support/laco_de_eventos.hpp"
 #include "tests/support/parar_processo.hpp"
 #include "tests/support/rodar_programa.hpp"
-#include "tests/support/laco_de_eventos.hpp"
 #include "tests/support/xvfb_de_teste.hpp"
 
 using namespace std::chrono_literals;

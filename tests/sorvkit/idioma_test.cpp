@@ -8,8 +8,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "plataforma/linux/preferencias/defaults_plist.hpp"
 #include "plataforma/linux/pacote/tarefas_linux.hpp"
+#include "plataforma/linux/preferencias/defaults_plist.hpp"
 #include "sorvkit/idioma.hpp"
 #include "tests/support/arvore_temporaria.hpp"
 #include "tests/support/diario_capturado.hpp"

@@ -9,12 +9,12 @@
 #include <QGuiApplication>
 #include <fstream>
 
+#include "plataforma/linux/pacote/tarefas_linux.hpp"
 #include "plataforma/linux/suporte/area_de_transferencia_qt.hpp"
 #include "plataforma/linux/suporte/gerenciador_de_arquivos_freedesktop.hpp"
 #include "plataforma/linux/suporte/informacoes_do_sistema_linux.hpp"
 #include "plataforma/linux/suporte/leitor_de_pastas_linux.hpp"
 #include "plataforma/linux/suporte/relatorios_de_erro_linux.hpp"
-#include "plataforma/linux/pacote/tarefas_linux.hpp"
 #include "plataforma/linux/suporte/urls_xdg.hpp"
 #include "tests/sorvkit/suporte_dubles.hpp"
 #include "tests/support/barramento_privado.hpp"

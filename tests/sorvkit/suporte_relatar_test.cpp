@@ -7,9 +7,9 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include "plataforma/linux/pacote/tarefas_linux.hpp"
 #include "plataforma/linux/suporte/gerenciador_de_arquivos_freedesktop.hpp"
 #include "plataforma/linux/suporte/servico_de_email_xdg.hpp"
-#include "plataforma/linux/pacote/tarefas_linux.hpp"
 #include "plataforma/linux/suporte/urls_xdg.hpp"
 #include "tests/sorvkit/gerenciador_falso.hpp"
 #include "tests/sorvkit/suporte_dubles.hpp"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/texto_utf8.hpp"
-#include "plataforma/linux/aplicativos/leitura_de_entradas_desktop.hpp"
 #include "plataforma/linux/aplicativos/apps_em_execucao_linux.hpp"
+#include "plataforma/linux/aplicativos/leitura_de_entradas_desktop.hpp"
 #include "plataforma/linux/comum/leitura.hpp"
 
 namespace plataforma {

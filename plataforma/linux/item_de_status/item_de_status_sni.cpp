@@ -18,11 +18,11 @@
 #include <utility>
 
 #include "plataforma/diario.hpp"
-#include "plataforma/linux/sessao/chamada_do_usuario.hpp"
 #include "plataforma/linux/item_de_status/cor_do_painel.hpp"
 #include "plataforma/linux/item_de_status/lugar_do_menu.hpp"
 #include "plataforma/linux/item_de_status/menu_dbus.hpp"
 #include "plataforma/linux/item_de_status/selo.hpp"
+#include "plataforma/linux/sessao/chamada_do_usuario.hpp"
 
 namespace plataforma {
 

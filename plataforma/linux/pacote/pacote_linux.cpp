@@ -9,8 +9,8 @@
 #include <system_error>
 
 #include "plataforma/defaults_padrao.hpp"
-#include "plataforma/linux/preferencias/defaults_plist.hpp"
 #include "plataforma/linux/pacote/pacote_no_disco.hpp"
+#include "plataforma/linux/preferencias/defaults_plist.hpp"
 #include "plataforma/linux/preferencias/plist_valor.hpp"
 #include "plataforma/pacote.hpp"
 #include "plataforma/textos_qt.hpp"

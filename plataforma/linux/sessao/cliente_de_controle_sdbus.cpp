@@ -12,8 +12,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "plataforma/linux/sessao/nomes_do_controle.hpp"
 #include "plataforma/linux/pacote/pacote_no_disco.hpp"
+#include "plataforma/linux/sessao/nomes_do_controle.hpp"
 
 namespace plataforma {
 

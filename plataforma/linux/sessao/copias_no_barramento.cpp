@@ -15,8 +15,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "plataforma/linux/sessao/aplicativo_freedesktop.hpp"
 #include "plataforma/linux/pacote/pacote_no_disco.hpp"
+#include "plataforma/linux/sessao/aplicativo_freedesktop.hpp"
 
 namespace plataforma {
 

@@ -8,10 +8,10 @@
 #include <QUrl>
 #include <system_error>
 
-#include "plataforma/linux/pacote/escrita_de_entrada_desktop.hpp"
 #include "plataforma/linux/aplicativos/leitura_de_entradas_desktop.hpp"
 #include "plataforma/linux/comum/escrita_atomica.hpp"
 #include "plataforma/linux/comum/leitura.hpp"
+#include "plataforma/linux/pacote/escrita_de_entrada_desktop.hpp"
 
 namespace plataforma {
 
