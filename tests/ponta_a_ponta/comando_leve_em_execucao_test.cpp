@@ -19,6 +19,7 @@
 #include "tests/ponta_a_ponta/ambiente_do_pacote.hpp"
 #include "tests/support/barramento_privado.hpp"
 #include "tests/support/laco_de_eventos.hpp"
+#include "tests/support/rodar_programa.hpp"
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
@@ -27,15 +28,7 @@ namespace {
 
 const QString nome = QStringLiteral("com.sorvane.nembra");
 
-struct Saida {
-    int codigo = -1;
-    QString saida, erros;
-    bool operator==(const Saida&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& o, const Saida& s) {
-    return o << "exit " << s.codigo << ", out «" << s.saida.toStdString() << "», err «" << s.erros.toStdString() << "»";
-}
+using Saida = SaidaDoPrograma;
 
 class ComandoLeve : public ::testing::Test {
 protected:
@@ -76,19 +69,7 @@ protected:
         ASSERT_TRUE(esperarAte([&] { return rodando(); }, 30000)) << "the copy never took its name";
     }
     Saida rodar(const char* programa, const QStringList& argumentos) {
-        QProcess p;
-        p.setProcessEnvironment(ambiente);
-        p.start(programa, argumentos);
-        Saida s;
-        if (!p.waitForFinished(60000)) {
-            p.kill();
-            p.waitForFinished();
-            return s;
-        }
-        s.codigo = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        s.saida = QString::fromUtf8(p.readAllStandardOutput());
-        s.erros = QString::fromUtf8(p.readAllStandardError());
-        return s;
+        return rodarComSaida(ambiente, programa, argumentos);
     }
     Saida leve(const QStringList& argumentos) { return rodar(NEMBRA_COMANDO, argumentos); }
     Saida aplicativo(const QStringList& argumentos) { return rodar(NEMBRA_EXECUTAVEL, argumentos); }

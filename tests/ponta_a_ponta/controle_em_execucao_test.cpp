@@ -28,6 +28,7 @@
 #include "tests/ponta_a_ponta/ambiente_do_pacote.hpp"
 #include "tests/support/barramento_privado.hpp"
 #include "tests/support/laco_de_eventos.hpp"
+#include "tests/support/rodar_programa.hpp"
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
@@ -38,10 +39,7 @@ const QString nome = QStringLiteral("com.sorvane.nembra");
 const QString caminho = QStringLiteral("/com/sorvane/nembra");
 const QString interface = QStringLiteral("com.sorvane.nembra.Controle");
 
-struct Saida {
-    int codigo = -1;
-    QString saida, erros;
-};
+using Saida = SaidaDoPrograma;
 
 // Receives the copy's PropertiesChanged, in order.
 class Sinais : public QObject {
@@ -136,19 +134,7 @@ protected:
     }
 
     Saida nembraCom(const QStringList& argumentos, int limiteMs = 60000) {
-        QProcess p;
-        p.setProcessEnvironment(ambiente);
-        p.start(NEMBRA_EXECUTAVEL, argumentos);
-        Saida s;
-        if (!p.waitForFinished(limiteMs)) {
-            p.kill();
-            p.waitForFinished();
-            return s;
-        }
-        s.codigo = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        s.saida = QString::fromUtf8(p.readAllStandardOutput());
-        s.erros = QString::fromUtf8(p.readAllStandardError());
-        return s;
+        return rodarComSaida(ambiente, NEMBRA_EXECUTAVEL, argumentos, limiteMs);
     }
 
     QJsonObject situacao() {

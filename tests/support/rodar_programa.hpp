@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <ostream>
 
 // A program run to its end in `ambiente`; its standard output, or none when it failed or took
 // longer than `limiteMs`.
@@ -25,6 +26,35 @@ inline std::optional<QString> rodarAteOFim(const QProcessEnvironment& ambiente, 
         return std::nullopt;
     }
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// How a program ended and what it wrote: its exit code (-1 when it crashed or did not end within
+// the limit, which also kills it), its standard output and its errors.
+struct SaidaDoPrograma {
+    int codigo = -1;
+    QString saida, erros;
+    bool operator==(const SaidaDoPrograma&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& o, const SaidaDoPrograma& s) {
+    return o << "exit " << s.codigo << ", out «" << s.saida.toStdString() << "», err «" << s.erros.toStdString() << "»";
+}
+
+inline SaidaDoPrograma rodarComSaida(const QProcessEnvironment& ambiente, const QString& programa,
+                                     const QStringList& args, int limiteMs = 60000) {
+    QProcess p;
+    p.setProcessEnvironment(ambiente);
+    p.start(programa, args);
+    SaidaDoPrograma s;
+    if (!p.waitForFinished(limiteMs)) {
+        p.kill();
+        p.waitForFinished();
+        return s;
+    }
+    s.codigo = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    s.saida = QString::fromUtf8(p.readAllStandardOutput());
+    s.erros = QString::fromUtf8(p.readAllStandardError());
+    return s;
 }
 
 // What `comando` (a bundle's executable, as the test reaches it, and whatever runs it) says of
