@@ -13,14 +13,18 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <filesystem>
+#include <thread>
 
 #include "core/preferencias.hpp"
 #include "plataforma/linux/preferencias/defaults_plist.hpp"
 #include "tests/plataforma/pares_de_energia.hpp"
 #include "tests/plataforma/pares_sni.hpp"
 #include "tests/ponta_a_ponta/ambiente_do_pacote.hpp"
+#include "tests/ponta_a_ponta/menu_desenhado.hpp"
 #include "tests/ponta_a_ponta/painel_real.hpp"
+#include "tests/support/app_de_prova.hpp"
 #include "tests/support/barramento_privado.hpp"
+#include "tests/support/ler_arquivo.hpp"
 #include "tests/support/laco_de_eventos.hpp"
 #include "tests/support/xvfb_de_teste.hpp"
 
@@ -42,6 +46,8 @@ std::size_t contar(const std::vector<std::string>& linhas, const char* inicio) {
 
 class PainelDeVerdade : public ::testing::TestWithParam<Tipo> {
 protected:
+    explicit PainelDeVerdade(const std::string& tela = "480x270x24") : x(tela) {}
+
     void SetUp() override {
         ASSERT_TRUE(raiz.isValid());
         base = raiz.path().toStdString();
@@ -121,7 +127,7 @@ protected:
 
     QTemporaryDir raiz;
     fs::path base;
-    XvfbDeTeste x{"480x270x24"};
+    XvfbDeTeste x;
     BarramentoPrivado sessao, sistema;
     Pares pares;
     QDBusConnection conexao{QString()};
@@ -138,6 +144,12 @@ protected:
 };
 
 class OlhoNoPainel : public PainelDeVerdade {};
+
+// Room below the strip for the menu and its submenus, three levels deep.
+class SubmenuNoPainel : public PainelDeVerdade {
+protected:
+    SubmenuNoPainel() : PainelDeVerdade("480x640x24") {}
+};
 
 }  // namespace
 
@@ -215,6 +227,48 @@ TEST_P(OlhoNoPainel, TheOpenEyeShowsItsPupilTheClosedOneNone) {
     EXPECT_GT(formaDoOlho(ultima, faixa, fundo).tinta, 10);
 }
 
+// "Escolher apps" lists the running apps only once its host is about to show it: opened with the
+// keyboard as a person could (Gatilhos, then "Quando um app estiver aberto", then it), the host's
+// drawing of it shows a row for the running app above "Outro…" (menu_desenhado::lerSubmenu). What the host asked of that
+// submenu on the bus is printed, from a monitor of the session bus.
+TEST_P(SubmenuNoPainel, OpeningEscolherAppsShowsTheRunningApp) {
+    const AppDeProva app(base, std::string("prova-nembra-submenu-") + PainelReal::nome(GetParam()));
+    ASSERT_TRUE(app.rodando());
+    const QString registroDoMonitor = QString::fromStdString((base / "dbus-monitor.log").string());
+    QProcess monitor;
+    monitor.setStandardOutputFile(registroDoMonitor);
+    monitor.start("dbus-monitor", {"--address", sessao.endereco(), "type='method_call',interface='com.canonical.dbusmenu'"});
+    ASSERT_TRUE(monitor.waitForStarted());
+    abrirPainelENembra();
+    if (HasFatalFailure()) return;
+
+    const QImage antesDoMenu = painel->telaParada();
+    ASSERT_TRUE(clicar("3"));
+    ASSERT_TRUE(painel->esperarMudanca(antesDoMenu, QRect(0, faixa.bottom() + 1, 480, 640 - faixa.height())))
+        << "no menu opened";
+    const auto perguntar = [&](const QStringList& linha) { return painel->ler(linha.first(), linha.mid(1)); };
+    const auto caminho =
+        menu_desenhado::caminhoAte(perguntar, item, {"Gatilhos", "Quando um app estiver aberto", "Escolher apps"});
+    ASSERT_TRUE(caminho) << "no way to \"Escolher apps\" in the exported menu";
+    // A key at a time, each submenu given the time its host takes to ask for it, then Right into
+    // "Escolher apps" (GTK opens a submenu as its row is chosen; Right then chooses its first row).
+    ASSERT_TRUE(painel->rodar("xdotool", QStringList{"key", "--delay", "700"} + caminho->teclas + QStringList{"Right"}));
+    std::this_thread::sleep_for(1s);
+    const auto lido = menu_desenhado::lerSubmenu([&] { return painel->telaParada(); },
+                                                 [&](const QString& k) { return painel->rodar("xdotool", {"key", k}); });
+    guardar(lido.tela, "escolher-apps");
+    monitor.terminate();
+    monitor.waitForFinished(5000);
+    const auto pedidos = menu_desenhado::pedidosAo(lerArquivo(registroDoMonitor.toStdString()).c_str(), caminho->id);
+    std::printf("%s asked of \"Escolher apps\" (item %d): %s\n", PainelReal::nome(GetParam()), caminho->id,
+                testing::PrintToString(pedidos).c_str());
+    EXPECT_EQ(lido.linhas.size(), 2u) << "the drawn submenu is not the running app and \"Outro…\": " << lido.descricao();
+    // Read after the picture: the rows the host drew are these.
+    const auto layout = perguntar(menu_desenhado::perguntaAoMenu(item, caminho->id));
+    ASSERT_TRUE(layout);
+    EXPECT_EQ(menu_desenhado::rotulos(*layout), (std::vector<std::string>{"Prova", "Outro…"}));
+}
+
 std::string nomeDoPainel(const ::testing::TestParamInfo<Tipo>& i) {
     switch (i.param) {
         case Tipo::xfce: return "xfce";
@@ -225,6 +279,8 @@ std::string nomeDoPainel(const ::testing::TestParamInfo<Tipo>& i) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paineis, PainelDeVerdade, ::testing::Values(Tipo::xfce, Tipo::lxqt, Tipo::gtkSniTray),
+                         nomeDoPainel);
+INSTANTIATE_TEST_SUITE_P(Paineis, SubmenuNoPainel, ::testing::Values(Tipo::xfce, Tipo::lxqt, Tipo::gtkSniTray),
                          nomeDoPainel);
 // xfce recolours a symbolic icon the GTK way, filling every path: an eye drawn with strokes
 // would lose its pupil there.
