@@ -152,6 +152,27 @@ protected:
     }
 
     // Counts the item's triggers under its text.
+    // The app's shape: "Escolher apps" holds "Outro…" until it is about to show, then lists the
+    // running apps (`abertos`) above it, counting each filling.
+    void fonteQueSePreenche(const QString& linha, const QStringList& abertos, int& preenchimentos) {
+        exportador->definirFonte([this, &linha, &abertos, &preenchimentos] {
+            auto menu = std::make_unique<QMenu>();
+            menu->addAction(linha)->setEnabled(false);
+            QMenu* gatilhos = menu->addMenu(QStringLiteral("Gatilhos"));
+            gatilhos->addAction(QStringLiteral("Usar este gatilho"))->setCheckable(true);
+            QMenu* escolher = gatilhos->addMenu(QStringLiteral("Escolher apps"));
+            contarCliques(escolher->addAction(QStringLiteral("Outro…")));
+            QObject::connect(escolher, &QMenu::aboutToShow, escolher, [this, escolher, &abertos, &preenchimentos] {
+                ++preenchimentos;
+                escolher->clear();
+                for (const QString& app : abertos) contarCliques(escolher->addAction(app));
+                if (!abertos.isEmpty()) escolher->addSeparator();
+                contarCliques(escolher->addAction(QStringLiteral("Outro…")));
+            });
+            return menu;
+        });
+    }
+
     QAction* contarCliques(QAction* a) {
         QObject::connect(a, &QAction::triggered, a, [this, a] { ++cliques[a->text()]; });
         return a;
@@ -396,22 +417,7 @@ TEST_F(MenuDBusTest, ASubmenuThatFillsItselfAsItShows) {
     QStringList abertos{QStringLiteral("Alfa"), QStringLiteral("Beta")};
     QString linha = QStringLiteral("Nembra — Dormindo normalmente");
     int preenchimentos = 0;
-    exportador->definirFonte([&] {
-        auto menu = std::make_unique<QMenu>();
-        menu->addAction(linha)->setEnabled(false);
-        QMenu* gatilhos = menu->addMenu(QStringLiteral("Gatilhos"));
-        gatilhos->addAction(QStringLiteral("Usar este gatilho"))->setCheckable(true);
-        QMenu* escolher = gatilhos->addMenu(QStringLiteral("Escolher apps"));
-        contarCliques(escolher->addAction(QStringLiteral("Outro…")));
-        QObject::connect(escolher, &QMenu::aboutToShow, escolher, [&, escolher] {
-            ++preenchimentos;
-            escolher->clear();
-            for (const QString& app : abertos) contarCliques(escolher->addAction(app));
-            if (!abertos.isEmpty()) escolher->addSeparator();
-            contarCliques(escolher->addAction(QStringLiteral("Outro…")));
-        });
-        return menu;
-    });
+    fonteQueSePreenche(linha, abertos, preenchimentos);
     GravadorDeSinais sinais;
     host.ouvir(servico, caminho, interfaceDoMenu, sinais);
 
@@ -496,6 +502,39 @@ TEST_F(MenuDBusTest, ASubmenuThatFillsItselfAsItShows) {
 
 // Every opening by the host builds the menu anew; what the exporter keeps of older builds (the
 // one before, for events already on their way) stays the same however often the host opens it.
+// Hosts that open a submenu with the "opened" event alone get it filled; one that asked with
+// AboutToShow first is not filled twice for one opening, and "closed" ends the opening.
+TEST_F(MenuDBusTest, ASubmenuOpenedWithoutAboutToShowFillsItselfOncePerOpening) {
+    const QString linha = QStringLiteral("Nembra — Dormindo normalmente");
+    const QStringList abertos{QStringLiteral("Alfa")};
+    int preenchimentos = 0;
+    fonteQueSePreenche(linha, abertos, preenchimentos);
+    layout();
+    const int escolher = idDe("Escolher apps");
+    auto evento = [&](const char* nome) {
+        return chamar("Event", {escolher, QString::fromLatin1(nome), QVariant::fromValue(QDBusVariant(0)), 0u});
+    };
+    auto abaixo = [&] {
+        QStringList r;
+        for (const auto& f : layout(escolher, 1, {"label"}).second.filhos) r << f.propriedades.value("label").toString();
+        return r;
+    };
+
+    ASSERT_EQ(evento("opened").type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(preenchimentos, 1);
+    EXPECT_EQ(abaixo(), (QStringList{"Alfa", "", "Outro…"}));
+    evento("opened");
+    EXPECT_EQ(preenchimentos, 1) << "a second opened in the same opening";
+    evento("closed");
+    evento("opened");
+    EXPECT_EQ(preenchimentos, 2) << "the next opening reads the apps again";
+    evento("closed");
+
+    ASSERT_EQ(chamar("AboutToShow", {escolher}).type(), QDBusMessage::ReplyMessage);
+    evento("opened");
+    EXPECT_EQ(preenchimentos, 3) << "AboutToShow filled it, opened leaves it";
+}
+
 TEST_F(MenuDBusTest, OpeningsKeepNoMoreThanTheLastBuilds) {
     fonteDeProva();
     ObjetosVivos vivos;

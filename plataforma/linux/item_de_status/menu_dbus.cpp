@@ -255,6 +255,7 @@ bool MenuDBus::construir(bool soSeMudou, bool vaiMostrar) {
     aposentar(std::move(atual_));
     atual_ = std::move(novo);
     construido_ = true;
+    mostrados_.clear();
     ++revisao_;
     return true;
 }
@@ -454,6 +455,14 @@ bool MenuDBus::evento(int id, const QString& evento) {
     garantirConstruido();
     const auto it = nos_.find(id);
     if (it == nos_.end()) return false;
+    // A host that opens a submenu without asking first whether it is about to show gets it
+    // filled all the same; one that asked keeps what it was given for this opening.
+    if (evento == u"opened" && id != 0 && !mostrados_.contains(id)) {
+        mostrados_.insert(id);
+        mostrarSubmenu(id);
+        return true;
+    }
+    if (evento == u"closed") mostrados_.remove(id);
     if (evento != u"clicked" || !it->second.acao) return true;  // "opened", "closed", "hovered"
 
     QPointer<QAction> acao = it->second.acao;
@@ -485,6 +494,7 @@ bool MenuDBus::vaiMostrar(int id, bool& precisaAtualizar) {
     }
     garantirConstruido();
     if (!nos_.count(id)) return false;
+    mostrados_.insert(id);
     precisaAtualizar = mostrarSubmenu(id);
     return true;
 }

@@ -126,6 +126,8 @@ private:
     int proximoId_ = 1;
     uint revisao_ = 0;
     QSet<int> mudados_;
+    // Submenus a host has said it is about to show, until it closes them.
+    QSet<int> mostrados_;
     int disparando_ = 0;                          // actions being triggered right now
     std::vector<std::unique_ptr<QMenu>> aposentados_;  // builds kept alive while they are
 };
