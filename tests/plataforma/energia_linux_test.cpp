@@ -182,9 +182,18 @@ TEST_P(Rotas, TheFirstRouteThatHoldsAndShowsInTheDesktopsStateIsTheAnswer) {
             if (linha.rfind("portal.Close ", 0) == 0) linha = "portal.Close";
         return l;
     };
-    std::vector<std::string> linhas;
-    esperarAte([&] { return (linhas = semCaminho(pares->registro.linhas())) == caso.linhas; }, 3000);
-    EXPECT_EQ(linhas, caso.linhas);
+    // logind is on the system bus, the rest on the session's: the order holds on each bus, not
+    // between the two, whose messages reach their peers each at its own pace.
+    auto porBarramento = [](const std::vector<std::string>& l) {
+        std::pair<std::vector<std::string>, std::vector<std::string>> b;
+        for (const auto& linha : l) (linha.rfind("logind.", 0) == 0 ? b.second : b.first).push_back(linha);
+        return b;
+    };
+    const auto esperadas = porBarramento(caso.linhas);
+    std::pair<std::vector<std::string>, std::vector<std::string>> linhas;
+    esperarAte([&] { return (linhas = porBarramento(semCaminho(pares->registro.linhas()))) == esperadas; }, 3000);
+    EXPECT_EQ(linhas.first, esperadas.first) << "on the session bus";
+    EXPECT_EQ(linhas.second, esperadas.second) << "on the system bus";
 
     // Releasing lets go of everything the route holds.
     adaptador().liberarAsseracao(ouvido->id);
