@@ -543,11 +543,17 @@ TEST_F(MenuDBusTest, OpeningsKeepNoMoreThanTheLastBuilds) {
         EXPECT_EQ(linhas().size(), 25);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     };
+    // A bus call still on its way (the caller's check) holds a watcher until its answer comes.
+    auto semChamadasNoCaminho = [&] {
+        EXPECT_TRUE(esperarAte([&] { return vivos.porClasse().count("QDBusPendingCallWatcherHelper") == 0; }, 5000));
+    };
     for (int vez = 0; vez < 2; ++vez) abrir();
+    semChamadasNoCaminho();
     const std::size_t antes = vivos.quantos();
     const auto classes = vivos.porClasse();
     const int primeiroId = idDe("30 min");
     for (int vez = 0; vez < 10; ++vez) abrir();
+    semChamadasNoCaminho();
     EXPECT_EQ(vivos.quantos(), antes);
     EXPECT_EQ(vivos.porClasse(), classes);
     // Fresh ids for each build; the id map holds the current build alone (the root and 25 items).
