@@ -158,6 +158,20 @@ public:
         }
         return false;
     }
+    // The bus name of the copy that owns the application's name now.
+    QString nomeDoDono() const { return conexao_.interface()->serviceOwner(identificador).value(); }
+    // Whether the hold of the copy with that bus name is gone, waiting for it a while: let go of,
+    // or dropped with the copy's connection as the session manager drops it (a last call made as
+    // the copy ends may never leave it).
+    bool soltou(const QString& nome) const {
+        return esperarAte(
+            [&] {
+                for (const auto& u : sessaoGnome_->inibicoes()->todas())
+                    if (u.dono == nome) return false;
+                return true;
+            },
+            5000);
+    }
     bool esperarQueSegure(const QProcess& p) const { return esperarAte([&] { return segura(p); }, 30000); }
 
     // A program run to its end in this session; its standard output, or none on failure.
@@ -292,12 +306,13 @@ TEST_F(UmaCopiaPorSessao, ACopyFromAnotherBundleClosesTheOlderOne) {
     ASSERT_TRUE(sessao.pronta());
     QProcess& antiga = sessao.iniciar(exe);
     ASSERT_TRUE(sessao.esperarQueSegure(antiga));
+    const QString nomeAntigo = sessao.nomeDoDono();
 
     const fs::path outro = pacoteEm(pacotes / "baixado/Nembra.app");
     QProcess& nova = sessao.iniciar(outro);
     ASSERT_TRUE(antiga.waitForFinished(20000)) << "the older copy still runs";
     EXPECT_TRUE(terminouBem(antiga));
-    EXPECT_TRUE(sessao.algumFechamento()) << "the older copy did not let go of its lock";
+    EXPECT_TRUE(sessao.soltou(nomeAntigo)) << "the older copy did not let go of its lock";
     EXPECT_TRUE(sessao.esperarQueSegure(nova)) << "the newer copy holds nothing";
     EXPECT_TRUE(processosDe(exe).empty());
 }
@@ -307,6 +322,7 @@ TEST_F(UmaCopiaPorSessao, ACopyAskedToQuitWhileItWaitsForTheOlderOneQuitsAtOnce)
     ASSERT_TRUE(sessao.pronta());
     QProcess& antiga = sessao.iniciar(exe);
     ASSERT_TRUE(sessao.esperarQueSegure(antiga));
+    const QString nomeAntigo = sessao.nomeDoDono();
     // Stopped, the older copy keeps the name and cannot act on the request, so the newer waits.
     const auto pidAntigo = static_cast<pid_t>(antiga.processId());
     ASSERT_EQ(::kill(pidAntigo, SIGSTOP), 0);
@@ -327,5 +343,5 @@ TEST_F(UmaCopiaPorSessao, ACopyAskedToQuitWhileItWaitsForTheOlderOneQuitsAtOnce)
     // Its pending request now ends the older copy the normal way.
     ASSERT_TRUE(antiga.waitForFinished(20000));
     EXPECT_TRUE(terminouBem(antiga));
-    EXPECT_TRUE(sessao.algumFechamento());
+    EXPECT_TRUE(sessao.soltou(nomeAntigo));
 }
