@@ -535,6 +535,70 @@ TEST_F(MenuDBusTest, ASubmenuOpenedWithoutAboutToShowFillsItselfOncePerOpening) 
     EXPECT_EQ(preenchimentos, 3) << "AboutToShow filled it, opened leaves it";
 }
 
+// A host that builds every submenu anew, closed, on each change of the layout (GNOME Shell's
+// AppIndicator) must find the lists filled before any submenu opens: the whole menu's opening
+// ("opened" of the root) fills them, also the new build of an AboutToShow of the root that
+// follows it (GNOME's order); the submenu's own opening then changes nothing. A root's
+// AboutToShow with no opening (a host reading the menu as the item registers) reads no list.
+TEST_F(MenuDBusTest, TheWholeMenuOpeningFillsTheSubmenusBeforeAnyOpens) {
+    const QString linha = QStringLiteral("Nembra — Dormindo normalmente");
+    const QStringList abertos{QStringLiteral("Alfa")};
+    int preenchimentos = 0;
+    fonteQueSePreenche(linha, abertos, preenchimentos);
+    GravadorDeSinais sinais;
+    host.ouvir(servico, caminho, interfaceDoMenu, sinais);
+    layout();
+    auto evento = [&](int id, const char* nome) {
+        return chamar("Event", {id, QString::fromLatin1(nome), QVariant::fromValue(QDBusVariant(0)), 0u});
+    };
+    auto abaixo = [&] {
+        QStringList r;
+        for (const auto& f : layout(idDe("Escolher apps"), 1, {"label"}).second.filhos)
+            r << f.propriedades.value("label").toString();
+        return r;
+    };
+    const QStringList cheio{"Alfa", "", "Outro…"};
+
+    ASSERT_EQ(chamar("AboutToShow", {0}).type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(preenchimentos, 0) << "read as the item registers";
+    EXPECT_EQ(abaixo(), QStringList{"Outro…"});
+
+    sinais.sinais.clear();
+    ASSERT_EQ(evento(0, "opened").type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(preenchimentos, 1);
+    EXPECT_EQ(abaixo(), cheio);
+    host.sincronizar(servico);
+    ASSERT_EQ(sinais.nomes(), std::vector<QString>{"LayoutUpdated"});
+    EXPECT_EQ(sinais.sinais[0].argumentos.at(1).toInt(), idDe("Escolher apps"));
+
+    const QDBusMessage r = chamar("AboutToShow", {0});
+    ASSERT_EQ(r.type(), QDBusMessage::ReplyMessage);
+    EXPECT_TRUE(r.arguments().at(0).toBool());
+    EXPECT_EQ(preenchimentos, 2);
+    EXPECT_EQ(abaixo(), cheio) << "the new build of the open menu";
+
+    // The submenu opens, as GNOME opens it: "opened", then AboutToShow. The same apps: nothing to
+    // read again for the host.
+    host.sincronizar(servico);
+    sinais.sinais.clear();
+    const int escolher = idDe("Escolher apps");
+    evento(escolher, "opened");
+    const QDBusMessage sub = chamar("AboutToShow", {escolher});
+    ASSERT_EQ(sub.type(), QDBusMessage::ReplyMessage);
+    EXPECT_FALSE(sub.arguments().at(0).toBool());
+    host.sincronizar(servico);
+    EXPECT_TRUE(sinais.sinais.empty()) << testing::PrintToString(sinais.nomes());
+    EXPECT_EQ(abaixo(), cheio);
+
+    // Closed, the next AboutToShow of the root alone reads no list.
+    evento(escolher, "closed");
+    evento(0, "closed");
+    const int antes = preenchimentos;
+    chamar("AboutToShow", {0});
+    EXPECT_EQ(preenchimentos, antes);
+    EXPECT_EQ(abaixo(), QStringList{"Outro…"});
+}
+
 TEST_F(MenuDBusTest, OpeningsKeepNoMoreThanTheLastBuilds) {
     fonteDeProva();
     ObjetosVivos vivos;

@@ -22,7 +22,9 @@
 #include "tests/ponta_a_ponta/menu_desenhado.hpp"
 #include "tests/ponta_a_ponta/pixels_da_tela.hpp"
 #include "tests/ponta_a_ponta/sway_real.hpp"
+#include "tests/support/app_de_prova.hpp"
 #include "tests/support/laco_de_eventos.hpp"
+#include "tests/support/ler_arquivo.hpp"
 #include "tests/support/rodar_programa.hpp"
 
 using namespace std::chrono_literals;
@@ -158,6 +160,7 @@ protected:
 
 class BarraWaylandXcb : public BarraWayland {};
 class BarraWaylandSoWayland : public BarraWayland {};
+class SubmenuNaBarra : public BarraWayland {};
 
 }  // namespace
 
@@ -331,6 +334,86 @@ TEST_P(BarraWaylandSoWayland, NoMenuBecomesAWindowAndWindowsCarryTheEntrysAppId)
     for (const QJsonObject& j : janelas) EXPECT_EQ(j.value("app_id").toString().toStdString(), "com.sorvane.nembra");
 }
 
+// "Escolher apps" lists the running apps once the bar is about to show it: walked to with the
+// pointer resting on each row (keys do not reach waybar's GTK menu), Gatilhos, then "Quando um
+// app estiver aberto", then it, each where the bar draws its row, found as the exported layout
+// orders them; the bar's drawing of that submenu shows the app, running as the desktop's user
+// with its entry in the session's data folder, and "Outro…". What the bar asked of that submenu
+// is printed, from a monitor of the session bus.
+TEST_P(SubmenuNaBarra, OpeningEscolherAppsShowsTheRunningApp) {
+    const std::filesystem::path casa = sway->casa().toStdString();
+    const AppDeProva app(casa / "bin", casa / ".local/share/applications", sway->comoUsuario("env", {}),
+                         std::string("prova-nembra-submenu-") + SwayReal::nome(GetParam().barra));
+    ASSERT_TRUE(app.rodando());
+    const QString registroDoMonitor = sway->casa() + "/../dbus-monitor-menu.log";
+    QProcess monitor;
+    monitor.setStandardOutputFile(registroDoMonitor);
+    monitor.start("dbus-monitor", {"--address", sway->ambiente().value("DBUS_SESSION_BUS_ADDRESS"),
+                                   "type='method_call',interface='com.canonical.dbusmenu'"});
+    ASSERT_TRUE(monitor.waitForStarted());
+    abrirNembra();
+    if (HasFatalFailure()) return;
+
+    const QRect tela(0, 0, SwayReal::largura, SwayReal::altura);
+    ASSERT_TRUE(clicar(olho.center(), 3));
+    QRect menu;
+    ASSERT_TRUE(esperarAte([&] { return (menu = menu_desenhado::oQueMudou(fechado, sway->tela(), tela)).height() > 50; }, 10000))
+        << "no menu opened\n" << sway->registro();
+    menu = menu_desenhado::oQueMudou(fechado, sway->telaParada(), tela);
+    // The pointer rests inside the menu, and each row it rests on next is in the menu opened
+    // last: what changes outside that menu and the pointer is the submenu that opened.
+    QPoint ponteiro(menu.center().x(), menu.top() + 4);
+    ASSERT_TRUE(sway->mover(ponteiro));
+    QImage antes = sway->telaParada();
+    const auto itens = sway->rodar(menu_desenhado::perguntaAoWatcher().first(), menu_desenhado::perguntaAoWatcher().mid(1));
+    ASSERT_TRUE(itens.has_value());
+    const QString item = menu_desenhado::nomeDoItem(*itens);
+    int id = 0;
+    for (const char* rotulo : {"Gatilhos", "Quando um app estiver aberto", "Escolher apps"}) {
+        // The rows of the open menu `id` as the bar draws them, and the one the pointer rests on
+        // (GTK opens a submenu under a resting pointer; a click would act on a row that can be
+        // checked, as "Quando um app estiver aberto" can, and close the menu).
+        const QStringList pergunta = menu_desenhado::perguntaAoMenu(item, id);
+        const auto layout = sway->rodar(pergunta.first(), pergunta.mid(1));
+        ASSERT_TRUE(layout.has_value());
+        const auto rotulos = menu_desenhado::rotulos(*layout);
+        const auto linhas = menu_desenhado::linhas(antes, menu);
+        ASSERT_EQ(linhas.size(), rotulos.size()) << "the drawing's lines are not the rows of item " << id << ": "
+                                                 << testing::PrintToString(rotulos);
+        const auto achado = std::find(rotulos.begin(), rotulos.end(), rotulo);
+        ASSERT_NE(achado, rotulos.end()) << testing::PrintToString(rotulos);
+        const std::size_t i = static_cast<std::size_t>(achado - rotulos.begin());
+        id = menu_desenhado::linhasDoLayout(*layout)[i].id;
+        // Into the row, then along it: GTK chooses a row on a motion inside its menu.
+        const QPoint linha(menu.center().x(), (linhas[i].first + linhas[i].second) / 2);
+        ASSERT_TRUE(sway->mover(linha - QPoint(8, 0)));
+        ASSERT_TRUE(sway->mover(linha));
+        const std::vector<QRect> fora{menu, QRect(ponteiro - QPoint(4, 4), QSize(32, 40))};
+        if (!esperarAte([&] { return menu_desenhado::oQueMudouFora(antes, sway->tela(), tela, fora).height() > 20; }, 10000)) {
+            guardar(sway->tela(), "sem-submenu");
+            FAIL() << "no submenu opened for \"" << rotulo << "\"";
+        }
+        const QImage depois = sway->telaParada();
+        menu = menu_desenhado::oQueMudouFora(antes, depois, tela, fora);
+        ponteiro = linha;
+        antes = depois;
+    }
+    guardar(antes, "escolher-apps");
+    monitor.terminate();
+    monitor.waitForFinished(5000);
+    const auto pedidos = menu_desenhado::pedidosAo(lerArquivo(registroDoMonitor.toStdString()).c_str(), id);
+    std::printf("%s asked of \"Escolher apps\" (item %d): %s\n", SwayReal::nome(GetParam().barra), id,
+                testing::PrintToString(pedidos).c_str());
+    const auto linhas = menu_desenhado::linhas(antes, menu);
+    EXPECT_EQ(linhas.size(), 2u) << "the drawn submenu is not the running app and \"Outro…\"";
+    // Read after the picture: the rows the bar drew are these.
+    const QStringList pergunta = menu_desenhado::perguntaAoMenu(item, id);
+    const auto layout = sway->rodar(pergunta.first(), pergunta.mid(1));
+    ASSERT_TRUE(layout.has_value());
+    EXPECT_EQ(menu_desenhado::rotulos(*layout), (std::vector<std::string>{"Prova", "Outro…"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Sway, BarraWaylandXcb,
                          ::testing::Values(Caso{Barra::swaybar, true}, Caso{Barra::waybar, true}), nomeDoCaso);
 INSTANTIATE_TEST_SUITE_P(Sway, BarraWaylandSoWayland, ::testing::Values(Caso{Barra::swaybar, false}), nomeDoCaso);
+INSTANTIATE_TEST_SUITE_P(Sway, SubmenuNaBarra, ::testing::Values(Caso{Barra::waybar, true}), nomeDoCaso);

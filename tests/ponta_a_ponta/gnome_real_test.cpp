@@ -22,9 +22,12 @@
 #include "core/preferencias.hpp"
 #include "tests/plataforma/pares_de_energia.hpp"
 #include "tests/ponta_a_ponta/ambiente_do_pacote.hpp"
+#include "tests/ponta_a_ponta/menu_desenhado.hpp"
 #include "tests/ponta_a_ponta/pixels_da_tela.hpp"
+#include "tests/support/app_de_prova.hpp"
 #include "tests/support/barramento_privado.hpp"
 #include "tests/support/laco_de_eventos.hpp"
+#include "tests/support/ler_arquivo.hpp"
 #include "tests/support/rodar_programa.hpp"
 
 using namespace std::chrono_literals;
@@ -90,7 +93,7 @@ protected:
         shell.setProcessEnvironment(doShell);
         shell.setStandardOutputFile(raiz.filePath("gnome-shell.log"));
         shell.setStandardErrorFile(raiz.filePath("gnome-shell.log"), QIODevice::Append);
-        shell.start("gnome-shell", {"--headless", "--wayland", "--no-x11", "--virtual-monitor", "1280x800"});
+        shell.start("gnome-shell", {"--headless", "--wayland", "--no-x11", "--virtual-monitor", monitor});
         ASSERT_TRUE(shell.waitForStarted());
         static int vez = 0;
         ++vez;
@@ -184,6 +187,17 @@ protected:
         if (n.size() != 4) return {};
         return QRect(n[0].toInt(), n[1].toInt(), n[2].toInt(), n[3].toInt());
     }
+    // Starts the bundle and waits for its button in the top bar; its place.
+    QRect abrirNembra() {
+        nembra.setProcessEnvironment(ambiente);
+        nembra.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        nembra.start(NEMBRA_EXECUTAVEL, {});
+        if (!nembra.waitForStarted()) return {};
+        nomeDoItem = QStringLiteral("org.kde.StatusNotifierItem-%1-1").arg(nembra.processId());
+        QRect lugar;
+        esperarAte([&] { return !(lugar = lugarDoBotao()).isEmpty(); }, 30000);
+        return lugar;
+    }
     bool menuAberto() { return avaliar(botao() + ".menu.isOpen") == u"true"; }
     // The open menu's items: label and place, one per line.
     QRect lugarDoItem(const QString& rotulo) {
@@ -197,11 +211,45 @@ protected:
         if (n.size() != 4) return {};
         return QRect(n[0].toInt(), n[1].toInt(), n[2].toInt(), n[3].toInt());
     }
+    // Where the shell draws the submenu of the item `rotulo` (open, it stands below that item).
+    QRect lugarDoSubmenu(const QString& rotulo) {
+        const QString r = avaliar(QStringLiteral(
+            "(() => { const achar = (ms) => { for (const i of ms._getMenuItems()) {"
+            " if (i.label && i.label.text === %2 && i.menu) { const a = i.menu.actor;"
+            " const [x, y] = a.get_transformed_position(); const [w, h] = a.get_transformed_size();"
+            " return [x, y, w, h].map(Math.round).join(' '); }"
+            " if (i.menu && i.menu._getMenuItems) { const f = achar(i.menu); if (f) return f; } } return ''; };"
+            " return achar(%1.menu); })()").arg(botao(), QString::fromUtf8(QJsonDocument(QJsonArray{rotulo}).toJson(QJsonDocument::Compact)).mid(1).chopped(1)));
+        const QStringList n = r.split(u' ', Qt::SkipEmptyParts);
+        if (n.size() != 4) return {};
+        return QRect(n[0].toInt(), n[1].toInt(), n[2].toInt(), n[3].toInt());
+    }
+    // The labels the shell holds in that submenu, for the failure message.
+    QString rotulosDoSubmenu(const QString& rotulo) {
+        return avaliar(QStringLiteral(
+            "(() => { const achar = (ms) => { for (const i of ms._getMenuItems()) {"
+            " if (i.label && i.label.text === %2 && i.menu) return i.menu._getMenuItems().map(f => f.label ? f.label.text : '-').join('|');"
+            " if (i.menu && i.menu._getMenuItems) { const f = achar(i.menu); if (f) return f; } } return ''; };"
+            " return achar(%1.menu); })()").arg(botao(), QString::fromUtf8(QJsonDocument(QJsonArray{rotulo}).toJson(QJsonDocument::Compact)).mid(1).chopped(1)));
+    }
+    // A picture taken once two in a row agree (the submenu's slide has ended).
+    QImage telaParada() {
+        QImage antes = tela();
+        for (int i = 0; i < 20; ++i) {
+            std::this_thread::sleep_for(300ms);
+            QImage agora = tela();
+            if (!agora.isNull() && agora == antes) return agora;
+            antes = agora;
+        }
+        return antes;
+    }
     QString rotuloDoCabecalho() {
         return avaliar(botao() + ".menu._getMenuItems().map(i => i.label ? i.label.text : '').find(t => t.startsWith('Nembra'))");
     }
     std::optional<QJsonObject> situacao() { return situacaoDoNembra(ambiente, {NEMBRA_EXECUTAVEL}); }
 
+    // The virtual monitor's size.
+    QString monitor = QStringLiteral("1280x800");
     QTemporaryDir raiz;
     fs::path base;
     BarramentoPrivado sessao, sistema;
@@ -213,16 +261,18 @@ protected:
     const QString telas = QStringLiteral(NEMBRA_TELAS);
 };
 
+// A monitor tall enough for the whole menu with three submenus unfolded in it: on a shorter one
+// the shell scrolls the outer submenu, and the innermost rows are out of sight.
+class GnomeRealAlto : public GnomeReal {
+protected:
+    GnomeRealAlto() { monitor = QStringLiteral("1280x1200"); }
+};
+
 }  // namespace
 
 TEST_F(GnomeReal, TheEyeTheExportedMenuFollowingTheStateAndTheTimeBesideTheEye) {
-    nembra.setProcessEnvironment(ambiente);
-    nembra.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    nembra.start(NEMBRA_EXECUTAVEL, {});
-    ASSERT_TRUE(nembra.waitForStarted());
-    nomeDoItem = QStringLiteral("org.kde.StatusNotifierItem-%1-1").arg(nembra.processId());
-    QRect lugar;
-    ASSERT_TRUE(esperarAte([&] { return !(lugar = lugarDoBotao()).isEmpty(); }, 30000))
+    const QRect lugar = abrirNembra();
+    ASSERT_FALSE(lugar.isEmpty())
         << "no button of ours in the top bar: "
         << avaliar("Object.keys(imports.ui.main.panel.statusArea).join(' ')").toStdString() << "\n" << registro();
     // The eye, as GNOME recolours it, on the top bar.
@@ -271,4 +321,51 @@ TEST_F(GnomeReal, TheEyeTheExportedMenuFollowingTheStateAndTheTimeBesideTheEye) 
     EXPECT_TRUE(esperarAte([&] { return lugarDoBotao().width() > lugar.width() + 10; }, 10000))
         << "no remaining time beside the eye";
     tela().save(telas + "/gnome-tempo.png");
+}
+
+// "Escolher apps" lists the running apps only once the shell is about to show it: opened with the
+// pointer as a person would (Gatilhos, then "Quando um app estiver aberto", then it, each a
+// submenu the shell unfolds inside the menu), the shell's drawing of it shows two lines, the
+// running app and "Outro…". What the shell asked of that submenu is printed, from a monitor of
+// the session bus.
+TEST_F(GnomeRealAlto, OpeningEscolherAppsShowsTheRunningApp) {
+    const AppDeProva app(base, "prova-nembra-submenu-gnome");
+    ASSERT_TRUE(app.rodando());
+    const QString registroDoMonitor = raiz.filePath("dbus-monitor.log");
+    QProcess monitor;
+    monitor.setStandardOutputFile(registroDoMonitor);
+    monitor.start("dbus-monitor", {"--address", sessao.endereco(), "type='method_call',interface='com.canonical.dbusmenu'"});
+    ASSERT_TRUE(monitor.waitForStarted());
+    const QRect lugar = abrirNembra();
+    ASSERT_FALSE(lugar.isEmpty()) << "no button of ours in the top bar\n" << registro();
+
+    ASSERT_TRUE(clicar(lugar.center()));
+    ASSERT_TRUE(esperarAte([&] { return menuAberto(); }, 10000)) << "the menu did not open";
+    const auto perguntar = [&](const QStringList& linha) { return rodarAteOFim(ambiente, linha.first(), linha.mid(1)); };
+    const auto caminho =
+        menu_desenhado::caminhoAte(perguntar, nomeDoItem, {"Gatilhos", "Quando um app estiver aberto", "Escolher apps"});
+    ASSERT_TRUE(caminho) << "no way to \"Escolher apps\" in the exported menu";
+    for (const char* rotulo : {"Gatilhos", "Quando um app estiver aberto", "Escolher apps"}) {
+        QRect linha;
+        ASSERT_TRUE(esperarAte([&] { return !(linha = lugarDoItem(QString::fromUtf8(rotulo))).isEmpty(); }, 5000))
+            << "no \"" << rotulo << "\" in the shell's menu";
+        ASSERT_TRUE(clicar(linha.center()));
+        std::this_thread::sleep_for(700ms);
+    }
+    const QImage comSubmenu = telaParada();
+    comSubmenu.save(telas + "/gnome-escolher-apps.png");
+    const QRect submenu = lugarDoSubmenu(QStringLiteral("Escolher apps"));
+    monitor.terminate();
+    monitor.waitForFinished(5000);
+    const auto pedidos = menu_desenhado::pedidosAo(lerArquivo(registroDoMonitor.toStdString()).c_str(), caminho->id);
+    std::printf("GNOME Shell asked of \"Escolher apps\" (item %d): %s\n", caminho->id,
+                testing::PrintToString(pedidos).c_str());
+    ASSERT_FALSE(submenu.isEmpty()) << "the shell shows no submenu for \"Escolher apps\"";
+    const auto linhas = menu_desenhado::linhas(comSubmenu, submenu.intersected(comSubmenu.rect()));
+    EXPECT_EQ(linhas.size(), 2u) << "the drawn submenu is not the running app and \"Outro…\"; the shell holds "
+                                 << rotulosDoSubmenu(QStringLiteral("Escolher apps")).toStdString();
+    // Read after the picture: the rows the shell drew are these.
+    const auto layout = perguntar(menu_desenhado::perguntaAoMenu(nomeDoItem, caminho->id));
+    ASSERT_TRUE(layout);
+    EXPECT_EQ(menu_desenhado::rotulos(*layout), (std::vector<std::string>{"Prova", "Outro…"}));
 }

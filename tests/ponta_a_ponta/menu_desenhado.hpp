@@ -30,6 +30,21 @@ inline QRect oQueMudou(const QImage& a, const QImage& b, const QRect& area) {
     return caixa;
 }
 
+// The same, leaving out what changed inside the boxes `fora` (the menu whose row the pointer
+// chose, the pointer itself): a submenu that opened, wherever the host put it.
+inline QRect oQueMudouFora(const QImage& a, const QImage& b, const QRect& area, const std::vector<QRect>& fora) {
+    QRect caixa;
+    if (a.size() != b.size()) return caixa;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (std::abs(pixels::luz(a.pixel(x, y)) - pixels::luz(b.pixel(x, y))) <= 0.15) continue;
+            bool dentro = false;
+            for (const QRect& r : fora) dentro = dentro || r.contains(x, y);
+            if (!dentro) caixa |= QRect(x, y, 1, 1);
+        }
+    return caixa;
+}
+
 // The lines of text drawn in `menu`, top to bottom, as the rows they span: runs of rows with ink
 // on the menu's paper (separators are too faint to count); runs three rows apart or less are one
 // line (the dot of an i).

@@ -3,6 +3,7 @@
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,16 +17,26 @@
 // process of the user, so each test gives its app a name no other test uses.
 class AppDeProva {
 public:
-    AppDeProva(const std::filesystem::path& base, std::string nome, int segundos = 600) : nome_(std::move(nome)) {
+    AppDeProva(const std::filesystem::path& base, std::string nome, int segundos = 600)
+        : AppDeProva(base / "bin", base / "dados/applications", {}, std::move(nome), segundos) {}
+    // The same for a desktop whose session runs as a user of its own: the copy in `bin` and the
+    // entry in `aplicativos` (folders that user can read, the entry where the session's bundle
+    // looks), run through `prefixo` (the command line that runs a program as that user, inside
+    // the session).
+    AppDeProva(const std::filesystem::path& bin, const std::filesystem::path& aplicativos, const QStringList& prefixo,
+               std::string nome, int segundos = 600)
+        : nome_(std::move(nome)) {
         namespace fs = std::filesystem;
         std::error_code e;
-        fs::create_directories(base / "dados/applications", e);
-        fs::create_directories(base / "bin", e);
-        const fs::path programa = base / "bin" / nome_;
+        fs::create_directories(aplicativos, e);
+        fs::create_directories(bin, e);
+        const fs::path programa = bin / nome_;
         fs::copy_file("/bin/sleep", programa, fs::copy_options::overwrite_existing, e);
-        std::ofstream(base / "dados/applications" / (nome_ + ".desktop"))
+        std::ofstream(aplicativos / (nome_ + ".desktop"))
             << "[Desktop Entry]\nType=Application\nName=Prova\nExec=" << nome_ << "\n";
-        processo_.start(QString::fromStdString(programa.string()), {QString::number(segundos)});
+        QStringList linha = prefixo;
+        linha << QString::fromStdString(programa.string()) << QString::number(segundos);
+        processo_.start(linha.takeFirst(), linha);
         processo_.waitForStarted();
     }
     ~AppDeProva() { parar(); }
@@ -33,7 +44,11 @@ public:
     AppDeProva& operator=(const AppDeProva&) = delete;
 
     bool rodando() const { return processo_.state() == QProcess::Running; }
+    // A prefix that runs the app as another user (runuser) passes a SIGTERM on to it.
     void parar() {
+        if (processo_.state() == QProcess::NotRunning) return;
+        processo_.terminate();
+        if (processo_.waitForFinished(5000)) return;
         processo_.kill();
         processo_.waitForFinished();
     }

@@ -315,6 +315,15 @@ bool MenuDBus::mostrarSubmenu(int id) {
     return true;
 }
 
+void MenuDBus::encherSubmenus() {
+    std::vector<int> submenus;
+    for (const auto& [id, no] : nos_)
+        if (id != 0 && no.acao && no.acao->menu()) submenus.push_back(id);
+    // Filling one may replace the items below it, submenus among them.
+    for (int id : submenus)
+        if (nos_.count(id)) mostrarSubmenu(id);
+}
+
 void MenuDBus::trocarAcoes(int id, const Nos& novos, int novoId) {
     No& no = nos_[id];
     const No& novo = novos.at(novoId);
@@ -455,6 +464,14 @@ bool MenuDBus::evento(int id, const QString& evento) {
     garantirConstruido();
     const auto it = nos_.find(id);
     if (it == nos_.end()) return false;
+    // Some hosts (GNOME Shell's AppIndicator) build every submenu anew, closed, on any change of
+    // the layout: one that fills itself only as it opens there would fold the menu up at once.
+    // As the whole menu opens, with no submenu open yet, they are filled.
+    if (id == 0 && (evento == u"opened" || evento == u"closed")) {
+        raizAberta_ = evento == u"opened";
+        if (raizAberta_) encherSubmenus();
+        return true;
+    }
     // A host that opens a submenu without asking first whether it is about to show gets it
     // filled all the same; one that asked keeps what it was given for this opening.
     if (evento == u"opened" && id != 0 && !mostrados_.contains(id)) {
@@ -486,6 +503,8 @@ bool MenuDBus::vaiMostrar(int id, bool& precisaAtualizar) {
     if (id == 0) {
         // The whole menu is about to open: it shows the state of this moment.
         precisaAtualizar = construir(false, true);
+        // The new build of a menu already open (GNOME asks after saying it opened) is filled too.
+        if (precisaAtualizar && raizAberta_) encherSubmenus();
         if (precisaAtualizar)
             emit adaptador_->LayoutUpdated(revisao_, 0);
         else

@@ -98,6 +98,8 @@ private:
     void garantirConstruido();
     // The submenu of `id` is about to show; true when what it shows changed.
     bool mostrarSubmenu(int id);
+    // The whole menu opened: every submenu that fills itself as it shows is filled now.
+    void encherSubmenus();
     void numerar(Nos& nos, QMenu* menu, int pai, QSet<const QMenu*>& abertos);
     void acrescentar(Nos& nos, QAction* acao, QAction* titular, int pai, QSet<const QMenu*>& abertos);
     static QVariantMap propriedadesDoNo(int id, const No& no);
@@ -128,6 +130,8 @@ private:
     QSet<int> mudados_;
     // Submenus a host has said it is about to show, until it closes them.
     QSet<int> mostrados_;
+    // A host has said the whole menu opened ("opened" of the root), until it closes it.
+    bool raizAberta_ = false;
     int disparando_ = 0;                          // actions being triggered right now
     std::vector<std::unique_ptr<QMenu>> aposentados_;  // builds kept alive while they are
 };
