@@ -27,4 +27,11 @@ bool Valor::comoBooleano() const {
     return false;
 }
 
+std::string textoEm(const Valor::Dicionario& dicionario, const std::string& chave, std::string padrao) {
+    const auto it = dicionario.find(chave);
+    if (it == dicionario.end()) return padrao;
+    const auto* t = it->second.como<std::string>();
+    return t != nullptr ? *t : padrao;
+}
+
 }  // namespace lumora

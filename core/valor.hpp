@@ -49,4 +49,7 @@ private:
     Caso caso_;
 };
 
+// The text under `chave`; `padrao` when there is none, or the value there is no text.
+std::string textoEm(const Valor::Dicionario& dicionario, const std::string& chave, std::string padrao = {});
+
 }  // namespace lumora

@@ -85,10 +85,7 @@ private:
 };
 
 std::string direitos(const lumora::Valor::Dicionario& informacoes) {
-    const auto i = informacoes.find("NSHumanReadableCopyright");
-    if (i != informacoes.end())
-        if (const auto* texto = i->second.como<std::string>()) return *texto;
-    return "© Sorvane";
+    return lumora::textoEm(informacoes, "NSHumanReadableCopyright", "© Sorvane");
 }
 
 void celula(QWidget* faixaDosGestos, int i, const Gesto& gesto) {

@@ -1,19 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sorvkit/informacoes.hpp"
 
-
 namespace sorvkit {
-
-namespace {
-
-std::string textoOu(const lumora::Valor::Dicionario& d, const std::string& chave, std::string padrao) {
-    const auto it = d.find(chave);
-    if (it == d.end()) return padrao;
-    if (const auto* t = it->second.como<std::string>()) return *t;
-    return padrao;
-}
-
-}  // namespace
 
 Informacoes Informacoes::de(const lumora::Valor::Dicionario& info, const std::vector<std::string>& localizacoes,
                             const plataforma::InformacoesDoSistema& sistema) {
@@ -23,8 +11,8 @@ Informacoes Informacoes::de(const lumora::Valor::Dicionario& info, const std::ve
     if (nome == info.end()) nome = info.find("CFBundleName");
     const std::string* nomeTexto = nome == info.end() ? nullptr : nome->second.como<std::string>();
     i.nome = nomeTexto != nullptr ? *nomeTexto : sistema.nomeDoProcesso();
-    i.versao = textoOu(info, "CFBundleShortVersionString", "?");
-    i.compilacao = textoOu(info, "CFBundleVersion", "?");
+    i.versao = lumora::textoEm(info, "CFBundleShortVersionString", "?");
+    i.compilacao = lumora::textoEm(info, "CFBundleVersion", "?");
     i.macOS = sistemaOperacional(sistema);
     i.modelo = sysctl("hw.model", sistema).value_or("?");
     i.processador = processadorDe(sistema);

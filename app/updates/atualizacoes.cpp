@@ -48,13 +48,6 @@ Usado& usado() {
     return u;
 }
 
-std::string texto(const Valor::Dicionario& informacoes, const char* chave) {
-    const auto it = informacoes.find(chave);
-    if (it == informacoes.end()) return {};
-    const auto* t = it->second.como<std::string>();
-    return t != nullptr ? *t : std::string();
-}
-
 // Kept for the whole run and never destroyed: the updater's Qt objects must not outlive the
 // application object in a static destructor.
 Fiacao& fiacao() {
@@ -70,7 +63,7 @@ Fiacao& fiacao() {
 
 }  // namespace
 
-bool incluidoNoPacote(const Valor::Dicionario& informacoes) { return !texto(informacoes, "NembraFeedURL").empty(); }
+bool incluidoNoPacote(const Valor::Dicionario& informacoes) { return !textoEm(informacoes, "NembraFeedURL").empty(); }
 
 void usar(std::shared_ptr<plataforma::EsteAplicativo> aplicativo, Fabrica criar) {
     usado() = Usado{std::move(aplicativo), std::move(criar)};

@@ -6,21 +6,10 @@
 
 namespace lumora::BoasVindasDoApp {
 
-namespace {
-
-std::string textoOu(const Valor::Dicionario& informacoes, const std::string& chave, const char* padrao) {
-    const auto i = informacoes.find(chave);
-    if (i != informacoes.end())
-        if (const auto* texto = i->second.como<std::string>()) return *texto;
-    return padrao;
-}
-
-}  // namespace
-
 sorvkit::BoasVindas::Conteudo conteudo(const Valor::Dicionario& informacoes, const Localizacao& textos) {
     const auto t = [&](std::string_view chave) { return textos.texto(chave); };
-    const std::string curta = textoOu(informacoes, "CFBundleShortVersionString", "1.0");
-    const std::string build = textoOu(informacoes, "CFBundleVersion", "1");
+    const std::string curta = textoEm(informacoes, "CFBundleShortVersionString", "1.0");
+    const std::string build = textoEm(informacoes, "CFBundleVersion", "1");
     return {
         t("Bem-vindo ao Nembra"),
         QColor(27, 33, 64),

@@ -23,13 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string textoDe(const Valor::Dicionario& d, const char* chave) {
-    const auto it = d.find(chave);
-    if (it == d.end()) return {};
-    const auto* t = it->second.como<std::string>();
-    return t != nullptr ? *t : std::string();
-}
-
 bool existe(const fs::path& p) {
     std::error_code e;
     return fs::exists(fs::symlink_status(p, e));
@@ -63,10 +56,10 @@ std::optional<PacoteLido> lerPacote(const fs::path& pacote, std::string& erro) {
     }
     PacoteLido p;
     p.caminho = pacote;
-    p.identificador = textoDe(info.valores, "CFBundleIdentifier");
-    const std::string executavel = textoDe(info.valores, "CFBundleExecutable");
-    p.nome = textoDe(info.valores, "CFBundleDisplayName");
-    if (p.nome.empty()) p.nome = textoDe(info.valores, "CFBundleName");
+    p.identificador = textoEm(info.valores, "CFBundleIdentifier");
+    const std::string executavel = textoEm(info.valores, "CFBundleExecutable");
+    p.nome = textoEm(info.valores, "CFBundleDisplayName");
+    if (p.nome.empty()) p.nome = textoEm(info.valores, "CFBundleName");
     if (p.nome.empty()) p.nome = pacote.stem().string();
     if (p.identificador.empty() || executavel.empty() || executavel.find('/') != std::string::npos) {
         erro = pacote.string() + ": Info.plist names no identifier or no executable";

@@ -18,13 +18,6 @@ namespace programas {
 
 namespace {
 
-std::string texto(const lumora::Valor::Dicionario& informacoes, const char* chave) {
-    const auto it = informacoes.find(chave);
-    if (it == informacoes.end()) return {};
-    const auto* t = it->second.como<std::string>();
-    return t != nullptr ? *t : std::string();
-}
-
 std::shared_ptr<plataforma::Atualizador> atualizadorDoPacote(lumora::Atualizacoes::Delegado& delegado,
                                                              lumora::Atualizacoes::Janelas& janelas) {
     const plataforma::Pacote& pacote = plataforma::Pacote::principal();
@@ -33,9 +26,9 @@ std::shared_ptr<plataforma::Atualizador> atualizadorDoPacote(lumora::Atualizacoe
 
     plataforma::AtualizadorAtalaia::Configuracao cfg;
     cfg.nomeDoApp = sorvkit::Informacoes::doApp().nome;
-    cfg.versao = texto(info, "CFBundleShortVersionString");
-    cfg.build = texto(info, "CFBundleVersion");
-    cfg.feed = texto(info, "NembraFeedURL");
+    cfg.versao = lumora::textoEm(info, "CFBundleShortVersionString");
+    cfg.build = lumora::textoEm(info, "CFBundleVersion");
+    cfg.feed = lumora::textoEm(info, "NembraFeedURL");
     cfg.portugues = !preferidas.empty() && preferidas.front().starts_with("pt");
 
     auto tarefas = std::make_shared<plataforma::TarefasLinux>();

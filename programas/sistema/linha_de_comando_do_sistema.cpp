@@ -57,10 +57,7 @@ std::optional<int> executarSeHouverArgumentos(int argc, char** argv) {
     // The bus connection needs an event loop's application object, not a GUI.
     QCoreApplication app(argc, argv);
     const plataforma::Pacote& pacote = plataforma::Pacote::principal();
-    std::string versao = "?";
-    if (auto it = pacote.informacoes().find("CFBundleShortVersionString"); it != pacote.informacoes().end()) {
-        if (const auto* t = it->second.como<std::string>()) versao = *t;
-    }
+    const std::string versao = lumora::textoEm(pacote.informacoes(), "CFBundleShortVersionString", "?");
     plataforma::ClienteDeControleDBus cliente(QDBusConnection::sessionBus(),
                                               QString::fromStdString(pacote.identificador().value_or("com.sorvane.nembra")),
                                               pacote.executavel());

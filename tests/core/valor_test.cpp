@@ -20,6 +20,16 @@ TEST(Valor, BooleanReadingOfEveryType) {
     for (const auto& c : casos) EXPECT_EQ(c.valor.comoBooleano(), c.esperado);
 }
 
+TEST(Valor, TextOfAKeyOrTheFallback) {
+    const Valor::Dicionario d{{"nome", "Nembra"}, {"vazio", ""}, {"numero", 7}, {"lista", Valor::Lista{"Nembra"}}};
+    EXPECT_EQ(textoEm(d, "nome", "?"), "Nembra");
+    EXPECT_EQ(textoEm(d, "vazio", "?"), "") << "an empty text is a text";
+    EXPECT_EQ(textoEm(d, "numero", "?"), "?");
+    EXPECT_EQ(textoEm(d, "lista", "?"), "?");
+    EXPECT_EQ(textoEm(d, "falta", "?"), "?");
+    EXPECT_EQ(textoEm(d, "falta"), "");
+}
+
 TEST(Defaults, TypedReadersAnswerNoneForOtherTypes) {
     DefaultsNaMemoria d({{"t", "texto"},
                          {"l", Valor::Lista{"a", "b"}},
