@@ -583,6 +583,7 @@ TEST_F(MenuDBusTest, TheWholeMenuOpeningFillsTheSubmenusBeforeAnyOpens) {
     sinais.sinais.clear();
     const int escolher = idDe("Escolher apps");
     evento(escolher, "opened");
+    EXPECT_EQ(preenchimentos, 2) << "filled with the whole menu, its own opened reads nothing again";
     const QDBusMessage sub = chamar("AboutToShow", {escolher});
     ASSERT_EQ(sub.type(), QDBusMessage::ReplyMessage);
     EXPECT_FALSE(sub.arguments().at(0).toBool());

@@ -319,9 +319,13 @@ void MenuDBus::encherSubmenus() {
     std::vector<int> submenus;
     for (const auto& [id, no] : nos_)
         if (id != 0 && no.acao && no.acao->menu()) submenus.push_back(id);
-    // Filling one may replace the items below it, submenus among them.
+    // Filling one may replace the items below it, submenus among them. Filled, each counts as
+    // shown for this opening: its own "opened" then reads nothing again.
     for (int id : submenus)
-        if (nos_.count(id)) mostrarSubmenu(id);
+        if (nos_.count(id)) {
+            mostrarSubmenu(id);
+            mostrados_.insert(id);
+        }
 }
 
 void MenuDBus::trocarAcoes(int id, const Nos& novos, int novoId) {
@@ -469,7 +473,10 @@ bool MenuDBus::evento(int id, const QString& evento) {
     // As the whole menu opens, with no submenu open yet, they are filled.
     if (id == 0 && (evento == u"opened" || evento == u"closed")) {
         raizAberta_ = evento == u"opened";
-        if (raizAberta_) encherSubmenus();
+        if (raizAberta_)
+            encherSubmenus();
+        else
+            mostrados_.clear();
         return true;
     }
     // A host that opens a submenu without asking first whether it is about to show gets it
